@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Corvel needs (Debian 12, as root).
+# Does nothing when every package is already there.
+set -euo pipefail
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+          libpugixml-dev libx11-dev libxrandr-dev libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-liberation2 fonts-dejavu-core xvfb xauth xdotool imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
