@@ -1,0 +1,5 @@
+#include "platform/cooperative.h"
+
+void yieldToOthers()
+{
+}
