@@ -1,0 +1,610 @@
+#include "platform/styledtextfield.h"
+
+#include "platform/blockprinter.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct FormatRange
+{
+    int start;
+    int end;
+    QTextCharFormat format;
+};
+
+// The character formats of [start, end), one range per text fragment.
+QList<FormatRange> formatRanges(const QTextDocument &document, int start, int end)
+{
+    QList<FormatRange> ranges;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const int from = std::max(fragment.position(), start);
+            const int to = std::min(fragment.position() + fragment.length(), end);
+            if (from < to)
+                ranges.append({from, to, fragment.charFormat()});
+        }
+    }
+    return ranges;
+}
+
+// Paragraphs touched by [start, start + length); a selection ending just after a
+// paragraph end does not reach into the next paragraph.
+QList<QTextBlock> blocksOf(const QTextDocument &document, int start, int length)
+{
+    QList<QTextBlock> blocks;
+    const QTextBlock last = document.findBlock(length > 0 ? start + length - 1 : start);
+    for (QTextBlock block = document.findBlock(start); block.isValid(); block = block.next()) {
+        blocks.append(block);
+        if (block == last)
+            break;
+    }
+    return blocks;
+}
+
+int alignmentCode(const QTextBlockFormat &format)
+{
+    if (!format.hasProperty(QTextFormat::BlockAlignment))
+        return 0;
+    switch (format.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
+    case Qt::AlignLeft:
+        return 1;
+    case Qt::AlignHCenter:
+        return 2;
+    case Qt::AlignRight:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Text for the key-down event: the typed characters, or the classic control
+// characters for keys that type none.
+QString keyText(const QKeyEvent &event)
+{
+    if (!event.text().isEmpty())
+        return event.text();
+    switch (event.key()) {
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+StyledTextField::StyledTextField(const QString &name, QWidget *parent)
+    : QTextEdit(parent)
+{
+    setObjectName(name);
+    setFrameStyle(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+    setAcceptRichText(true);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Wrapping at a fixed width (kept at width - inset) rather than at the
+    // viewport's makes the breaks independent of the scroll bar's width.
+    setLineWrapMode(FixedPixelWidth);
+    setLineWrapColumnOrWidth(layoutWidth());
+
+    connect(this, &QTextEdit::textChanged, this, &StyledTextField::noteTextChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &StyledTextField::noteSelectionChange);
+    connect(this, &QTextEdit::selectionChanged, this, &StyledTextField::noteSelectionChange);
+}
+
+void StyledTextField::raiseOpen()
+{
+    if (onOpen)
+        onOpen();
+}
+
+QString StyledTextField::text() const
+{
+    return TextLines::text(*document());
+}
+
+void StyledTextField::setText(const QString &text)
+{
+    document()->setUndoRedoEnabled(false);
+    setPlainText(text);
+    // setPlainText gives the new text the caret's old style; a new text takes
+    // the field's own style instead.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(QTextCharFormat());
+    setCurrentCharFormat(QTextCharFormat());
+    document()->setUndoRedoEnabled(true);
+}
+
+int StyledTextField::textLength() const
+{
+    return std::max(0, document()->characterCount() - 1);
+}
+
+int StyledTextField::selectionStart() const
+{
+    return textCursor().selectionStart();
+}
+
+int StyledTextField::selectionLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void StyledTextField::setSelection(int start, int length)
+{
+    const int end = textLength();
+    start = std::clamp(start, 0, end);
+    length = std::clamp(length, 0, end - start);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void StyledTextField::setSelectionStart(int start)
+{
+    m_quietSelection = true;
+    setSelection(start, selectionLength());
+    m_quietSelection = false;
+    const QTextCursor cursor = textCursor();
+    m_selAnchor = cursor.anchor();
+    m_selPosition = cursor.position();
+    if (onSelChange)
+        onSelChange();
+}
+
+void StyledTextField::setSelectionLength(int length)
+{
+    setSelection(selectionStart(), length);
+}
+
+QString StyledTextField::selectedText() const
+{
+    return text().mid(selectionStart(), selectionLength());
+}
+
+void StyledTextField::replaceSelection(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+QFont StyledTextField::resolvedFont(const QTextCharFormat &format) const
+{
+    return format.font().resolve(document()->defaultFont());
+}
+
+static int pixelsOf(const QFont &font, int dpi)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return int(std::lround(font.pointSizeF() * dpi / 72.0));
+}
+
+QTextCharFormat StyledTextField::firstSelectedFormat() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    const auto ranges = formatRanges(*document(), cursor.selectionStart(), cursor.selectionEnd());
+    return ranges.isEmpty() ? document()->findBlock(cursor.selectionStart()).charFormat()
+                            : ranges.first().format;
+}
+
+bool StyledTextField::everySelected(const std::function<bool(const QFont &)> &test) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return test(resolvedFont(cursor.charFormat()));
+    const auto ranges = formatRanges(*document(), cursor.selectionStart(), cursor.selectionEnd());
+    if (ranges.isEmpty())
+        return test(resolvedFont(firstSelectedFormat()));
+    return std::all_of(ranges.begin(), ranges.end(),
+        [&](const FormatRange &range) { return test(resolvedFont(range.format)); });
+}
+
+void StyledTextField::changeSelectionFormat(const std::function<void(QTextCharFormat &)> &change)
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        // A caret changes the typing style.
+        QTextCharFormat format = cursor.charFormat();
+        change(format);
+        setCurrentCharFormat(format);
+        return;
+    }
+    // Each run is rewritten whole, so a changed property cannot be shadowed by
+    // an older one of another kind (a point size under a new pixel size).
+    const auto ranges = formatRanges(*document(), cursor.selectionStart(), cursor.selectionEnd());
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (FormatRange range : ranges) {
+        change(range.format);
+        edit.setPosition(range.start);
+        edit.setPosition(range.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(range.format);
+    }
+    edit.endEditBlock();
+}
+
+QString StyledTextField::selectionFontName() const
+{
+    return resolvedFont(firstSelectedFormat()).family();
+}
+
+void StyledTextField::setSelectionFontName(const QString &name)
+{
+    changeSelectionFormat([&](QTextCharFormat &format) {
+        format.clearProperty(QTextFormat::FontFamily);
+        format.setFontFamilies(QStringList {name});
+    });
+}
+
+int StyledTextField::selectionFontSize() const
+{
+    return pixelsOf(resolvedFont(firstSelectedFormat()), logicalDpiY());
+}
+
+void StyledTextField::setSelectionFontSize(int pixels)
+{
+    changeSelectionFormat([&](QTextCharFormat &format) {
+        format.clearProperty(QTextFormat::FontPointSize);
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.setProperty(QTextFormat::FontPixelSize, std::max(1, pixels));
+    });
+}
+
+Color StyledTextField::selectionTextColor() const
+{
+    const QTextCharFormat format = firstSelectedFormat();
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        return Color::fromQColor(format.foreground().color());
+    return fieldTextColor();
+}
+
+void StyledTextField::setSelectionTextColor(Color color)
+{
+    changeSelectionFormat([&](QTextCharFormat &format) { format.setForeground(QBrush(color.toQColor())); });
+}
+
+bool StyledTextField::selectionBold() const
+{
+    return everySelected([](const QFont &font) { return font.bold(); });
+}
+
+bool StyledTextField::selectionItalic() const
+{
+    return everySelected([](const QFont &font) { return font.italic(); });
+}
+
+bool StyledTextField::selectionUnderline() const
+{
+    return everySelected([](const QFont &font) { return font.underline(); });
+}
+
+void StyledTextField::toggleSelectionBold()
+{
+    const bool on = !selectionBold();
+    changeSelectionFormat(
+        [&](QTextCharFormat &format) { format.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+}
+
+void StyledTextField::toggleSelectionItalic()
+{
+    const bool on = !selectionItalic();
+    changeSelectionFormat([&](QTextCharFormat &format) { format.setFontItalic(on); });
+}
+
+void StyledTextField::toggleSelectionUnderline()
+{
+    const bool on = !selectionUnderline();
+    changeSelectionFormat([&](QTextCharFormat &format) {
+        format.clearProperty(QTextFormat::FontUnderline);
+        format.setFontUnderline(on);
+    });
+}
+
+int StyledTextField::selectionAlignment() const
+{
+    const auto blocks = blocksOf(*document(), selectionStart(), selectionLength());
+    const int code = blocks.isEmpty() ? 0 : alignmentCode(blocks.first().blockFormat());
+    for (const QTextBlock &block : blocks) {
+        if (alignmentCode(block.blockFormat()) != code)
+            return 0;
+    }
+    return code;
+}
+
+void StyledTextField::setSelectionAlignment(int code)
+{
+    static constexpr Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (const QTextBlock &block : blocksOf(*document(), selectionStart(), selectionLength())) {
+        QTextBlockFormat format = block.blockFormat();
+        if (code >= 1 && code <= 3)
+            format.setAlignment(alignments[code - 1]);
+        else
+            format.clearProperty(QTextFormat::BlockAlignment);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    }
+    edit.endEditBlock();
+}
+
+void StyledTextField::setFieldFont(const std::function<void(QFont &)> &change)
+{
+    QFont font = document()->defaultFont();
+    change(font);
+    setFont(font);
+    document()->setDefaultFont(font);
+}
+
+QString StyledTextField::fieldFontName() const
+{
+    return document()->defaultFont().family();
+}
+
+void StyledTextField::setFieldFontName(const QString &name)
+{
+    setFieldFont([&](QFont &font) { font.setFamilies(QStringList {name}); });
+}
+
+int StyledTextField::fieldFontSize() const
+{
+    return pixelsOf(document()->defaultFont(), logicalDpiY());
+}
+
+void StyledTextField::setFieldFontSize(int pixels)
+{
+    setFieldFont([&](QFont &font) { font.setPixelSize(std::max(1, pixels)); });
+}
+
+Color StyledTextField::fieldTextColor() const
+{
+    return Color::fromQColor(palette().color(QPalette::Text));
+}
+
+void StyledTextField::setFieldTextColor(Color color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, color.toQColor());
+    setPalette(colors);
+}
+
+Color StyledTextField::fieldBackgroundColor() const
+{
+    return Color::fromQColor(palette().color(QPalette::Base));
+}
+
+void StyledTextField::setFieldBackgroundColor(Color color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, color.toQColor());
+    setPalette(colors);
+}
+
+bool StyledTextField::fieldBold() const
+{
+    return document()->defaultFont().bold();
+}
+
+void StyledTextField::setFieldBold(bool on)
+{
+    setFieldFont([&](QFont &font) { font.setBold(on); });
+}
+
+bool StyledTextField::fieldItalic() const
+{
+    return document()->defaultFont().italic();
+}
+
+void StyledTextField::setFieldItalic(bool on)
+{
+    setFieldFont([&](QFont &font) { font.setItalic(on); });
+}
+
+bool StyledTextField::fieldUnderline() const
+{
+    return document()->defaultFont().underline();
+}
+
+void StyledTextField::setFieldUnderline(bool on)
+{
+    setFieldFont([&](QFont &font) { font.setUnderline(on); });
+}
+
+int StyledTextField::documentMargin() const
+{
+    return int(std::lround(document()->documentMargin()));
+}
+
+void StyledTextField::setDocumentMargin(int pixels)
+{
+    document()->setDocumentMargin(std::max(0, pixels));
+}
+
+int StyledTextField::layoutWidth() const
+{
+    return std::max(1, width() - TextWidthInset);
+}
+
+void StyledTextField::syncLayout() const
+{
+    // A hidden field gets its resize event only when shown; its geometry is
+    // already right, so the wrap width follows it here.
+    if (lineWrapColumnOrWidth() != layoutWidth())
+        const_cast<StyledTextField *>(this)->setLineWrapColumnOrWidth(layoutWidth());
+    TextLines::ensureLaidOut(*document());
+}
+
+int StyledTextField::lineCount() const
+{
+    syncLayout();
+    return TextLines::count(*document());
+}
+
+int StyledTextField::lineOfPosition(int position) const
+{
+    syncLayout();
+    return TextLines::lineOfPosition(*document(), position);
+}
+
+int StyledTextField::lineStart(int line) const
+{
+    syncLayout();
+    return TextLines::lineStart(*document(), line);
+}
+
+QString StyledTextField::lineText(int line) const
+{
+    syncLayout();
+    return TextLines::lineText(*document(), line);
+}
+
+int StyledTextField::firstVisibleLine() const
+{
+    syncLayout();
+    // The line under the middle of the view's top pixel row.
+    return TextLines::lineAtY(*document(), verticalScrollBar()->value() + 0.5);
+}
+
+void StyledTextField::setFirstVisibleLine(int line)
+{
+    syncLayout();
+    line = std::clamp(line, 0, lineCount() - 1);
+    const QRectF rect = TextLines::rect(TextLines::find(*document(), line));
+    // Rounded up so that nothing of the line above shows.
+    verticalScrollBar()->setValue(int(std::ceil(rect.top())));
+}
+
+void StyledTextField::keyPressEvent(QKeyEvent *event)
+{
+    if (onKeyDown && onKeyDown(keyText(*event))) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void StyledTextField::resizeEvent(QResizeEvent *event)
+{
+    if (lineWrapColumnOrWidth() != layoutWidth())
+        setLineWrapColumnOrWidth(layoutWidth());
+    QTextEdit::resizeEvent(event);
+}
+
+bool StyledTextField::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasHtml() || source->hasText();
+}
+
+void StyledTextField::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasHtml()) {
+        if (source->hasText())
+            insertPlainText(source->text());
+        return;
+    }
+    // Styled text from elsewhere is taken as paragraphs of styled runs only:
+    // tables, lists, images and frames would break the one-line-one-slide
+    // picture of the text, so they are flattened.
+    QTextDocument scratch;
+    QTextCursor(&scratch).insertFragment(QTextDocumentFragment::fromHtml(source->html()));
+    const int dpi = logicalDpiY();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
+        if (block != scratch.begin()) {
+            QTextBlockFormat paragraph;
+            if (alignmentCode(block.blockFormat()) != 0)
+                paragraph.setAlignment(block.blockFormat().alignment());
+            cursor.insertBlock(paragraph, QTextCharFormat());
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QString runText = fragment.text();
+            runText.remove(QChar::ObjectReplacementCharacter);
+            if (runText.isEmpty())
+                continue;
+            const QTextCharFormat from = fragment.charFormat();
+            const QFont font = from.font();
+            QTextCharFormat run;
+            if (font.resolveMask() & QFont::FamiliesResolved)
+                run.setFontFamilies(QStringList {font.family()});
+            if (from.hasProperty(QTextFormat::FontPixelSize) || from.hasProperty(QTextFormat::FontPointSize))
+                run.setProperty(QTextFormat::FontPixelSize, std::max(1, pixelsOf(font, dpi)));
+            if (from.hasProperty(QTextFormat::FontWeight))
+                run.setFontWeight(from.fontWeight());
+            if (from.hasProperty(QTextFormat::FontItalic))
+                run.setFontItalic(from.fontItalic());
+            if (from.hasProperty(QTextFormat::TextUnderlineStyle)
+                || from.hasProperty(QTextFormat::FontUnderline))
+                run.setFontUnderline(from.fontUnderline());
+            if (from.hasProperty(QTextFormat::ForegroundBrush) && from.foreground().style() != Qt::NoBrush)
+                run.setForeground(QBrush(from.foreground().color()));
+            cursor.insertText(runText, run);
+        }
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void StyledTextField::noteTextChange()
+{
+    // Style-only changes are not text changes.
+    QString now = text();
+    if (now == m_text)
+        return;
+    m_text = std::move(now);
+    if (onTextChange)
+        onTextChange();
+}
+
+void StyledTextField::noteSelectionChange()
+{
+    if (m_quietSelection)
+        return;
+    const QTextCursor cursor = textCursor();
+    if (cursor.anchor() == m_selAnchor && cursor.position() == m_selPosition)
+        return;
+    m_selAnchor = cursor.anchor();
+    m_selPosition = cursor.position();
+    if (onSelChange)
+        onSelChange();
+}

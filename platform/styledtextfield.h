@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+class QTextCharFormat;
+
+// The multi-line styled text field (`Prompt_Edit`): styled text with a selection
+// counted in characters, style and alignment of the selection, the field's own
+// style, and wrapped-line queries that agree with what it shows.
+//
+// Lines are the laid-out (wrapped) lines, not paragraphs. The field wraps its
+// text at its width less TextWidthInset, the width at which the slide renderer
+// lays the same text out with a BlockPrinter, so line i of the field is block i
+// of the printer. Positions count characters; a paragraph end is one character.
+class StyledTextField : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    // The field's width minus this is the width its text wraps at.
+    static constexpr int TextWidthInset = 14;
+
+    explicit StyledTextField(const QString &name, QWidget *parent = nullptr);
+
+    // Events, assigned by the owning window.
+    std::function<void()> onOpen;
+    std::function<void()> onTextChange; // the characters changed (typing, commands, code)
+    std::function<void()> onSelChange; // also on every assignment of the selection start
+    std::function<bool(const QString &key)> onKeyDown; // true: handled, the field ignores the key
+
+    // Raises onOpen; the owning window calls it once after assigning the events.
+    void raiseOpen();
+
+    // The text, one character per position; paragraph and line ends read as '\n'.
+    // Setting it replaces the text and all styles (the new text takes the field's
+    // own style) and starts a fresh undo history. Hides QTextEdit::setText.
+    QString text() const;
+    void setText(const QString &text);
+    int textLength() const;
+
+    // Selection in characters. Assigning the start keeps the length (clamped to the
+    // text) and always raises onSelChange, even when nothing moved.
+    int selectionStart() const;
+    void setSelectionStart(int start);
+    int selectionLength() const;
+    void setSelectionLength(int length);
+    QString selectedText() const;
+    // Replaces the selection with `text` as an ordinary edit; the caret ends after it.
+    void replaceSelection(const QString &text);
+
+    // Style of the selection. Name, size and colour are those of its first
+    // character (of the typing style for a caret); bold, italic and underline
+    // are true only when every selected character has them.
+    QString selectionFontName() const;
+    void setSelectionFontName(const QString &name);
+    int selectionFontSize() const; // pixels
+    void setSelectionFontSize(int pixels);
+    Color selectionTextColor() const;
+    void setSelectionTextColor(Color color);
+    bool selectionBold() const;
+    bool selectionItalic() const;
+    bool selectionUnderline() const;
+    // The field's own toggles: a wholly styled selection loses the style, any
+    // other gains it; a caret toggles the typing style.
+    void toggleSelectionBold();
+    void toggleSelectionItalic();
+    void toggleSelectionUnderline();
+    // Paragraph alignment of the selection: 1 left, 2 centre, 3 right; 0 for the
+    // field's default alignment, for justified text and when the selected
+    // paragraphs differ. Setting another code restores the default.
+    int selectionAlignment() const;
+    void setSelectionAlignment(int code);
+
+    // The field's own style: what characters without a style of their own show
+    // (all of a plain text, new typing). Characters styled by the selection
+    // setters keep their style.
+    QString fieldFontName() const;
+    void setFieldFontName(const QString &name);
+    int fieldFontSize() const; // pixels
+    void setFieldFontSize(int pixels);
+    Color fieldTextColor() const;
+    void setFieldTextColor(Color color);
+    Color fieldBackgroundColor() const;
+    void setFieldBackgroundColor(Color color);
+    bool fieldBold() const;
+    void setFieldBold(bool on);
+    bool fieldItalic() const;
+    void setFieldItalic(bool on);
+    bool fieldUnderline() const;
+    void setFieldUnderline(bool on);
+
+    // Inner margin of the text on all sides, in pixels; the block printer copies it.
+    int documentMargin() const;
+    void setDocumentMargin(int pixels);
+
+    // Wrapped lines, as the field shows them at its present width.
+    int lineCount() const;
+    int lastLine() const { return lineCount() - 1; }
+    int lineOfPosition(int position) const;
+    int lineStart(int line) const;
+    QString lineText(int line) const;
+    // The width the text wraps at: width() - TextWidthInset, at least 1.
+    int layoutWidth() const;
+
+    // Scroll position as the line at the top of the view; setting it scrolls
+    // that line's top to the top of the view (as far as the text reaches).
+    int firstVisibleLine() const;
+    void setFirstVisibleLine(int line);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void syncLayout() const;
+    void noteTextChange();
+    void noteSelectionChange();
+    void setSelection(int start, int length);
+    QFont resolvedFont(const QTextCharFormat &format) const;
+    QTextCharFormat firstSelectedFormat() const;
+    bool everySelected(const std::function<bool(const QFont &)> &test) const;
+    void changeSelectionFormat(const std::function<void(QTextCharFormat &)> &change);
+    void setFieldFont(const std::function<void(QFont &)> &change);
+
+    QString m_text;
+    int m_selAnchor = 0;
+    int m_selPosition = 0;
+    bool m_quietSelection = false;
+};
