@@ -28,7 +28,7 @@ void fillScript(QTextDocument &doc)
 
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
-    for (int p = 0; p < 6000; ++p) {
+    for (int p = 0; p < 3600; ++p) {
         if (p > 0) {
             QTextBlockFormat block;
             block.setAlignment(p % 7 == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -83,6 +83,19 @@ void BM_LoadStyledText(benchmark::State &state)
     state.counters["paragraphs"] = doc.blockCount();
 }
 BENCHMARK(BM_LoadStyledText)->Unit(benchmark::kMillisecond);
+
+// The editor's case: the document is laid out at a width, so loading also lays the text out.
+void BM_LoadStyledTextLaidOut(benchmark::State &state)
+{
+    Script &s = script();
+    QTextDocument doc;
+    doc.setTextWidth(1000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loadStyledText(s.file, doc));
+        benchmark::DoNotOptimize(doc.size());
+    }
+}
+BENCHMARK(BM_LoadStyledTextLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRtfInMemory(benchmark::State &state)
 {

@@ -18,7 +18,7 @@
 namespace {
 
 // One style run with the values in effect (document defaults filled in).
-struct Run
+struct StyleRun
 {
     QString text;
     QString family;
@@ -29,18 +29,18 @@ struct Run
     bool italic = false;
     bool underline = false;
 
-    bool operator==(const Run &) const = default;
+    bool operator==(const StyleRun &) const = default;
 };
 
 struct Paragraph
 {
     int align = 0;
-    std::vector<Run> runs; // an empty paragraph has one empty run with its own style
+    std::vector<StyleRun> runs; // an empty paragraph has one empty run with its own style
 
     bool operator==(const Paragraph &) const = default;
 };
 
-void PrintTo(const Run &r, std::ostream *os)
+void PrintTo(const StyleRun &r, std::ostream *os)
 {
     *os << '"' << r.text.toStdString() << "\" " << r.family.toStdString() << ' ' << r.size << " fg"
         << r.foreground.toStdString() << " bg" << r.background.toStdString() << (r.bold ? " b" : "")
@@ -50,7 +50,7 @@ void PrintTo(const Run &r, std::ostream *os)
 void PrintTo(const Paragraph &p, std::ostream *os)
 {
     *os << "align " << p.align << ':';
-    for (const Run &r : p.runs) {
+    for (const StyleRun &r : p.runs) {
         *os << "\n    ";
         PrintTo(r, os);
     }
@@ -63,9 +63,9 @@ QString brushName(const QTextFormat &format, int property)
     return format.brushProperty(property).color().name();
 }
 
-Run runOf(const QTextDocument &doc, const QTextCharFormat &f, const QString &text)
+StyleRun runOf(const QTextDocument &doc, const QTextCharFormat &f, const QString &text)
 {
-    Run run;
+    StyleRun run;
     run.text = text;
     const QStringList families = f.fontFamilies().toStringList();
     run.family = families.isEmpty() ? doc.defaultFont().family() : families.first();
@@ -88,10 +88,10 @@ std::vector<Paragraph> describe(const QTextDocument &doc)
         Paragraph p;
         p.align = int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            Run run = runOf(doc, it.fragment().charFormat(), it.fragment().text());
+            StyleRun run = runOf(doc, it.fragment().charFormat(), it.fragment().text());
             if (!p.runs.empty()) {
-                Run &last = p.runs.back();
-                Run probe = run;
+                StyleRun &last = p.runs.back();
+                StyleRun probe = run;
                 probe.text = last.text;
                 if (probe == last) {
                     last.text += run.text;
@@ -261,10 +261,10 @@ struct Sample
     std::function<void(const std::vector<Paragraph> &)> check;
 };
 
-const Run *findRun(const std::vector<Paragraph> &doc, const QString &text)
+const StyleRun *findRun(const std::vector<Paragraph> &doc, const QString &text)
 {
     for (const Paragraph &p : doc) {
-        for (const Run &r : p.runs) {
+        for (const StyleRun &r : p.runs) {
             if (r.text.contains(text))
                 return &r;
         }
@@ -274,7 +274,7 @@ const Run *findRun(const std::vector<Paragraph> &doc, const QString &text)
 
 #define EXPECT_RUN(doc, text, predicate)                                                                     \
     do {                                                                                                     \
-        const Run *r = findRun(doc, QStringLiteral(text));                                                   \
+        const StyleRun *r = findRun(doc, QStringLiteral(text));                                              \
         ASSERT_NE(r, nullptr) << "no run with " << text;                                                     \
         EXPECT_TRUE(predicate) << text;                                                                      \
     } while (false)
@@ -466,6 +466,20 @@ TEST(RtfReader, MalformedInputReturns)
     }
 }
 
+TEST(RtfReader, GroupsBeyondTheDepthLimitShareTheirParentsState)
+{
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 " + QByteArray(300, '{') + "\\b\\qc deep\\par"
+        + QByteArray(300, '}') + " shallow}";
+    QTextDocument doc;
+    ASSERT_TRUE(RtfReader::read(rtf, doc));
+    const std::vector<Paragraph> d = describe(doc);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_RUN(d, "deep", r->bold);
+    EXPECT_EQ(d[0].align, int(Qt::AlignHCenter));
+    EXPECT_RUN(d, "shallow", !r->bold && r->family == QStringLiteral("Arial"));
+    EXPECT_EQ(d[1].align, int(Qt::AlignLeft));
+}
+
 TEST(RtfReader, SurvivesMutatedFiles)
 {
     std::vector<QByteArray> seeds;
@@ -483,8 +497,17 @@ TEST(RtfReader, SurvivesMutatedFiles)
     const auto pick = [&](size_t n) {
         return size_t(random() % n);
     };
-    for (int iteration = 0; iteration < 3000; ++iteration) {
+    for (int iteration = 0; iteration < 4000; ++iteration) {
         QByteArray data = seeds[pick(seeds.size())];
+        if (iteration % 4 == 0) { // token soup
+            data = "{\\rtf1 ";
+            for (int t = int(pick(400)); t > 0; --t) {
+                if (pick(3) == 0)
+                    data += char(random());
+                else
+                    data += tokens[pick(std::size(tokens))];
+            }
+        }
         const int edits = 1 + int(pick(8));
         for (int e = 0; e < edits && !data.isEmpty(); ++e) {
             const qsizetype at = qsizetype(pick(size_t(data.size())));
