@@ -1,0 +1,69 @@
+#include "platform/styledtextfile.h"
+
+#include "platform/rtfreader.h"
+#include "platform/rtfwriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace {
+
+// A script is a few hundred kilobytes; anything far beyond is not one and would only exhaust memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+} // namespace
+
+QString decodePlainText(QByteArrayView bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringConverter::Utf16);
+        text = utf16.decode(bytes);
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = RtfReader::decodeCodePage(bytes, 1252);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    // Characters the document would take for structure (frames, embedded objects) are not text.
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+bool loadStyledText(const QString &path, QTextDocument &doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+        return false;
+    const QByteArray data = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > kMaxFileSize)
+        return false;
+    if (RtfReader::read(data, doc))
+        return true;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.setPlainText(decodePlainText(data));
+    doc.setUndoRedoEnabled(undo);
+    return true;
+}
+
+bool saveStyledText(const QString &path, const QTextDocument &doc)
+{
+    const QByteArray data = RtfWriter::write(doc);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+// Script files: styled text on disk.
+
+// Loads a file into the document, replacing its content. RTF when the file starts with "{\rtf",
+// whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid, else
+// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read.
+bool loadStyledText(const QString &path, QTextDocument &doc);
+
+// Writes the document as RTF, whole (a temporary file renamed over the target). Returns false when
+// the file could not be written; the old file is then unchanged.
+bool saveStyledText(const QString &path, const QTextDocument &doc);
+
+// Decodes the bytes of a plain-text file as loadStyledText does, line ends made '\n'.
+QString decodePlainText(QByteArrayView bytes);

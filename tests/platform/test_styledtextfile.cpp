@@ -1,0 +1,118 @@
+// Script files on disk: saved whole as RTF, loaded as RTF or plain text by their content.
+#include "platform/styledtextfile.h"
+
+#include "platform/rtfwriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StyledTextFile : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    QString writeFile(const char *name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StyledTextFile, SavedScriptLoadsBackTheSame)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat big;
+    big.setFontFamilies({QStringLiteral("Arial")});
+    big.setProperty(QTextFormat::FontPixelSize, 100);
+    big.setForeground(QColor(255, 200, 0));
+    big.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Caf\u00E9 \u2014 first"), big);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    big.setFontItalic(true);
+    cursor.insertText(QStringLiteral("second"), big);
+
+    const QString file = path("Script.rtf");
+    ASSERT_TRUE(saveStyledText(file, doc));
+    EXPECT_TRUE(readFile(file).startsWith("{\\rtf1"));
+
+    QTextDocument back;
+    ASSERT_TRUE(loadStyledText(file, back));
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText());
+    EXPECT_EQ(RtfWriter::write(back), RtfWriter::write(doc)) << "same text and style runs";
+
+    // Saving again replaces the file whole.
+    doc.setPlainText(QStringLiteral("short"));
+    ASSERT_TRUE(saveStyledText(file, doc));
+    ASSERT_TRUE(loadStyledText(file, back));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("short"));
+}
+
+TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"plain.txt", "line one\nline two\n", QStringLiteral("line one\nline two\n")},
+        {"windows.txt", "one\r\ntwo\rthree", QStringLiteral("one\ntwo\nthree")},
+        {"bom.txt", "\xEF\xBB\xBFUTF-8 \xC3\xA9\xE2\x82\xAC", QStringLiteral("UTF-8 \u00E9\u20AC")},
+        {"latin.txt", "caf\xE9 \x80 \xFF", QStringLiteral("caf\u00E9 \u20AC \u00FF")},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0i\0", 6), QStringLiteral("hi")},
+        {"not-really.rtf", "{\\rt plain after all", QStringLiteral("{\\rt plain after all")},
+        {"really.txt", "{\\rtf1\\ansi styled\\par}", QStringLiteral("styled")},
+        {"no-extension", "\n  {\\rtf1 x\\'e9}", QStringLiteral("x\u00E9")},
+        {"empty.txt", "", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(loadStyledText(writeFile(c.name, c.bytes), doc));
+        EXPECT_EQ(doc.toPlainText(), c.text);
+    }
+}
+
+TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("keep me"));
+    EXPECT_FALSE(loadStyledText(path("missing.rtf"), doc));
+    EXPECT_FALSE(loadStyledText(m_dir.path(), doc)) << "a folder";
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+
+    EXPECT_FALSE(saveStyledText(path("no-such-folder/Script.rtf"), doc));
+    EXPECT_FALSE(saveStyledText(m_dir.path(), doc)) << "a folder";
+
+    // A failed save leaves the old file as it was.
+    const QString file = writeFile("old.rtf", "{\\rtf1 old}");
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFile(path("probe")).open(QIODevice::WriteOnly); // root ignores permissions
+    if (!writable) {
+        EXPECT_FALSE(saveStyledText(file, doc));
+    }
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
+}
+
+} // namespace
