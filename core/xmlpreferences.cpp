@@ -6,15 +6,17 @@ namespace XMLPreferences {
 
 namespace {
 
-const QString M1
+const QString NoReferenceMessage
     = QStringLiteral("Error Creating Preferences File!!!\n\nThe FolderItem was NIL! <InitPrefFile>");
-const QString M2 = QStringLiteral(
+const QString RejectedFileMessage = QStringLiteral(
     "Error Parsing the Preference File!!\n\nThe FolderItem used may not be the correct type of file!");
-const QString M3 = QStringLiteral(
+const QString WriteFailedMessage = QStringLiteral(
     "Error Creating Preferences File!!!\n\nYou must call InitPrefFile to initialize the preferences first!");
-const QString M4 = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
-                                  "initialize the preferences first!");
-const QString M5 = QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ");
+const QString NotInitialisedMessage
+    = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
+                     "initialize the preferences first!");
+const QString WrongKindMessage
+    = QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ");
 
 void show(const QString &message)
 {
@@ -52,23 +54,22 @@ void InitPrefFile(const QString &name)
     const FileReferencePtr folder = FileReference::preferencesFolder();
     const FileReferencePtr file = folder ? folder->child(name) : nullptr;
     if (!file) {
-        show(M1);
+        show(NoReferenceMessage);
         return;
     }
     prefs = XMLDictionary::Dictionary::create();
     prefFile = file;
     if (prefFile->exists() && !XMLDictionary::LoadXML(prefs, prefFile))
-        show(M2);
+        show(RejectedFileMessage);
 }
 
 void WritePrefFile()
 {
     if (NotInitialized())
         return;
-    // Differs from a plain rewrite: the file is replaced whole, so a failed
-    // write leaves the previous file intact and prefs keeps every value.
+    // Replaced whole (written beside, then renamed): a failed write keeps the old file and prefs.
     if (!XMLDictionary::SaveXML(prefs, prefFile, false))
-        show(M3);
+        show(WriteFailedMessage);
     // No file type or creator codes to clear on this platform.
 }
 
@@ -142,14 +143,14 @@ bool NotInitialized()
 
 void ErrorInitMsg()
 {
-    show(M4);
+    show(NotInitialisedMessage);
 }
 
 bool RightType(const QString &key, const XMLDictionary::Value &value)
 {
     if (!prefs || !prefs->hasKey(key) || prefs->value(key).kind() == value.kind())
         return true;
-    show(M5 + key);
+    show(WrongKindMessage + key);
     return false;
 }
 

@@ -15,16 +15,17 @@ using namespace XMLPreferences;
 namespace {
 
 const QString PrefName = QStringLiteral("Reruri3.pref");
-const QString M1
+const QString NoReferenceMessage
     = QStringLiteral("Error Creating Preferences File!!!\n\nThe FolderItem was NIL! <InitPrefFile>");
-const QString M2 = QStringLiteral(
+const QString RejectedFileMessage = QStringLiteral(
     "Error Parsing the Preference File!!\n\nThe FolderItem used may not be the correct type of file!");
-const QString M3 = QStringLiteral(
+const QString WriteFailedMessage = QStringLiteral(
     "Error Creating Preferences File!!!\n\nYou must call InitPrefFile to initialize the preferences first!");
-const QString M4 = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
-                                  "initialize the preferences first!");
+const QString NotInitialisedMessage
+    = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
+                     "initialize the preferences first!");
 
-QString M5(const QString &key)
+QString WrongKindMessage(const QString &key)
 {
     return QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ") + key;
 }
@@ -142,21 +143,21 @@ TEST_F(XMLPreferencesTest, AnUnboundStoreShowsOneMessagePerCall)
     SetPrefBoolean(QStringLiteral("InitialRun"), false);
     WritePrefFile();
     EXPECT_TRUE(NotInitialized());
-    EXPECT_EQ(m_dialogs->messages, QStringList(5, M4));
+    EXPECT_EQ(m_dialogs->messages, QStringList(5, NotInitialisedMessage));
     EXPECT_FALSE(QFile::exists(prefPath()));
 }
 
 TEST_F(XMLPreferencesTest, ANameThatFormsNoReferenceShowsM1AndKeepsTheEarlierState)
 {
     InitPrefFile(QStringLiteral("sub/dir.pref"));
-    EXPECT_EQ(m_dialogs->messages, QStringList {M1});
+    EXPECT_EQ(m_dialogs->messages, QStringList {NoReferenceMessage});
     EXPECT_EQ(prefs, nullptr);
     EXPECT_EQ(prefFile, nullptr);
 
     InitPrefFile(PrefName);
     SetPrefInteger(QStringLiteral("Margin"), 5);
     InitPrefFile(QStringLiteral(".."));
-    EXPECT_EQ(m_dialogs->messages, QStringList({M1, M1}));
+    EXPECT_EQ(m_dialogs->messages, QStringList({NoReferenceMessage, NoReferenceMessage}));
     EXPECT_EQ(GetPrefInteger(QStringLiteral("Margin"), 0), 5);
 
     // A usable second name starts afresh.
@@ -179,14 +180,14 @@ TEST_F(XMLPreferencesTest, RejectedFilesShowM2OnceAndAreReplacedByTheNextWrite)
         m_dialogs->messages.clear();
         writeFile(text);
         InitPrefFile(PrefName);
-        EXPECT_EQ(m_dialogs->messages, QStringList {M2}) << text.constData();
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage}) << text.constData();
         EXPECT_EQ(GetPrefInteger(QStringLiteral("FontSize"), 100), 100);
         EXPECT_EQ(prefs->count(), 0);
         EXPECT_EQ(fileText(), text); // left alone until the next write
 
         SetPrefInteger(QStringLiteral("Margin"), 3);
         WritePrefFile();
-        EXPECT_EQ(m_dialogs->messages, QStringList {M2});
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
         const auto entries = fileEntries();
         ASSERT_EQ(entries->count(), 1);
         EXPECT_EQ(entries->value(QStringLiteral("Margin")).toInteger(), 3);
@@ -205,8 +206,8 @@ TEST_F(XMLPreferencesTest, AKeyOfAnotherKindShowsM5AndKeepsTheStoredValue)
     SetPrefReal(QStringLiteral("Spacing"), 2.0);
     EXPECT_EQ(GetPrefColor(QStringLiteral("FontColor"), Color(0xFFFFFF)), Color(0xFFFFFF));
     EXPECT_EQ(m_dialogs->messages,
-        QStringList(
-            {M5(QStringLiteral("Spacing")), M5(QStringLiteral("Spacing")), M5(QStringLiteral("FontColor"))}));
+        QStringList({WrongKindMessage(QStringLiteral("Spacing")), WrongKindMessage(QStringLiteral("Spacing")),
+            WrongKindMessage(QStringLiteral("FontColor"))}));
     EXPECT_EQ(GetPrefInteger(QStringLiteral("Spacing"), 0), 2);
 
     WritePrefFile();
@@ -239,7 +240,7 @@ TEST_F(XMLPreferencesTest, EntriesOfOtherKindsMatchNoGetterAndSurviveWrites)
         SetPrefDate(key, std::make_shared<QDateTime>());
         SetPrefColor(key, Color(1));
         SetPrefBoolean(key, true);
-        EXPECT_EQ(m_dialogs->messages, QStringList(12, M5(key)));
+        EXPECT_EQ(m_dialogs->messages, QStringList(12, WrongKindMessage(key)));
     }
     WritePrefFile();
     const auto entries = fileEntries();
@@ -256,10 +257,10 @@ TEST_F(XMLPreferencesTest, AFailedWriteShowsM3AndKeepsEveryValue)
     // A folder where the file should be: it can be neither read nor replaced.
     ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
     InitPrefFile(PrefName);
-    EXPECT_EQ(m_dialogs->messages, QStringList {M2});
+    EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
     SetPrefString(QStringLiteral("FontName"), QStringLiteral("Courier"));
     WritePrefFile();
-    EXPECT_EQ(m_dialogs->messages, QStringList({M2, M3}));
+    EXPECT_EQ(m_dialogs->messages, QStringList({RejectedFileMessage, WriteFailedMessage}));
     EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), QString()), QStringLiteral("Courier"));
 
     ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
@@ -283,7 +284,7 @@ TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
     SetPrefInteger(QStringLiteral("FontSize"), 20);
     WritePrefFile();
     QFile::setPermissions(m_config.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(m_dialogs->messages, QStringList {M3});
+    EXPECT_EQ(m_dialogs->messages, QStringList {WriteFailedMessage});
     EXPECT_EQ(fileText(), before);
 }
 
@@ -319,7 +320,8 @@ TEST_F(XMLPreferencesTest, RightTypeAndErrorInitMsg)
     EXPECT_TRUE(m_dialogs->messages.isEmpty());
     EXPECT_FALSE(RightType(QStringLiteral("n"), XMLDictionary::Value(Color(9))));
     ErrorInitMsg();
-    EXPECT_EQ(m_dialogs->messages, QStringList({M5(QStringLiteral("n")), M4}));
+    EXPECT_EQ(
+        m_dialogs->messages, QStringList({WrongKindMessage(QStringLiteral("n")), NotInitialisedMessage}));
 }
 
 } // namespace
