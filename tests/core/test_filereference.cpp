@@ -1,0 +1,179 @@
+// File references and the dialogs service they launch through.
+#include "platform/filereference.h"
+#include "platform/qtdialogs.h"
+
+#include "../support/fakedialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileReference, FormedFromAbsolutePathsOnly)
+{
+    EXPECT_EQ(FileReference::fromPath(QString()), nullptr);
+    EXPECT_EQ(FileReference::fromPath(QStringLiteral("relative/file")), nullptr);
+    EXPECT_EQ(FileReference::fromPath(QStringLiteral("Macintosh HD:Demos:Quick_Start")), nullptr);
+    const FileReferencePtr file = FileReference::fromPath(QStringLiteral("/tmp//a/./b/../Script.rtf"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->absolutePath(), QStringLiteral("/tmp/a/Script.rtf"));
+    EXPECT_EQ(file->name(), QStringLiteral("Script.rtf"));
+    EXPECT_EQ(file->parent()->absolutePath(), QStringLiteral("/tmp/a"));
+    EXPECT_EQ(FileReference::fromPath(QStringLiteral("/"))->parent(), nullptr);
+}
+
+TEST(FileReference, ChildrenExistenceAndPersistentForm)
+{
+    QTemporaryDir dir;
+    const FileReferencePtr folder = FileReference::fromPath(dir.path());
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->exists());
+    EXPECT_TRUE(folder->isFolder());
+
+    const FileReferencePtr child = folder->child(QStringLiteral("Ünïcödé name.pref"));
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(child->exists()); // a reference need not name an existing file
+    QFile file(child->absolutePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(child->exists());
+    EXPECT_FALSE(child->isFolder());
+
+    for (const QString &bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b")})
+        EXPECT_EQ(folder->child(bad), nullptr) << bad.toStdString();
+
+    const QByteArray form = child->persistentForm();
+    EXPECT_EQ(form, child->absolutePath().toUtf8());
+    const FileReferencePtr rebuilt = FileReference::fromPersistentForm(form);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->absolutePath(), child->absolutePath());
+    EXPECT_EQ(FileReference::fromPersistentForm("not/absolute"), nullptr);
+    EXPECT_EQ(FileReference::fromPersistentForm(QByteArray("/a\0b", 4)), nullptr);
+}
+
+TEST(FileReference, WellKnownFolders)
+{
+    EXPECT_EQ(FileReference::applicationFolder()->absolutePath(), QCoreApplication::applicationDirPath());
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    const FileReferencePtr preferences = FileReference::preferencesFolder();
+    qputenv("XDG_CONFIG_HOME", old);
+    ASSERT_TRUE(preferences);
+    EXPECT_EQ(preferences->absolutePath(), dir.filePath(QStringLiteral("config")));
+    EXPECT_TRUE(preferences->isFolder());
+}
+
+TEST(FileReference, LaunchGoesThroughTheDialogs)
+{
+    FakeDialogs::Installed dialogs;
+    EXPECT_TRUE(FileReference::fromPath(QStringLiteral("/opt/corvel/Help/index.html"))->launch());
+    EXPECT_EQ(dialogs->opened, QList<QUrl> {QUrl(QStringLiteral("file:///opt/corvel/Help/index.html"))});
+}
+
+TEST(Dialogs, FakeAnswersFromItsQueueInOrder)
+{
+    FakeDialogs::Installed dialogs;
+    Dialogs &shown = Dialogs::instance();
+    dialogs->answer(Dialogs::Button::Alternate);
+    dialogs->answer(Color(0x123456));
+    dialogs->answerCancel();
+    dialogs->answer(QStringLiteral("/tmp/a.rtf"));
+    dialogs->answer(QStringLiteral("/tmp/b.rtf"));
+
+    Dialogs::Confirmation confirmation;
+    confirmation.message = QStringLiteral("Save changes?");
+    confirmation.actionCaption = QStringLiteral("Save");
+    EXPECT_EQ(shown.confirm(confirmation), Dialogs::Button::Alternate);
+    Color color(0xFF0000);
+    EXPECT_TRUE(shown.selectColor(QStringLiteral("Markup colour 1"), color));
+    EXPECT_EQ(color, Color(0x123456));
+    EXPECT_FALSE(shown.selectColor(QStringLiteral("again"), color));
+    EXPECT_EQ(color, Color(0x123456));
+    EXPECT_EQ(shown.openFile({{QStringLiteral("ALL"), {}}}), QStringLiteral("/tmp/a.rtf"));
+    EXPECT_EQ(shown.saveFile({QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Untitled")),
+        QStringLiteral("/tmp/b.rtf"));
+    EXPECT_EQ(shown.openFile({}), QString()); // queue empty: cancelled
+    shown.messageBox(QStringLiteral("done"));
+
+    EXPECT_EQ(dialogs->confirmations.value(0).actionCaption, QStringLiteral("Save"));
+    EXPECT_EQ(
+        dialogs->colorPrompts, QStringList({QStringLiteral("Markup colour 1"), QStringLiteral("again")}));
+    EXPECT_EQ(dialogs->saveRequests, QStringList {QStringLiteral("Untitled")});
+    EXPECT_EQ(dialogs->messages, QStringList {QStringLiteral("done")});
+    EXPECT_EQ(dialogs->pendingAnswers(), 0);
+}
+
+TEST(Dialogs, InstallingReturnsThePreviousImplementation)
+{
+    Dialogs *before = &Dialogs::instance();
+    {
+        FakeDialogs::Installed dialogs;
+        EXPECT_EQ(&Dialogs::instance(), &*dialogs);
+    }
+    EXPECT_EQ(&Dialogs::instance(), before);
+}
+
+// Clicks the button with `caption` of the next modal message box once it is up.
+void clickWhenShown(const QString &caption, QString *text)
+{
+    QTimer::singleShot(0, qApp, [caption, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            clickWhenShown(caption, text);
+            return;
+        }
+        *text = box->text() + u'|' + box->informativeText();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == caption)
+                button->click();
+    });
+}
+
+TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
+{
+    QtDialogs dialogs;
+    Dialogs::Confirmation confirmation;
+    confirmation.message = QStringLiteral("Save changes to \"Script\"?");
+    confirmation.explanation = QStringLiteral("Your changes are lost if you don't save them.");
+    confirmation.actionCaption = QStringLiteral("Save");
+    confirmation.alternateCaption = QStringLiteral("Don't Save");
+    confirmation.alternateVisible = true;
+    const struct
+    {
+        const char *caption;
+        Dialogs::Button button;
+    } cases[] = {{"Save", Dialogs::Button::Action}, {"Don't Save", Dialogs::Button::Alternate},
+        {"Cancel", Dialogs::Button::Cancel}};
+    for (const auto &c : cases) {
+        QString shown;
+        clickWhenShown(QString::fromUtf8(c.caption), &shown);
+        EXPECT_EQ(dialogs.confirm(confirmation), c.button) << c.caption;
+        EXPECT_EQ(shown, confirmation.message + u'|' + confirmation.explanation);
+    }
+
+    QString shown;
+    clickWhenShown(QStringLiteral("OK"), &shown);
+    dialogs.messageBox(QStringLiteral("first\n\nsecond"));
+    EXPECT_EQ(shown, QStringLiteral("first\n\nsecond|"));
+}
+
+TEST(QtDialogs, NameFilters)
+{
+    EXPECT_EQ(QtDialogs::nameFilter({{QStringLiteral("ALL"), {}}}), QStringLiteral("ALL (*)"));
+    EXPECT_EQ(
+        QtDialogs::nameFilter({{QStringLiteral("Scripts"), {QStringLiteral("rtf"), QStringLiteral("txt")}},
+            {QStringLiteral("ALL"), {}}}),
+        QStringLiteral("Scripts (*.rtf *.txt);;ALL (*)"));
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// The settings store: binding to its file, typed reads and writes, and the
+// messages it shows when something is wrong.
+#include "core/xmlpreferences.h"
+
+#include "../support/fakedialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace XMLPreferences;
+
+namespace {
+
+const QString PrefName = QStringLiteral("Reruri3.pref");
+const QString NoReferenceMessage
+    = QStringLiteral("Error Creating Preferences File!!!\n\nThe FolderItem was NIL! <InitPrefFile>");
+const QString RejectedFileMessage = QStringLiteral(
+    "Error Parsing the Preference File!!\n\nThe FolderItem used may not be the correct type of file!");
+const QString WriteFailedMessage = QStringLiteral(
+    "Error Creating Preferences File!!!\n\nYou must call InitPrefFile to initialize the preferences first!");
+const QString NotInitialisedMessage
+    = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
+                     "initialize the preferences first!");
+
+QString WrongKindMessage(const QString &key)
+{
+    return QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ") + key;
+}
+
+class XMLPreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        release();
+    }
+    void TearDown() override
+    {
+        release();
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    QString prefPath() const { return m_config.filePath(PrefName); }
+
+    void writeFile(const QByteArray &text) const
+    {
+        QFile file(prefPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray fileText() const
+    {
+        QFile file(prefPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The entries of the settings file as the reader sees them.
+    XMLDictionary::DictionaryPtr fileEntries() const
+    {
+        auto entries = XMLDictionary::Dictionary::create();
+        XMLDictionary::LoadXML(entries, fileText());
+        return entries;
+    }
+
+    static QByteArray settingsFile(const QByteArray &body, const QByteArray &version = "1.1")
+    {
+        return "<?xml version=\"1.0\"?><xmldict version=\"" + version + "\">" + body + "</xmldict>";
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_oldConfig;
+    FakeDialogs::Installed m_dialogs;
+};
+
+TEST_F(XMLPreferencesTest, FirstRunWithoutAFile)
+{
+    InitPrefFile(PrefName);
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(prefPath()));
+
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), QStringLiteral("Arial")), QStringLiteral("Arial"));
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("FontSize"), 100), 100);
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 1.0);
+    EXPECT_EQ(GetPrefColor(QStringLiteral("BGColor"), Color::RGB(0, 0, 255)), Color::RGB(0, 0, 255));
+    EXPECT_TRUE(GetPrefBoolean(QStringLiteral("InitialRun"), true));
+    EXPECT_EQ(GetPrefDate(QStringLiteral("When"), nullptr), nullptr);
+    // Reading adds nothing: only what was set is written.
+    EXPECT_EQ(prefs->count(), 0);
+
+    SetPrefBoolean(QStringLiteral("InitialRun"), false);
+    WritePrefFile();
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    const auto entries = fileEntries();
+    ASSERT_EQ(entries->count(), 1);
+    EXPECT_EQ(entries->keyAt(0), QStringLiteral("InitialRun"));
+    EXPECT_EQ(entries->valueAt(0).kind(), XMLDictionary::Kind::Boolean);
+    EXPECT_FALSE(entries->valueAt(0).toBoolean());
+}
+
+TEST_F(XMLPreferencesTest, ValuesSurviveARestart)
+{
+    const auto date = std::make_shared<QDateTime>(QDateTime::currentDateTime());
+    InitPrefFile(PrefName);
+    SetPrefString(QStringLiteral("Script1"), QStringLiteral("/home/me/a & b.rtf"));
+    SetPrefInteger(QStringLiteral("FontSize"), 64);
+    SetPrefInteger(QStringLiteral("FontSize"), 72); // the last value wins
+    SetPrefReal(QStringLiteral("Spacing"), 0.25);
+    SetPrefColor(QStringLiteral("CueColor"), Color::RGB(0, 200, 255));
+    SetPrefBoolean(QStringLiteral("Loop"), true);
+    SetPrefDate(QStringLiteral("Saved"), date);
+    // The store holds the very date object it was given.
+    EXPECT_EQ(GetPrefDate(QStringLiteral("Saved"), nullptr), date);
+    WritePrefFile();
+
+    release();
+    InitPrefFile(PrefName);
+    EXPECT_EQ(GetPrefString(QStringLiteral("Script1"), QString()), QStringLiteral("/home/me/a & b.rtf"));
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("FontSize"), 100), 72);
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 0.25);
+    EXPECT_EQ(GetPrefColor(QStringLiteral("CueColor"), Color()), Color::RGB(0, 200, 255));
+    EXPECT_TRUE(GetPrefBoolean(QStringLiteral("Loop"), false));
+    ASSERT_TRUE(GetPrefDate(QStringLiteral("Saved"), nullptr));
+    EXPECT_EQ(*GetPrefDate(QStringLiteral("Saved"), nullptr), *date);
+    EXPECT_EQ(prefs->count(), 6);
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+}
+
+TEST_F(XMLPreferencesTest, AnUnboundStoreShowsOneMessagePerCall)
+{
+    InitPrefFile(QString());
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_EQ(prefs, nullptr);
+
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("FontSize"), 100), 100);
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), QStringLiteral("Arial")), QStringLiteral("Arial"));
+    SetPrefBoolean(QStringLiteral("InitialRun"), false);
+    WritePrefFile();
+    EXPECT_TRUE(NotInitialized());
+    EXPECT_EQ(m_dialogs->messages, QStringList(5, NotInitialisedMessage));
+    EXPECT_FALSE(QFile::exists(prefPath()));
+}
+
+TEST_F(XMLPreferencesTest, ANameThatFormsNoReferenceShowsM1AndKeepsTheEarlierState)
+{
+    InitPrefFile(QStringLiteral("sub/dir.pref"));
+    EXPECT_EQ(m_dialogs->messages, QStringList {NoReferenceMessage});
+    EXPECT_EQ(prefs, nullptr);
+    EXPECT_EQ(prefFile, nullptr);
+
+    InitPrefFile(PrefName);
+    SetPrefInteger(QStringLiteral("Margin"), 5);
+    InitPrefFile(QStringLiteral(".."));
+    EXPECT_EQ(m_dialogs->messages, QStringList({NoReferenceMessage, NoReferenceMessage}));
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("Margin"), 0), 5);
+
+    // A usable second name starts afresh.
+    InitPrefFile(QStringLiteral("other.pref"));
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("Margin"), 0), 0);
+    EXPECT_EQ(prefFile->name(), QStringLiteral("other.pref"));
+}
+
+TEST_F(XMLPreferencesTest, RejectedFilesShowM2OnceAndAreReplacedByTheNextWrite)
+{
+    const QByteArray cases[] = {
+        settingsFile("<key>FontSize</key><integer>12</integer>", "1.2"),
+        QByteArray("this is not XML"),
+        QByteArray(),
+        settingsFile("<key>FontSize</key><integer>12</integer>").left(40),
+        QByteArray("\x00\x01\x02\xff\xfe", 5),
+    };
+    for (const QByteArray &text : cases) {
+        release();
+        m_dialogs->messages.clear();
+        writeFile(text);
+        InitPrefFile(PrefName);
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage}) << text.constData();
+        EXPECT_EQ(GetPrefInteger(QStringLiteral("FontSize"), 100), 100);
+        EXPECT_EQ(prefs->count(), 0);
+        EXPECT_EQ(fileText(), text); // left alone until the next write
+
+        SetPrefInteger(QStringLiteral("Margin"), 3);
+        WritePrefFile();
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+        const auto entries = fileEntries();
+        ASSERT_EQ(entries->count(), 1);
+        EXPECT_EQ(entries->value(QStringLiteral("Margin")).toInteger(), 3);
+    }
+}
+
+TEST_F(XMLPreferencesTest, AKeyOfAnotherKindShowsM5AndKeepsTheStoredValue)
+{
+    writeFile(settingsFile("<key>Spacing</key><integer>2</integer>"
+                           "<key>FontColor</key><string>white</string>"));
+    InitPrefFile(PrefName);
+    ASSERT_TRUE(m_dialogs->messages.isEmpty());
+
+    // An integer never matches a real, whatever its value.
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 1.0);
+    SetPrefReal(QStringLiteral("Spacing"), 2.0);
+    EXPECT_EQ(GetPrefColor(QStringLiteral("FontColor"), Color(0xFFFFFF)), Color(0xFFFFFF));
+    EXPECT_EQ(m_dialogs->messages,
+        QStringList({WrongKindMessage(QStringLiteral("Spacing")), WrongKindMessage(QStringLiteral("Spacing")),
+            WrongKindMessage(QStringLiteral("FontColor"))}));
+    EXPECT_EQ(GetPrefInteger(QStringLiteral("Spacing"), 0), 2);
+
+    WritePrefFile();
+    const auto entries = fileEntries();
+    EXPECT_EQ(entries->value(QStringLiteral("Spacing")).kind(), XMLDictionary::Kind::Integer);
+    EXPECT_EQ(entries->value(QStringLiteral("FontColor")).toText(), QStringLiteral("white"));
+}
+
+TEST_F(XMLPreferencesTest, EntriesOfOtherKindsMatchNoGetterAndSurviveWrites)
+{
+    writeFile(settingsFile("<key>nil</key><null/><key>dict</key><dict><key>a</key><true/></dict>"
+                           "<key>array</key><array><integer>1</integer></array>"
+                           "<key>data</key><data>YWJj</data>"
+                           "<key>file</key><file>"
+        + QByteArray("/tmp/x").toBase64() + "</file>"));
+    InitPrefFile(PrefName);
+    const QStringList keys = {QStringLiteral("nil"), QStringLiteral("dict"), QStringLiteral("array"),
+        QStringLiteral("data"), QStringLiteral("file")};
+    for (const QString &key : keys) {
+        m_dialogs->messages.clear();
+        EXPECT_EQ(GetPrefString(key, QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_EQ(GetPrefReal(key, 0.5), 0.5);
+        EXPECT_EQ(GetPrefInteger(key, 7), 7);
+        EXPECT_EQ(GetPrefDate(key, nullptr), nullptr);
+        EXPECT_EQ(GetPrefColor(key, Color(1)), Color(1));
+        EXPECT_TRUE(GetPrefBoolean(key, true));
+        SetPrefString(key, QStringLiteral("x"));
+        SetPrefReal(key, 1.0);
+        SetPrefInteger(key, 1);
+        SetPrefDate(key, std::make_shared<QDateTime>());
+        SetPrefColor(key, Color(1));
+        SetPrefBoolean(key, true);
+        EXPECT_EQ(m_dialogs->messages, QStringList(12, WrongKindMessage(key)));
+    }
+    WritePrefFile();
+    const auto entries = fileEntries();
+    ASSERT_EQ(entries->count(), 5);
+    EXPECT_EQ(entries->value(QStringLiteral("nil")).kind(), XMLDictionary::Kind::Nil);
+    EXPECT_EQ(entries->value(QStringLiteral("dict")).kind(), XMLDictionary::Kind::Dictionary);
+    EXPECT_EQ(entries->value(QStringLiteral("array")).kind(), XMLDictionary::Kind::List);
+    EXPECT_EQ(entries->value(QStringLiteral("data")).toBytes(), QByteArray("abc"));
+    EXPECT_EQ(entries->value(QStringLiteral("file")).kind(), XMLDictionary::Kind::File);
+}
+
+TEST_F(XMLPreferencesTest, AFailedWriteShowsM3AndKeepsEveryValue)
+{
+    // A folder where the file should be: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
+    InitPrefFile(PrefName);
+    EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+    SetPrefString(QStringLiteral("FontName"), QStringLiteral("Courier"));
+    WritePrefFile();
+    EXPECT_EQ(m_dialogs->messages, QStringList({RejectedFileMessage, WriteFailedMessage}));
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), QString()), QStringLiteral("Courier"));
+
+    ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
+    SetPrefInteger(QStringLiteral("FontSize"), 50);
+    WritePrefFile();
+    EXPECT_EQ(m_dialogs->messages.size(), 2);
+    const auto entries = fileEntries();
+    EXPECT_EQ(entries->value(QStringLiteral("FontName")).toText(), QStringLiteral("Courier"));
+    EXPECT_EQ(entries->value(QStringLiteral("FontSize")).toInteger(), 50);
+}
+
+TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    InitPrefFile(PrefName);
+    SetPrefInteger(QStringLiteral("FontSize"), 10);
+    WritePrefFile();
+    const QByteArray before = fileText();
+    QFile::setPermissions(m_config.path(), QFile::ReadOwner | QFile::ExeOwner);
+    SetPrefInteger(QStringLiteral("FontSize"), 20);
+    WritePrefFile();
+    QFile::setPermissions(m_config.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(m_dialogs->messages, QStringList {WriteFailedMessage});
+    EXPECT_EQ(fileText(), before);
+}
+
+TEST_F(XMLPreferencesTest, TheFolderIsCreatedWhenMissing)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("fresh/config"))));
+    InitPrefFile(PrefName);
+    SetPrefBoolean(QStringLiteral("InitialRun"), false);
+    WritePrefFile();
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(m_config.filePath(QStringLiteral("fresh/config/") + PrefName)));
+}
+
+TEST_F(XMLPreferencesTest, ReleaseDropsTheFileThenTheDictionary)
+{
+    InitPrefFile(PrefName);
+    ASSERT_FALSE(NotInitialized());
+    const std::weak_ptr<XMLDictionary::Dictionary> dictionary = prefs;
+    const std::weak_ptr<FileReference> file = prefFile;
+    release();
+    EXPECT_TRUE(dictionary.expired());
+    EXPECT_TRUE(file.expired());
+    EXPECT_EQ(prefs, nullptr);
+    EXPECT_EQ(prefFile, nullptr);
+}
+
+TEST_F(XMLPreferencesTest, RightTypeAndErrorInitMsg)
+{
+    InitPrefFile(PrefName);
+    SetPrefInteger(QStringLiteral("n"), 1);
+    EXPECT_TRUE(RightType(QStringLiteral("absent"), XMLDictionary::Value(1.5)));
+    EXPECT_TRUE(RightType(QStringLiteral("n"), XMLDictionary::Value(qint32(9))));
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_FALSE(RightType(QStringLiteral("n"), XMLDictionary::Value(Color(9))));
+    ErrorInitMsg();
+    EXPECT_EQ(
+        m_dialogs->messages, QStringList({WrongKindMessage(QStringLiteral("n")), NotInitialisedMessage}));
+}
+
+} // namespace
