@@ -100,8 +100,9 @@ TEST(Thread, StopFromTheStepEndsTheLoop)
 
 TEST(Cooperative, YieldInsideALongLoopLetsTimersAndStepsRun)
 {
+    QObject context; // timers die with the test
     bool fired = false;
-    QTimer::singleShot(5, qApp, [&] { fired = true; });
+    QTimer::singleShot(5, &context, [&] { fired = true; });
     Thread thread;
     int steps = 0;
     thread.onStep = [&] {
@@ -119,6 +120,7 @@ TEST(Cooperative, YieldInsideALongLoopLetsTimersAndStepsRun)
 
 TEST(Cooperative, NoFrameBeginsInsideAFrame)
 {
+    QObject context; // timers die with the test
     // A step draws a frame that yields between its slides, while a long loop of
     // the user-interface side yields too: the next step must wait for the frame.
     int frames = 0;
@@ -130,7 +132,7 @@ TEST(Cooperative, NoFrameBeginsInsideAFrame)
         FrameGuard guard;
         inFrame = true;
         ++frames;
-        QTimer::singleShot(0, qApp, [&] { timerFiredInFrame = timerFiredInFrame || inFrame; });
+        QTimer::singleShot(0, &context, [&] { timerFiredInFrame = timerFiredInFrame || inFrame; });
         for (int slide = 0; slide < 10; ++slide) {
             QThread::usleep(500);
             yieldToOthers();
@@ -176,8 +178,9 @@ TEST(Cooperative, StepHeldOffWhileAFrameIsDrawnRunsAfterIt)
 
 TEST(Cooperative, SleepLetsEventsRunAndLastsItsTime)
 {
+    QObject context; // timers die with the test
     bool fired = false;
-    QTimer::singleShot(5, qApp, [&] { fired = true; });
+    QTimer::singleShot(5, &context, [&] { fired = true; });
     QElapsedTimer clock;
     clock.start();
     sleepCooperatively(50);
@@ -186,7 +189,7 @@ TEST(Cooperative, SleepLetsEventsRunAndLastsItsTime)
 
     // Inside a frame it only sleeps.
     bool firedInFrame = false;
-    QTimer::singleShot(0, qApp, [&] { firedInFrame = true; });
+    QTimer::singleShot(0, &context, [&] { firedInFrame = true; });
     {
         FrameGuard guard;
         sleepCooperatively(10);
@@ -214,10 +217,11 @@ TEST(Semaphore, TakeWithoutWaitingAndRelease)
 
 TEST(Semaphore, WaitingTakeRunsEventsUntilThePermitIsFree)
 {
+    QObject context; // timers die with the test
     Semaphore semaphore(1);
     ASSERT_TRUE(semaphore.TrySignal());
     bool released = false;
-    QTimer::singleShot(20, qApp, [&] {
+    QTimer::singleShot(20, &context, [&] {
         released = true;
         semaphore.Release();
     });
