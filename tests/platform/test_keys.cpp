@@ -3,7 +3,10 @@
 #include "platform/keycodes.h"
 #include "platform/keystate.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -283,4 +286,52 @@ TEST_F(KeyStateTest, AutoRepeatKeepsTheKeyDown)
     EXPECT_TRUE(Keyboard::isKeyDown(MacKey::DownArrow));
     QTest::keyRelease(&m_widget, Qt::Key_Down);
     EXPECT_FALSE(Keyboard::isKeyDown(MacKey::DownArrow));
+}
+
+// On X11 the key state is the X server's: keys pressed with xdotool (XTest)
+// read as down without any key event reaching the application. This program
+// runs itself under xvfb-run on the xcb platform for it.
+TEST(KeyStateX11, KeysHeldOnTheServerReadAsDown)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVEL_X11_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun,
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=KeyStateX11Child.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+}
+
+TEST(KeyStateX11Child, ServerKeymap)
+{
+    if (!qEnvironmentVariableIsSet("CORVEL_X11_CHILD"))
+        GTEST_SKIP() << "runs as the child of KeyStateX11";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    auto xdotool = [](const char *action, const char *key) {
+        QProcess::execute(QStringLiteral("xdotool"), {QString::fromLatin1(action), QString::fromLatin1(key)});
+    };
+    xdotool("keydown", "space");
+    xdotool("keydown", "Down");
+    EXPECT_TRUE(Keyboard::isKeyDown(MacKey::Space));
+    EXPECT_TRUE(Keyboard::isKeyDown(MacKey::DownArrow));
+    EXPECT_FALSE(Keyboard::isKeyDown(MacKey::UpArrow));
+    EXPECT_FALSE(Keyboard::isCommandDown());
+    xdotool("keydown", "Control_L");
+    EXPECT_TRUE(Keyboard::isCommandDown());
+    xdotool("keyup", "Control_L");
+    xdotool("keyup", "Down");
+    xdotool("keyup", "space");
+    EXPECT_FALSE(Keyboard::isKeyDown(MacKey::Space));
+    EXPECT_FALSE(Keyboard::isKeyDown(MacKey::DownArrow));
+    EXPECT_FALSE(Keyboard::isCommandDown());
 }
