@@ -1,5 +1,35 @@
 #pragma once
 
-// Cooperative yielding: long loops call this once per turn so that the prompt
-// thread's steps and pending window events get their chance to run.
+#include <QtGlobal>
+
+// Cooperative multitasking, as the system's code assumes it: its prompt thread
+// and its long loops switch only where they sleep or yield. Here everything runs
+// on the user-interface thread. The prompt thread's loop becomes one step per
+// timer tick (see Thread); a yield lets the event loop run what is pending, so a
+// long loop keeps the windows painted and the prompt stepping. User input waits
+// until the loop is done, as it did while a loop held the user-interface thread.
+//
+// A prompt frame must never begin while another is being drawn: the frame
+// composer holds a FrameGuard while it draws. Inside a frame yields do nothing
+// and the thread's steps wait until the frame is finished.
+
+// Lets pending events run; long loops call it once per turn. It does nothing
+// inside a frame or a yield, and runs the events at most once every few ms.
 void yieldToOthers();
+
+// Sleeps ms milliseconds while events run (inside a frame it only sleeps).
+void sleepCooperatively(int ms);
+
+// Marks a prompt frame in progress for its lifetime; frames may nest.
+class FrameGuard
+{
+public:
+    FrameGuard();
+    ~FrameGuard();
+
+    // A frame is being drawn: a new one must not begin now.
+    static bool isInFrame();
+
+private:
+    Q_DISABLE_COPY_MOVE(FrameGuard)
+};

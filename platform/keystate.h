@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <bitset>
+
+#include "platform/keycodes.h"
+
+// Which physical keys are held down at this moment, by Mac virtual key code:
+// the key dispatch of the prompt, the key capture and the editor's shortcuts ask
+// this instead of looking at the event's key. On X11 the X server's keymap
+// answers; in any case the key presses and releases the application has seen
+// count too (an application-wide event filter), so the key of the event being
+// handled reads as down even after a quick tap has already been released.
+class KeyState : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The application's instance; the first call installs the event filter.
+    static KeyState *instance();
+
+    bool isKeyDown(int macCode) const;
+    // The menu-shortcut key: Command, which is the Control key here.
+    bool isCommandDown() const;
+    // Forgets the keys seen down (used when the application loses the keyboard).
+    void clearSeen();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit KeyState(QObject *parent);
+    void noteKeyEvent(int macCode, bool down, Qt::KeyboardModifiers modifiers);
+
+    std::bitset<MacKey::Count> m_seen;
+    void *m_x11Display = nullptr; // Display *, when the platform is X11
+};
+
+// The keyboard as the system's code asks it.
+namespace Keyboard {
+bool isKeyDown(int macCode);
+bool isCommandDown();
+QString keyName(int macCode);
+} // namespace Keyboard
