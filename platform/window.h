@@ -24,11 +24,12 @@ QString keyDownText(const QKeyEvent &event);
 //
 // Life: a window opens once, raising the controls' onOpen (in creation order)
 // and then Event_Open; its accessor opens it right after building it, else it
-// opens on its first show. Closing it (close box or close()) raises Event_Close
-// and destroys it. Geometry events are raised after every change of size or
-// position once the window is open, also for changes made in code through the
-// setters here and while hidden; use setBounds/setLeft/... rather than QWidget's
-// move/resize so hidden windows report too.
+// opens on its first show (a window visible by design calls show() at the end
+// of its constructor). Controls of other kinds (canvases) take part by
+// deriving from ControlBase, or by handling controlOpenEventType(). Closing it (close box or close()) raises
+// Event_Close and destroys it. Geometry events are raised after every change of size or position once the
+// window is open, also for changes made in code through the setters here and while hidden; use
+// setBounds/setLeft/... rather than QWidget's move/resize so hidden windows report too.
 class Window : public QWidget
 {
     Q_OBJECT

@@ -327,6 +327,13 @@ TEST_F(WindowTest, FullScreenCoversTheWindowsOwnScreen)
             EXPECT_EQ(w->isVisible(), shown);
             EXPECT_EQ(
                 w->log.first(), QStringLiteral("resized %1 %2").arg(c.screen.width()).arg(c.screen.height()));
+            if (!shown) {
+                // Showing it later keeps it on its screen.
+                w->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+                EXPECT_EQ(w->geometry(), c.screen);
+                w->hide();
+            }
 
             w->setFullScreen(false);
             EXPECT_EQ(w->geometry(), c.windowed);
