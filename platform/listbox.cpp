@@ -81,9 +81,8 @@ void ListBox::removeRow(int row)
         else
             selectionModel()->setCurrentIndex(rowIndex(keep.first()), QItemSelectionModel::NoUpdate);
     }
-    if (wasSelected)
-        if (onChange)
-            onChange();
+    if (wasSelected && onChange)
+        onChange();
 }
 
 void ListBox::deleteAllRows()
@@ -93,9 +92,8 @@ void ListBox::deleteAllRows()
         const QSignalBlocker blocker(this);
         clear();
     }
-    if (hadSelection)
-        if (onChange)
-            onChange();
+    if (hadSelection && onChange)
+        onChange();
 }
 
 QString ListBox::cell(int row, int column) const
