@@ -1,0 +1,208 @@
+#include "platform/listbox.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+
+ListBox::ListBox(QWidget *parent)
+    : ControlBase<QTreeWidget>(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHeaderHidden(true);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setStretchLastSection(true);
+    setColumnCount(1);
+    forward(&QTreeWidget::itemSelectionChanged, onChange);
+}
+
+void ListBox::setHasHeading(bool on)
+{
+    setHeaderHidden(!on);
+}
+
+void ListBox::setHeading(int column, const QString &heading)
+{
+    if (column >= columnCount())
+        setColumnCount(column + 1);
+    headerItem()->setText(column, heading);
+}
+
+Qt::ItemFlags ListBox::rowFlags() const
+{
+    // Rows are never drop targets: a dragged row goes between rows, not into one.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_reorderable)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QTreeWidgetItem *ListBox::makeRow(const QStringList &cells) const
+{
+    auto *item = new QTreeWidgetItem(cells);
+    item->setFlags(rowFlags());
+    return item;
+}
+
+void ListBox::addRow(const QStringList &cells)
+{
+    addTopLevelItem(makeRow(cells));
+}
+
+void ListBox::insertRow(int row, const QStringList &cells)
+{
+    insertTopLevelItem(qBound(0, row, rowCount()), makeRow(cells));
+}
+
+void ListBox::removeRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const bool wasSelected = selected(row);
+    QList<int> keep;
+    for (const QModelIndex &index : selectionModel()->selectedRows()) {
+        if (index.row() != row)
+            keep << (index.row() > row ? index.row() - 1 : index.row());
+    }
+    {
+        // The view would select a neighbour in place of a removed current row;
+        // the list keeps exactly the other selected rows and reports once.
+        const QSignalBlocker blocker(this);
+        delete takeTopLevelItem(row);
+        selectionModel()->clearSelection();
+        for (int kept : std::as_const(keep))
+            selectionModel()->select(rowIndex(kept), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (keep.isEmpty())
+            selectionModel()->clearCurrentIndex();
+        else
+            selectionModel()->setCurrentIndex(rowIndex(keep.first()), QItemSelectionModel::NoUpdate);
+    }
+    if (wasSelected && onChange)
+        onChange();
+}
+
+void ListBox::deleteAllRows()
+{
+    const bool hadSelection = selectedCount() > 0;
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+    }
+    if (hadSelection && onChange)
+        onChange();
+}
+
+QString ListBox::cell(int row, int column) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void ListBox::setCell(int row, int column, const QString &text)
+{
+    if (QTreeWidgetItem *item = topLevelItem(row))
+        item->setText(column, text);
+}
+
+QModelIndex ListBox::rowIndex(int row) const
+{
+    return model()->index(row, 0);
+}
+
+int ListBox::listIndex() const
+{
+    int first = -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    for (const QModelIndex &index : rows) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+void ListBox::setListIndex(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        return;
+    }
+    selectionModel()->setCurrentIndex(
+        rowIndex(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListBox::selected(int row) const
+{
+    return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void ListBox::setSelected(int row, bool on)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;
+    if (!on)
+        flags |= QItemSelectionModel::Deselect;
+    else if (selectionMode() == QAbstractItemView::SingleSelection)
+        flags |= QItemSelectionModel::ClearAndSelect;
+    else
+        flags |= QItemSelectionModel::Select;
+    selectionModel()->select(rowIndex(row), flags);
+}
+
+int ListBox::selectedCount() const
+{
+    return int(selectionModel()->selectedRows().size());
+}
+
+void ListBox::setMultipleSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::setReorderable(bool on)
+{
+    m_reorderable = on;
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDragDropOverwriteMode(false);
+    for (int row = 0; row < rowCount(); ++row)
+        topLevelItem(row)->setFlags(rowFlags());
+    if (m_acceptFiles)
+        setAcceptFileDrops(true);
+}
+
+void ListBox::setAcceptFileDrops(bool on)
+{
+    m_acceptFiles = on;
+    const bool accept = on || m_reorderable;
+    setAcceptDrops(accept);
+    viewport()->setAcceptDrops(accept);
+}
+
+void ListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_acceptFiles && !droppedFilePaths(event->mimeData()).isEmpty())
+        return event->acceptProposedAction();
+    QTreeWidget::dragEnterEvent(event);
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_acceptFiles && !droppedFilePaths(event->mimeData()).isEmpty())
+        return event->acceptProposedAction();
+    QTreeWidget::dragMoveEvent(event);
+}
+
+void ListBox::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = m_acceptFiles ? droppedFilePaths(event->mimeData()) : QStringList();
+    if (paths.isEmpty())
+        return QTreeWidget::dropEvent(event);
+    event->acceptProposedAction();
+    if (onDropObject)
+        onDropObject(paths);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/controlbase.h"
+
+#include <QTreeWidget>
+
+// A list of rows with cells in columns, optionally with headings. The
+// selection is reported by onChange whenever it changes, also when code
+// selects, deselects or removes rows, exactly as a click does.
+class ListBox : public ControlBase<QTreeWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    void setHasHeading(bool on);
+    void setHeading(int column, const QString &heading);
+
+    int rowCount() const { return topLevelItemCount(); }
+    // Adds a row at the end; missing cells are empty.
+    void addRow(const QStringList &cells);
+    void insertRow(int row, const QStringList &cells);
+    // Out-of-range rows are ignored.
+    void removeRow(int row);
+    void deleteAllRows();
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+
+    // The first selected row, -1 for none.
+    int listIndex() const;
+    // Selects only this row; -1 or an index out of range clears the selection.
+    void setListIndex(int row);
+    bool selected(int row) const;
+    void setSelected(int row, bool on);
+    int selectedCount() const;
+
+    void setMultipleSelection(bool on);
+    // Lets the user drag rows to a new place within the list (never out of it).
+    void setReorderable(bool on);
+    // Registers the list for dropped files (onDropObject).
+    void setAcceptFileDrops(bool on);
+
+    std::function<void()> onChange;
+    std::function<void(const QStringList &absolutePaths)> onDropObject;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    Qt::ItemFlags rowFlags() const;
+    QTreeWidgetItem *makeRow(const QStringList &cells) const;
+    QModelIndex rowIndex(int row) const;
+    template<class Edit> void reportingChange(Edit edit);
+
+    bool m_acceptFiles = false;
+    bool m_reorderable = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+class QScreen;
+
+// The displays as the system numbers them: index 0 is the main display, the
+// others follow in the desktop's order. Bounds are in global coordinates.
+namespace Screens {
+
+QList<QScreen *> list();
+int count();
+// Nil, or an empty rectangle, for an index out of range.
+QScreen *screen(int index);
+QRect bounds(int index);
+// The bounds less the desktop's panels and docks.
+QRect availableBounds(int index);
+// The first screen whose bounds contain the point; -1 when none does.
+int indexAt(const QPoint &point);
+// The screen a window with these bounds belongs to: the one holding its
+// centre, else the one it overlaps most, else the main screen.
+int indexFor(const QRect &rect);
+
+} // namespace Screens

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/color.h"
+#include "platform/controlbase.h"
+
+#include <QLabel>
+
+// A label: plain text (never read as markup), one line unless multi-line,
+// in a design font, colour and alignment (left and top by default).
+class StaticText : public ControlBase<QLabel>
+{
+    Q_OBJECT
+
+public:
+    explicit StaticText(QWidget *parent = nullptr);
+    StaticText(const QString &text, QWidget *parent);
+
+    Color textColor() const { return m_textColor; }
+    void setTextColor(Color color);
+
+    bool isMultiline() const { return wordWrap(); }
+    void setMultiline(bool on) { setWordWrap(on); }
+
+private:
+    Color m_textColor;
+};

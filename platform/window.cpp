@@ -1,0 +1,383 @@
+#include "platform/window.h"
+
+#include "platform/controlbase.h"
+#include "platform/screens.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace {
+
+// One wheel notch is 120 eighths of a degree; finer devices still count as
+// one notch, so a small turn is never lost. Qt counts away from the user as
+// positive, the handlers the opposite.
+int wheelNotches(int angleDelta)
+{
+    if (angleDelta == 0)
+        return 0;
+    const int notches = -angleDelta / 120;
+    return notches != 0 ? notches : (angleDelta < 0 ? 1 : -1);
+}
+
+bool isModalKind(Window::FrameKind kind)
+{
+    return kind == Window::MovableModal || kind == Window::ModalDialog;
+}
+
+} // namespace
+
+QString keyDownText(const QKeyEvent &event)
+{
+    auto control = [](int code) {
+        return QString(QChar(code));
+    };
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return control(28);
+    case Qt::Key_Right:
+        return control(29);
+    case Qt::Key_Up:
+        return control(30);
+    case Qt::Key_Down:
+        return control(31);
+    case Qt::Key_Return:
+        return control(13);
+    case Qt::Key_Enter:
+        return control(3);
+    case Qt::Key_Escape:
+        return control(27);
+    case Qt::Key_Backspace:
+        return control(8);
+    case Qt::Key_Delete:
+        return control(127);
+    case Qt::Key_Tab:
+        return control(9);
+    case Qt::Key_Home:
+        return control(1);
+    case Qt::Key_End:
+        return control(4);
+    case Qt::Key_PageUp:
+        return control(11);
+    case Qt::Key_PageDown:
+        return control(12);
+    default:
+        return event.text();
+    }
+}
+
+Window::Window(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    applyFlags();
+}
+
+Window::~Window()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void Window::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_reported = geometry();
+    // Children first, in creation order, as the window's own Open may rely on them.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (const QPointer<QWidget> child : children) {
+        if (child) {
+            QEvent event(controlOpenEventType());
+            QCoreApplication::sendEvent(child, &event);
+        }
+    }
+    Event_Open();
+}
+
+void Window::setVisible(bool visible)
+{
+    if (visible && !m_open)
+        open();
+    QWidget::setVisible(visible);
+}
+
+void Window::setLeft(int left)
+{
+    applyGeometry(QRect(left, top(), width(), height()));
+}
+
+void Window::setTop(int top)
+{
+    applyGeometry(QRect(left(), top, width(), height()));
+}
+
+void Window::setWidth(int width)
+{
+    applyGeometry(QRect(left(), top(), width, height()));
+}
+
+void Window::setHeight(int height)
+{
+    applyGeometry(QRect(left(), top(), width(), height));
+}
+
+void Window::setBounds(int left, int top, int width, int height)
+{
+    applyGeometry(QRect(left, top, width, height));
+}
+
+void Window::applyGeometry(const QRect &bounds)
+{
+    if (!m_resizable)
+        setFixedSize(bounds.size());
+    setGeometry(bounds);
+    reportGeometry();
+}
+
+void Window::reportGeometry()
+{
+    if (!m_open)
+        return;
+    // Each handler may move or size the window again; the nested report then
+    // covers that change, so compare against what was last reported.
+    if (size() != m_reported.size()) {
+        m_reported.setSize(size());
+        Event_Resized();
+    }
+    if (geometry().topLeft() != m_reported.topLeft()) {
+        m_reported.moveTopLeft(geometry().topLeft());
+        Event_Moved();
+    }
+}
+
+void Window::setFrameKind(FrameKind kind)
+{
+    m_frameKind = kind;
+    applyFlags();
+}
+
+void Window::setCloseBox(bool on)
+{
+    m_closeBox = on;
+    applyFlags();
+}
+
+void Window::setMinimizeBox(bool on)
+{
+    m_minimizeBox = on;
+    applyFlags();
+}
+
+void Window::setResizable(bool on)
+{
+    if (on == m_resizable)
+        return;
+    m_resizable = on;
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void Window::applyFlags()
+{
+    Qt::WindowFlags flags = isModalKind(m_frameKind) ? Qt::Dialog : Qt::Window;
+    if (m_frameKind == PlainBox || m_fullScreen) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (m_closeBox)
+            flags |= Qt::WindowCloseButtonHint;
+        if (m_minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    const Qt::WindowModality modality = isModalKind(m_frameKind) ? Qt::ApplicationModal : Qt::NonModal;
+    if (flags == windowFlags() && modality == windowModality())
+        return;
+    // New flags hide the window; it comes back where it was.
+    const bool wasVisible = isVisible();
+    const QRect bounds = geometry();
+    setWindowFlags(flags);
+    setWindowModality(modality);
+    setGeometry(bounds);
+    if (wasVisible)
+        QWidget::setVisible(true);
+}
+
+void Window::setFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (on)
+        m_normalBounds = geometry();
+    applyFlags();
+    applyGeometry(on ? Screens::bounds(Screens::indexFor(m_normalBounds)) : m_normalBounds);
+}
+
+void Window::setBackdrop(PicturePtr picture)
+{
+    m_backdrop = std::move(picture);
+    update();
+}
+
+void Window::setBackColor(std::optional<Color> color)
+{
+    m_backColor = color;
+    update();
+}
+
+void Window::showModal()
+{
+    const QPointer<Window> self(this);
+    const Qt::WindowModality before = windowModality();
+    if (before != Qt::ApplicationModal) {
+        // Qt takes a new modality only while the window is hidden.
+        if (isVisible())
+            QWidget::setVisible(false);
+        setWindowModality(Qt::ApplicationModal);
+    }
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return;
+    m_modalLoop = nullptr;
+    if (!m_closed && before != Qt::ApplicationModal && !isVisible())
+        setWindowModality(before);
+}
+
+bool Window::isContextualClick() const
+{
+    if (!m_mouseEvent)
+        return false;
+    return m_mouseEvent->button() == Qt::RightButton
+        || (m_mouseEvent->button() == Qt::LeftButton
+            && m_mouseEvent->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void Window::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_backColor)
+        painter.fillRect(rect(), m_backColor->toQColor());
+    if (m_backdrop)
+        painter.drawImage(0, 0, m_backdrop->image());
+    Event_Paint(painter);
+}
+
+void Window::resizeEvent(QResizeEvent *)
+{
+    reportGeometry();
+}
+
+void Window::moveEvent(QMoveEvent *)
+{
+    reportGeometry();
+}
+
+void Window::hideEvent(QHideEvent *event)
+{
+    // A minimised window is still up; only a real hide ends a modal run.
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // Without a close box the desktop cannot close the window; code still can.
+    if ((event->spontaneous() && !m_closeBox) || Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    Event_Close();
+    event->accept();
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    m_keyEvent = event;
+    const bool handled = Event_KeyDown(keyDownText(*event));
+    m_keyEvent = nullptr;
+    event->setAccepted(handled);
+}
+
+void Window::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    m_mouseEvent = event;
+    m_mouseClaimed = Event_MouseDown(at.x(), at.y());
+    m_mouseEvent = nullptr;
+    event->setAccepted(m_mouseClaimed);
+}
+
+void Window::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    m_mouseEvent = event;
+    if (event->buttons() == Qt::NoButton)
+        Event_MouseMove(at.x(), at.y());
+    else if (m_mouseClaimed)
+        Event_MouseDrag(at.x(), at.y());
+    m_mouseEvent = nullptr;
+}
+
+void Window::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_mouseClaimed)
+        return event->ignore();
+    m_mouseClaimed = false;
+    const QPoint at = event->position().toPoint();
+    m_mouseEvent = event;
+    Event_MouseUp(at.x(), at.y());
+    m_mouseEvent = nullptr;
+}
+
+void Window::wheelEvent(QWheelEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const QPoint delta = event->angleDelta();
+    event->setAccepted(Event_MouseWheel(at.x(), at.y(), wheelNotches(delta.x()), wheelNotches(delta.y())));
+}
+
+void Window::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFilePaths(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void Window::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFilePaths(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void Window::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFilePaths(event->mimeData());
+    if (paths.isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+    Event_DropObject(paths);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/color.h"
+#include "platform/picture.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QEventLoop;
+class QKeyEvent;
+class QMouseEvent;
+
+// The text a key press hands to KeyDown handlers: the typed character, or for
+// keys without one the classic control character (28-31 arrows, 13 Return,
+// 3 Enter, 27 Escape, 8 Backspace, 127 Delete, 1 Home, 4 End, 11/12 Page Up/Down).
+QString keyDownText(const QKeyEvent &event);
+
+// The base of every window of the system: a top-level widget with the design's
+// properties and the Event_ handlers that window classes override.
+//
+// Life: a window opens once, raising the controls' onOpen (in creation order)
+// and then Event_Open; its accessor opens it right after building it, else it
+// opens on its first show (a window visible by design calls show() at the end
+// of its constructor). Controls of other kinds (canvases) take part by
+// deriving from ControlBase, or by handling controlOpenEventType(). Closing it (close box or close()) raises
+// Event_Close and destroys it. Geometry events are raised after every change of size or position once the
+// window is open, also for changes made in code through the setters here and while hidden; use
+// setBounds/setLeft/... rather than QWidget's move/resize so hidden windows report too.
+class Window : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum FrameKind
+    {
+        DocumentWindow = 0,
+        MovableModal = 1,
+        ModalDialog = 2,
+        PlainBox = 4
+    };
+
+    explicit Window(QWidget *parent = nullptr);
+    ~Window() override;
+
+    // Raises the controls' Open and then Event_Open, the first time only.
+    void open();
+    bool isOpen() const { return m_open; }
+    // True once a close went through: the instance is on its way out.
+    bool isClosed() const { return m_closed; }
+
+    // The client area in global screen coordinates.
+    int left() const { return geometry().left(); }
+    int top() const { return geometry().top(); }
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+    void setBounds(int left, int top, int width, int height);
+    void setBounds(const QRect &bounds)
+    {
+        setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    }
+
+    FrameKind frameKind() const { return m_frameKind; }
+    void setFrameKind(FrameKind kind);
+    bool hasCloseBox() const { return m_closeBox; }
+    void setCloseBox(bool on);
+    bool hasMinimizeBox() const { return m_minimizeBox; }
+    void setMinimizeBox(bool on);
+    bool isResizable() const { return m_resizable; }
+    void setResizable(bool on);
+
+    // Full screen covers the screen that holds the window's centre; turning it
+    // off brings back the rectangle the window had before.
+    bool isFullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool on);
+    // Kept for the design; Linux desktops have no global menu bar to hide.
+    bool menuBarVisible() const { return m_menuBarVisible; }
+    void setMenuBarVisible(bool on) { m_menuBarVisible = on; }
+
+    // Backdrop picture, drawn at 0,0 under the children (nil for none).
+    PicturePtr backdrop() const { return m_backdrop; }
+    void setBackdrop(PicturePtr picture);
+    // The window's own background colour, when it has one.
+    std::optional<Color> backColor() const { return m_backColor; }
+    void setBackColor(std::optional<Color> color);
+
+    // Shows the window application-modal and returns when it is hidden or closed.
+    void showModal();
+
+    // Registers the window for dropped files (Event_DropObject).
+    void setAcceptFileDrops(bool on) { setAcceptDrops(on); }
+
+    // A control of this window by its name; nil when none of that kind exists.
+    template<class T> T *control(const QString &name) const { return findChild<T *>(name); }
+
+    // During Event_KeyDown: the Qt key event, for code that needs the physical key.
+    const QKeyEvent *currentKeyEvent() const { return m_keyEvent; }
+    // During a mouse event: the Qt mouse event.
+    const QMouseEvent *currentMouseEvent() const { return m_mouseEvent; }
+    // True during Event_MouseDown for a contextual click (right button, or Control-click).
+    bool isContextualClick() const;
+
+    void setVisible(bool visible) override;
+
+protected:
+    virtual void Event_Open() { }
+    // Return true to refuse the close (the window stays, nothing is destroyed).
+    virtual bool Event_CancelClose() { return false; }
+    virtual void Event_Close() { }
+    virtual void Event_Resized() { }
+    virtual void Event_Moved() { }
+    virtual void Event_Paint(QPainter &painter) { }
+    virtual bool Event_KeyDown(const QString &key) { return false; }
+    // Return true to claim the press: drags and the release then come here too.
+    virtual bool Event_MouseDown(int x, int y) { return false; }
+    virtual void Event_MouseDrag(int x, int y) { }
+    virtual void Event_MouseUp(int x, int y) { }
+    virtual void Event_MouseMove(int x, int y) { }
+    // Deltas in wheel notches; deltaY > 0 turns toward the user (scrolls down).
+    virtual bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) { return false; }
+    virtual void Event_DropObject(const QStringList &absolutePaths) { }
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void applyFlags();
+    void applyGeometry(const QRect &bounds);
+    void reportGeometry();
+
+    FrameKind m_frameKind = DocumentWindow;
+    bool m_closeBox = true;
+    bool m_minimizeBox = false;
+    bool m_resizable = true;
+    bool m_fullScreen = false;
+    bool m_menuBarVisible = true;
+    bool m_open = false;
+    bool m_closed = false;
+    bool m_mouseClaimed = false;
+    QRect m_normalBounds;
+    QRect m_reported;
+    PicturePtr m_backdrop;
+    std::optional<Color> m_backColor;
+    QPointer<QEventLoop> m_modalLoop;
+    const QKeyEvent *m_keyEvent = nullptr;
+    const QMouseEvent *m_mouseEvent = nullptr;
+};

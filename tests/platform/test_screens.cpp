@@ -1,0 +1,44 @@
+// Screen numbering and look-ups on the two offscreen screens A and B.
+#include "platform/screens.h"
+
+#include <gtest/gtest.h>
+
+TEST(Screens, MainScreenFirstThenTheOthers)
+{
+    ASSERT_EQ(Screens::count(), 2);
+    EXPECT_EQ(Screens::bounds(0), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(Screens::bounds(1), QRect(1024, 0, 1280, 1024));
+    EXPECT_TRUE(Screens::bounds(0).contains(Screens::availableBounds(0)));
+    EXPECT_EQ(Screens::bounds(2), QRect());
+    EXPECT_EQ(Screens::bounds(-1), QRect());
+    EXPECT_EQ(Screens::screen(2), nullptr);
+}
+
+TEST(Screens, ScreenHoldingAPoint)
+{
+    struct Case
+    {
+        QPoint point;
+        int index;
+    };
+    for (const Case &c : {Case {{0, 0}, 0}, Case {{1023, 767}, 0}, Case {{1024, 0}, 1}, Case {{1520, 340}, 1},
+             Case {{2303, 1023}, 1}, Case {{2304, 0}, -1}, Case {{500, 768}, -1}, Case {{-1, 0}, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
+        EXPECT_EQ(Screens::indexAt(c.point), c.index);
+    }
+}
+
+TEST(Screens, ScreenOfAWindowRectangle)
+{
+    struct Case
+    {
+        QRect rect;
+        int index;
+    };
+    for (const Case &c :
+        {Case {{1200, 100, 640, 480}, 1}, Case {{100, 100, 640, 480}, 0}, Case {{900, 700, 400, 300}, 1},
+            Case {{-500, 700, 600, 100}, 0}, Case {{5000, 5000, 10, 10}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y());
+        EXPECT_EQ(Screens::indexFor(c.rect), c.index);
+    }
+}
