@@ -30,7 +30,8 @@ Canvas::Canvas(QWidget *parent)
     , m_surface(size(), QImage::Format_ARGB32_Premultiplied)
 {
     m_surface.fill(Qt::transparent);
-    m_graphics = std::make_shared<Graphics>(&m_surface, [this](const QRect &) { surfaceChanged(); });
+    m_graphics = std::make_shared<Graphics>(
+        &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
     setMouseTracking(true);
 }
 
@@ -71,13 +72,24 @@ void Canvas::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (m_backdrop)
         painter.drawImage(QPoint(0, 0), m_backdrop->drawable());
+    fitSurface();
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), m_surface, area);
     m_updatePending = false;
 }
 
-void Canvas::resizeEvent(QResizeEvent *event)
+const QImage &Canvas::surface()
 {
+    fitSurface();
+    return m_surface;
+}
+
+void Canvas::fitSurface()
+{
+    // A hidden widget learns of its new size only when shown, but drawing
+    // into it may come first: the surface follows the size whenever used.
+    if (m_surface.size() == size())
+        return;
     // The new surface keeps the old one's top-left part; new area is transparent.
     QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
     resized.fill(Qt::transparent);
@@ -86,6 +98,11 @@ void Canvas::resizeEvent(QResizeEvent *event)
     for (int row = 0; row < rows && bytes > 0; ++row)
         std::memcpy(resized.scanLine(row), m_surface.constScanLine(row), bytes);
     m_surface = std::move(resized);
+}
+
+void Canvas::resizeEvent(QResizeEvent *event)
+{
+    fitSurface();
     QWidget::resizeEvent(event);
 }
 

@@ -28,7 +28,8 @@ public:
     // The same surface, for globals that hold it; it outlives the canvas
     // harmlessly (drawing then does nothing).
     std::shared_ptr<Graphics> graphicsPtr() const { return m_graphics; }
-    const QImage &surface() const { return m_surface; }
+    // The pixels drawn so far, at the canvas's current size.
+    const QImage &surface();
 
     PicturePtr backdrop() const { return m_backdrop; }
     void setBackdrop(PicturePtr picture);
@@ -61,6 +62,7 @@ protected:
 
 private:
     void surfaceChanged();
+    void fitSurface();
 
     QImage m_surface;
     std::shared_ptr<Graphics> m_graphics;

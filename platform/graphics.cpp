@@ -37,9 +37,10 @@ QRect clipped(qint64 x, qint64 y, qint64 width, qint64 height, int limitWidth, i
 
 } // namespace
 
-Graphics::Graphics(QImage *target, ChangeHook changed)
+Graphics::Graphics(QImage *target, ChangeHook changed, PrepareHook prepare)
     : m_target(target)
     , m_changed(std::move(changed))
+    , m_prepare(std::move(prepare))
     , m_font(QStringLiteral("System"))
 {
     m_font.setPixelSize(kDefaultTextSize);
@@ -49,6 +50,7 @@ void Graphics::detach()
 {
     m_target = nullptr;
     m_changed = {};
+    m_prepare = {};
 }
 
 void Graphics::setForeColor(Color color)
@@ -123,7 +125,7 @@ void Graphics::changed(const QRect &area)
 
 void Graphics::fillRect(int x, int y, int width, int height)
 {
-    if (!m_target)
+    if (!target())
         return;
     const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
     if (area.isEmpty())
@@ -159,7 +161,7 @@ void Graphics::drawRect(int x, int y, int width, int height)
 
 void Graphics::fillOval(int x, int y, int width, int height)
 {
-    if (!m_target || width <= 0 || height <= 0)
+    if (!target() || width <= 0 || height <= 0)
         return;
     QPainter painter(m_target);
     // Outline and inside together: an aliased fill alone leaves out the
@@ -172,7 +174,7 @@ void Graphics::fillOval(int x, int y, int width, int height)
 
 void Graphics::drawOval(int x, int y, int width, int height)
 {
-    if (!m_target || width <= 0 || height <= 0)
+    if (!target() || width <= 0 || height <= 0)
         return;
     const int pen = m_penWidth;
     if (2 * pen >= width || 2 * pen >= height) {
@@ -190,7 +192,7 @@ void Graphics::drawOval(int x, int y, int width, int height)
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2)
 {
-    if (!m_target)
+    if (!target())
         return;
     const int pen = m_penWidth;
     // Straight lines are the common case (pointer and guide lines): fill them.
@@ -214,7 +216,7 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
 
 void Graphics::fillPolygon(std::span<const QPoint> corners)
 {
-    if (!m_target || corners.empty())
+    if (!target() || corners.empty())
         return;
     QPainter painter(m_target);
     // The outline is painted too, so the corners' own pixels belong to the
@@ -255,7 +257,7 @@ void Graphics::drawPicture(const std::shared_ptr<Picture> &picture, int x, int y
 void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int height, int sourceX,
     int sourceY, int sourceWidth, int sourceHeight)
 {
-    if (!m_target || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+    if (!target() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
     const QImage &source = picture.image();
     const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
@@ -307,7 +309,7 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
 
 void Graphics::drawString(const QString &text, int x, int y)
 {
-    if (!m_target || text.isEmpty())
+    if (!target() || text.isEmpty())
         return;
     QPainter painter(m_target);
     painter.setFont(m_font);

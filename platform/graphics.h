@@ -29,8 +29,11 @@ public:
     // Told the area just drawn (already clipped to the image).
     using ChangeHook = std::function<void(const QRect &)>;
 
+    // Runs before every use of the target, so its owner can bring it up to date.
+    using PrepareHook = std::function<void()>;
+
     // With a null target the surface still measures text but draws nothing.
-    explicit Graphics(QImage *target = nullptr, ChangeHook changed = {});
+    explicit Graphics(QImage *target = nullptr, ChangeHook changed = {}, PrepareHook prepare = {});
     Graphics(const Graphics &) = delete;
     Graphics &operator=(const Graphics &) = delete;
 
@@ -39,8 +42,8 @@ public:
     void detach();
     bool isAttached() const { return m_target != nullptr; }
 
-    int width() const { return m_target ? m_target->width() : 0; }
-    int height() const { return m_target ? m_target->height() : 0; }
+    int width() const { return target() ? m_target->width() : 0; }
+    int height() const { return target() ? m_target->height() : 0; }
 
     Color foreColor() const { return m_foreColor; }
     void setForeColor(Color color);
@@ -92,6 +95,12 @@ public:
     void drawString(const QString &text, int x, int y);
 
 private:
+    QImage *target() const
+    {
+        if (m_prepare)
+            m_prepare();
+        return m_target;
+    }
     void fontChanged();
     const QFontMetrics &metrics() const;
     void changed(const QRect &area);
@@ -99,6 +108,7 @@ private:
 
     QImage *m_target = nullptr;
     ChangeHook m_changed;
+    PrepareHook m_prepare;
     Color m_foreColor;
     quint32 m_pixel = 0xFF000000u;
     int m_penWidth = 1;

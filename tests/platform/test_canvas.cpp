@@ -154,6 +154,20 @@ TEST_F(CanvasTest, ResizingKeepsTheTopLeftPart)
     EXPECT_EQ(qAlpha(canvas->surface().pixel(50, 40)), 0);
 }
 
+TEST_F(CanvasTest, HiddenCanvasSurfaceFollowsItsSize)
+{
+    Canvas hidden; // a hidden widget gets no resize event until shown
+    hidden.resize(300, 200);
+    Graphics &g = hidden.graphics();
+    EXPECT_EQ(g.width(), 300);
+    g.setForeColor(kRed);
+    g.fillRect(250, 150, 50, 50);
+    EXPECT_EQ(hidden.surface().pixel(299, 199), qRgb(255, 0, 0));
+    hidden.resize(100, 100);
+    g.fillRect(0, 0, 1, 1);
+    EXPECT_EQ(hidden.surface().size(), QSize(100, 100));
+}
+
 TEST_F(CanvasTest, SurfaceOutlivesTheCanvasHarmlessly)
 {
     std::shared_ptr<Graphics> kept = canvas->graphicsPtr();
