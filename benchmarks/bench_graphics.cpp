@@ -31,16 +31,22 @@ PicturePtr slide()
     return picture;
 }
 
+// A full-HD prompt canvas and one slide to draw on it.
+struct PromptCanvas
+{
+    PromptCanvas() { canvas.resize(kCanvasWidth, kCanvasHeight); }
+    Canvas canvas;
+    Graphics &g = canvas.graphics();
+    const PicturePtr picture = slide();
+};
+
 // One slide drawn at a point on the canvas's surface.
 void BM_DrawSlideOnCanvas(benchmark::State &state)
 {
-    Canvas canvas;
-    canvas.resize(kCanvasWidth, kCanvasHeight);
-    Graphics &g = canvas.graphics();
-    const PicturePtr picture = slide();
+    PromptCanvas prompt;
     int y = 0;
     for (auto _ : state) {
-        g.drawPicture(*picture, 7, y);
+        prompt.g.drawPicture(*prompt.picture, 7, y);
         y = (y + 1) % (kCanvasHeight - kSlideHeight);
         benchmark::ClobberMemory();
     }
@@ -66,15 +72,13 @@ BENCHMARK(BM_MemcpySlideBytes);
 // the fills beside, above and below them.
 void BM_SlideFrameOnCanvas(benchmark::State &state)
 {
-    Canvas canvas;
-    canvas.resize(kCanvasWidth, kCanvasHeight);
-    Graphics &g = canvas.graphics();
-    const PicturePtr picture = slide();
+    PromptCanvas prompt;
+    Graphics &g = prompt.g;
     int offset = 0;
     for (auto _ : state) {
         int y = -offset;
         while (y < kCanvasHeight) {
-            g.drawPicture(*picture, 7, y);
+            g.drawPicture(*prompt.picture, 7, y);
             y += kSlideHeight;
         }
         g.setForeColor(Color(0x202020));
@@ -108,7 +112,9 @@ void BM_CanvasRepaint(benchmark::State &state)
     for (int turn = 0; turn < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     int paints = 0;
-    canvas.onPaint = [&paints](Graphics &) { ++paints; };
+    canvas.onPaint = [&paints](Graphics &) {
+        ++paints;
+    };
     canvas.graphics().setForeColor(Color(0x202020));
     canvas.graphics().fillRect(0, 0, kCanvasWidth, kCanvasHeight);
     for (auto _ : state)
