@@ -1,28 +1,91 @@
 #pragma once
 
+#include "platform/color.h"
+
 #include <QImage>
 
 #include <memory>
 
 class Graphics;
+class Picture;
+
+using PicturePtr = std::shared_ptr<Picture>;
 
 // An off-screen picture: pixels in the screen's 32-bit format, shared by
 // reference (a nil picture is an empty PicturePtr), as the system's code
 // expects of the framework's pictures.
+//
+// Pictures are opaque (Format_RGB32, so drawing one onto a surface is a row
+// copy) unless their source image brought real alpha. A mask (black opaque,
+// white transparent) and transparency mode 1 (white drawn as transparent)
+// give the alpha when the picture is drawn; the blended image is cached and
+// rebuilt only after the picture or its mask changed.
 class Picture
 {
 public:
+    // Every depth (16 included) gets the 32-bit format; a new picture is white.
     Picture(int width, int height, int depth = 32);
     explicit Picture(QImage image);
+    ~Picture();
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
+    int depth() const { return 32; }
 
-    QImage &image() { return m_image; }
+    // Writable access counts as a change (the blended image is rebuilt).
+    QImage &image()
+    {
+        changed();
+        return m_image;
+    }
     const QImage &image() const { return m_image; }
+
+    // The picture's one drawing surface, made on first use.
+    Graphics &graphics();
+    std::shared_ptr<Graphics> graphicsPtr();
+
+    // Single pixels; reading outside the picture gives black, writing there does nothing.
+    Color pixel(int x, int y) const;
+    void setPixel(int x, int y, Color color);
+    // Rows of 0xAARRGGBB words, for loops over many pixels (row y must lie inside).
+    quint32 *scanLine(int y);
+    const quint32 *constScanLine(int y) const;
+
+    // The mask picture, made on request (all black: the picture looks the
+    // same until something is drawn into it). Nil without create.
+    PicturePtr mask(bool create = true);
+    bool hasMask() const { return m_mask != nullptr; }
+
+    // 0 = drawn as it is, 1 = white drawn as transparent.
+    int transparent() const { return m_transparent; }
+    void setTransparent(int mode);
+
+    // A deep copy, with its own copy of the mask.
+    PicturePtr clone() const;
+
+    // True when drawing the picture copies its pixels unchanged.
+    bool isOpaque() const;
+    // The pixels as they are drawn: the picture itself, or with the alpha
+    // that its mask and transparency give it (premultiplied).
+    const QImage &drawable() const;
+
+    // Counts every change of the pixels; tell the picture of changes made
+    // through a pointer taken earlier.
+    void changed() { ++m_generation; }
+    quint64 generation() const { return m_generation; }
 
 private:
     QImage m_image;
-};
+    std::shared_ptr<Graphics> m_graphics;
+    PicturePtr m_mask;
+    int m_transparent = 0;
+    quint64 m_generation = 0;
 
-using PicturePtr = std::shared_ptr<Picture>;
+    mutable QImage m_blended;
+    mutable quint64 m_blendedGeneration = 0;
+    mutable quint64 m_blendedMaskGeneration = 0;
+    mutable int m_blendedTransparent = -1;
+    mutable const Picture *m_blendedMask = nullptr;
+};

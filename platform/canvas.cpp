@@ -1,0 +1,172 @@
+#include "platform/canvas.h"
+
+#include "platform/graphics.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kWheelNotch = 120;
+
+// Wheel notches with the framework's sign (positive = towards the user); a
+// fine-grained turn of less than a notch still counts as one.
+int notches(int angle)
+{
+    const int steps = -angle / kWheelNotch;
+    if (steps == 0 && angle != 0)
+        return angle < 0 ? 1 : -1;
+    return steps;
+}
+
+} // namespace
+
+Canvas::Canvas(QWidget *parent)
+    : QWidget(parent)
+    , m_surface(size(), QImage::Format_ARGB32_Premultiplied)
+{
+    m_surface.fill(Qt::transparent);
+    m_graphics = std::make_shared<Graphics>(
+        &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
+    setMouseTracking(true);
+}
+
+Canvas::~Canvas()
+{
+    m_graphics->detach();
+}
+
+void Canvas::setBackdrop(PicturePtr picture)
+{
+    m_backdrop = std::move(picture);
+    update();
+}
+
+void Canvas::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    if (onOpen)
+        onOpen();
+}
+
+void Canvas::surfaceChanged()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent *event)
+{
+    // Drawing done by the hook is shown by this very paint.
+    m_updatePending = true;
+    if (onPaint)
+        onPaint(*m_graphics);
+    QPainter painter(this);
+    if (m_backdrop)
+        painter.drawImage(QPoint(0, 0), m_backdrop->drawable());
+    fitSurface();
+    const QRect area = event->rect();
+    painter.drawImage(area.topLeft(), m_surface, area);
+    m_updatePending = false;
+}
+
+const QImage &Canvas::surface()
+{
+    fitSurface();
+    return m_surface;
+}
+
+void Canvas::fitSurface()
+{
+    // A hidden widget learns of its new size only when shown, but drawing
+    // into it may come first: the surface follows the size whenever used.
+    if (m_surface.size() == size())
+        return;
+    // The new surface keeps the old one's top-left part; new area is transparent.
+    QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    const int rows = qMin(resized.height(), m_surface.height());
+    const size_t bytes = size_t(qMin(resized.width(), m_surface.width())) * 4;
+    for (int row = 0; row < rows && bytes > 0; ++row)
+        std::memcpy(resized.scanLine(row), m_surface.constScanLine(row), bytes);
+    m_surface = std::move(resized);
+}
+
+void Canvas::resizeEvent(QResizeEvent *event)
+{
+    fitSurface();
+    QWidget::resizeEvent(event);
+}
+
+void Canvas::showEvent(QShowEvent *event)
+{
+    open();
+    QWidget::showEvent(event);
+}
+
+void Canvas::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    m_claimed = onMouseDown && onMouseDown(at.x(), at.y());
+    // An unclaimed press goes on to the window.
+    event->setAccepted(m_claimed);
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_claimed) {
+        event->ignore();
+        return;
+    }
+    if (event->buttons() != Qt::NoButton)
+        return; // the release of the last button ends the press
+    m_claimed = false;
+    const QPoint at = event->position().toPoint();
+    if (onMouseUp)
+        onMouseUp(at.x(), at.y());
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_claimed) {
+        if (onMouseDrag)
+            onMouseDrag(at.x(), at.y());
+        return;
+    }
+    if (event->buttons() == Qt::NoButton && onMouseMove) {
+        onMouseMove(at.x(), at.y());
+        return;
+    }
+    event->ignore();
+}
+
+void Canvas::wheelEvent(QWheelEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const QPoint angle = event->angleDelta();
+    const bool handled = onMouseWheel && onMouseWheel(at.x(), at.y(), notches(angle.x()), notches(angle.y()));
+    event->setAccepted(handled);
+}
+
+void Canvas::enterEvent(QEnterEvent *event)
+{
+    if (onMouseEnter)
+        onMouseEnter();
+    QWidget::enterEvent(event);
+}
+
+void Canvas::leaveEvent(QEvent *event)
+{
+    if (onMouseExit)
+        onMouseExit();
+    QWidget::leaveEvent(event);
+}

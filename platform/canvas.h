@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Graphics;
+
+// A control whose drawing surface is a persistent image: what is drawn
+// through graphics() is in the image at once and stays there until painted
+// over, and the widget shows the image (no back buffer). A paint event first
+// lets onPaint draw into the surface, then shows the backdrop picture with
+// the surface over it; the surface starts transparent, so an undrawn canvas
+// shows its backdrop. Coordinates in the hooks are the canvas's own.
+class Canvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Canvas(QWidget *parent = nullptr);
+    ~Canvas() override;
+
+    Graphics &graphics() { return *m_graphics; }
+    // The same surface, for globals that hold it; it outlives the canvas
+    // harmlessly (drawing then does nothing).
+    std::shared_ptr<Graphics> graphicsPtr() const { return m_graphics; }
+    // The pixels drawn so far, at the canvas's current size.
+    const QImage &surface();
+
+    PicturePtr backdrop() const { return m_backdrop; }
+    void setBackdrop(PicturePtr picture);
+
+    // Raises onOpen once; the first show does it when the window has not.
+    void open();
+
+    std::function<void()> onOpen;
+    // Returning true claims the press: the drag and the release come here.
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseUp;
+    std::function<void(int x, int y)> onMouseDrag;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void()> onMouseEnter;
+    std::function<void()> onMouseExit;
+    // deltaY > 0 when the wheel turns down (towards the user), in notches.
+    std::function<bool(int x, int y, int deltaX, int deltaY)> onMouseWheel;
+    std::function<void(Graphics &g)> onPaint;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void surfaceChanged();
+    void fitSurface();
+
+    QImage m_surface;
+    std::shared_ptr<Graphics> m_graphics;
+    PicturePtr m_backdrop;
+    bool m_opened = false;
+    bool m_claimed = false;
+    // Set from the first drawing after a paint until the next paint, so a
+    // frame of many operations asks for one repaint.
+    bool m_updatePending = false;
+};

@@ -1,0 +1,322 @@
+#include "platform/graphics.h"
+
+#include "platform/picture.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kDefaultTextSize = 12;
+
+// The formats whose pixels are 0xAARRGGBB words, in which an opaque pixel is
+// the same word in all of them.
+bool isArgbWords(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Intersects (x, y, width, height) with (0, 0, limitWidth, limitHeight)
+// without overflowing on far-off rectangles.
+QRect clipped(qint64 x, qint64 y, qint64 width, qint64 height, int limitWidth, int limitHeight)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const qint64 left = qMax<qint64>(x, 0);
+    const qint64 top = qMax<qint64>(y, 0);
+    const qint64 right = qMin<qint64>(x + width, limitWidth);
+    const qint64 bottom = qMin<qint64>(y + height, limitHeight);
+    if (left >= right || top >= bottom)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+} // namespace
+
+Graphics::Graphics(QImage *target, ChangeHook changed, PrepareHook prepare)
+    : m_target(target)
+    , m_changed(std::move(changed))
+    , m_prepare(std::move(prepare))
+    , m_font(QStringLiteral("System"))
+{
+    m_font.setPixelSize(kDefaultTextSize);
+}
+
+void Graphics::detach()
+{
+    m_target = nullptr;
+    m_changed = {};
+    m_prepare = {};
+}
+
+void Graphics::setForeColor(Color color)
+{
+    m_foreColor = color;
+    m_pixel = 0xFF000000u | color.value;
+}
+
+void Graphics::setTextFont(const QString &family)
+{
+    m_font.setFamily(family);
+    fontChanged();
+}
+
+void Graphics::setTextSize(int pixels)
+{
+    // Size 0 is the framework's "default size".
+    m_font.setPixelSize(pixels > 0 ? pixels : kDefaultTextSize);
+    fontChanged();
+}
+
+void Graphics::setBold(bool on)
+{
+    m_font.setBold(on);
+    fontChanged();
+}
+
+void Graphics::setItalic(bool on)
+{
+    m_font.setItalic(on);
+    fontChanged();
+}
+
+void Graphics::setUnderline(bool on)
+{
+    m_font.setUnderline(on);
+    fontChanged();
+}
+
+void Graphics::fontChanged()
+{
+    m_metrics.reset();
+}
+
+const QFontMetrics &Graphics::metrics() const
+{
+    if (!m_metrics)
+        m_metrics.emplace(m_font);
+    return *m_metrics;
+}
+
+int Graphics::textHeight() const
+{
+    return metrics().lineSpacing();
+}
+
+int Graphics::textAscent() const
+{
+    return metrics().ascent();
+}
+
+int Graphics::stringWidth(const QString &text) const
+{
+    return metrics().horizontalAdvance(text);
+}
+
+void Graphics::changed(const QRect &area)
+{
+    if (m_changed)
+        m_changed(area);
+}
+
+void Graphics::fillRect(int x, int y, int width, int height)
+{
+    if (!target())
+        return;
+    const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
+    if (area.isEmpty())
+        return;
+    if (isArgbWords(m_target->format())) {
+        uchar *bits = m_target->bits();
+        const qsizetype stride = m_target->bytesPerLine();
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            auto *line = reinterpret_cast<quint32 *>(bits + row * stride) + area.left();
+            std::fill_n(line, area.width(), m_pixel);
+        }
+    } else {
+        QPainter painter(m_target);
+        painter.fillRect(area, m_foreColor.toQColor());
+    }
+    changed(area);
+}
+
+void Graphics::drawRect(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int pen = m_penWidth;
+    if (2 * pen >= width || 2 * pen >= height) {
+        fillRect(x, y, width, height);
+        return;
+    }
+    fillRect(x, y, width, pen);
+    fillRect(x, y + height - pen, width, pen);
+    fillRect(x, y + pen, pen, height - 2 * pen);
+    fillRect(x + width - pen, y + pen, pen, height - 2 * pen);
+}
+
+void Graphics::fillOval(int x, int y, int width, int height)
+{
+    if (!target() || width <= 0 || height <= 0)
+        return;
+    QPainter painter(m_target);
+    // Outline and inside together: an aliased fill alone leaves out the
+    // outermost rows, the cosmetic outline covers exactly the rectangle.
+    painter.setPen(QPen(m_foreColor.toQColor(), 0));
+    painter.setBrush(m_foreColor.toQColor());
+    painter.drawEllipse(QRect(x, y, width - 1, height - 1));
+    changed(clipped(x, y, width, height, m_target->width(), m_target->height()));
+}
+
+void Graphics::drawOval(int x, int y, int width, int height)
+{
+    if (!target() || width <= 0 || height <= 0)
+        return;
+    const int pen = m_penWidth;
+    if (2 * pen >= width || 2 * pen >= height) {
+        fillOval(x, y, width, height);
+        return;
+    }
+    QPainter painter(m_target);
+    painter.setPen(QPen(m_foreColor.toQColor(), 0));
+    painter.setBrush(Qt::NoBrush);
+    // A wider pen is drawn as nested one-pixel outlines, inside the rectangle.
+    for (int ring = 0; ring < pen; ++ring)
+        painter.drawEllipse(QRect(x + ring, y + ring, width - 1 - 2 * ring, height - 1 - 2 * ring));
+    changed(clipped(x, y, width, height, m_target->width(), m_target->height()));
+}
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2)
+{
+    if (!target())
+        return;
+    const int pen = m_penWidth;
+    // Straight lines are the common case (pointer and guide lines): fill them.
+    if (y1 == y2) {
+        fillRect(qMin(x1, x2), y1, qAbs(x2 - x1) + pen, pen);
+        return;
+    }
+    if (x1 == x2) {
+        fillRect(x1, qMin(y1, y2), pen, qAbs(y2 - y1) + pen);
+        return;
+    }
+    QPainter painter(m_target);
+    QPen qpen(m_foreColor.toQColor(), pen > 1 ? pen : 0);
+    qpen.setCapStyle(Qt::SquareCap);
+    painter.setPen(qpen);
+    const qreal offset = (pen - 1) / 2.0;
+    painter.drawLine(QPointF(x1 + offset, y1 + offset), QPointF(x2 + offset, y2 + offset));
+    changed(clipped(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1) + pen, qAbs(y2 - y1) + pen, m_target->width(),
+        m_target->height()));
+}
+
+void Graphics::fillPolygon(std::span<const QPoint> corners)
+{
+    if (!target() || corners.empty())
+        return;
+    QPainter painter(m_target);
+    // The outline is painted too, so the corners' own pixels belong to the
+    // polygon and a degenerate one still shows.
+    painter.setPen(QPen(m_foreColor.toQColor(), 0));
+    painter.setBrush(m_foreColor.toQColor());
+    painter.drawPolygon(corners.data(), int(corners.size()));
+    QRect bounds;
+    for (const QPoint &corner : corners)
+        bounds |= QRect(corner, QSize(1, 1));
+    changed(clipped(
+        bounds.x(), bounds.y(), bounds.width(), bounds.height(), m_target->width(), m_target->height()));
+}
+
+bool Graphics::rowCopyPossible(const QImage &source) const
+{
+    return source.format() == QImage::Format_RGB32 && isArgbWords(m_target->format());
+}
+
+void Graphics::drawPicture(const Picture &picture, int x, int y)
+{
+    drawPicture(picture, x, y, picture.width(), picture.height(), 0, 0, picture.width(), picture.height());
+}
+
+void Graphics::drawPicture(const std::shared_ptr<Picture> &picture, int x, int y)
+{
+    if (picture)
+        drawPicture(*picture, x, y);
+}
+
+void Graphics::drawPicture(const std::shared_ptr<Picture> &picture, int x, int y, int width, int height,
+    int sourceX, int sourceY, int sourceWidth, int sourceHeight)
+{
+    if (picture)
+        drawPicture(*picture, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+}
+
+void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int height, int sourceX,
+    int sourceY, int sourceWidth, int sourceHeight)
+{
+    if (!target() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return;
+    const QImage &source = picture.image();
+    const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
+    if (area.isEmpty())
+        return;
+
+    const bool unscaled = width == sourceWidth && height == sourceHeight;
+    if (unscaled && picture.isOpaque() && rowCopyPossible(source)) {
+        // The hot path of every prompt frame: one copy per visible row,
+        // nothing allocated. Only the rows and columns that exist in both
+        // the source and the surface are copied.
+        const QRect from = clipped(qint64(sourceX) + area.x() - x, qint64(sourceY) + area.y() - y,
+            area.width(), area.height(), source.width(), source.height());
+        if (from.isEmpty())
+            return;
+        const int dx = area.x() + (from.x() - (sourceX + area.x() - x));
+        const int dy = area.y() + (from.y() - (sourceY + area.y() - y));
+        const QRect to(dx, dy, from.width(), from.height());
+        const uchar *sourceBits = source.constBits();
+        uchar *targetBits = m_target->bits();
+        const qsizetype sourceStride = source.bytesPerLine();
+        const qsizetype targetStride = m_target->bytesPerLine();
+        const size_t bytes = size_t(to.width()) * 4;
+        const auto copyRow = [&](int row) {
+            std::memmove(targetBits + (to.y() + row) * targetStride + qsizetype(to.x()) * 4,
+                sourceBits + (from.y() + row) * sourceStride + qsizetype(from.x()) * 4, bytes);
+        };
+        // A picture drawn into itself further down must copy its rows from the bottom.
+        if (sourceBits == targetBits && to.y() > from.y()) {
+            for (int row = to.height() - 1; row >= 0; --row)
+                copyRow(row);
+        } else {
+            for (int row = 0; row < to.height(); ++row)
+                copyRow(row);
+        }
+        changed(to);
+        return;
+    }
+
+    QPainter painter(m_target);
+    if (unscaled)
+        painter.drawImage(
+            QPoint(x, y), picture.drawable(), QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    else
+        painter.drawImage(QRect(x, y, width, height), picture.drawable(),
+            QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    changed(area);
+}
+
+void Graphics::drawString(const QString &text, int x, int y)
+{
+    if (!target() || text.isEmpty())
+        return;
+    QPainter painter(m_target);
+    painter.setFont(m_font);
+    painter.setPen(m_foreColor.toQColor());
+    painter.drawText(QPoint(x, y), text);
+    const QFontMetrics &fm = metrics();
+    const QRect bounds = fm.boundingRect(text).translated(x, y) | QRect(x, y - fm.ascent(), 1, fm.height());
+    changed(clipped(
+        bounds.x(), bounds.y(), bounds.width(), bounds.height(), m_target->width(), m_target->height()));
+}

@@ -1,0 +1,278 @@
+// The canvas: a persistent surface shown by the widget, its backdrop, and its
+// event hooks driven by real mouse and wheel events.
+#include "platform/canvas.h"
+
+#include "platform/graphics.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr Color kRed(0xFF0000);
+constexpr Color kGreen(0x00FF00);
+constexpr Color kBlue(0x0000FF);
+
+// What the widget shows: it renders itself as it would on screen.
+QImage shown(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    widget.render(&image);
+    return image;
+}
+
+// A window under the canvas that records what reaches it.
+class Parent : public QWidget
+{
+public:
+    Parent()
+    {
+        resize(200, 150);
+        setMouseTracking(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::yellow);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+    QList<QString> log;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        log.append(u"press " % QString::number(event->position().x()));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { log.append(QStringLiteral("release")); }
+    void mouseMoveEvent(QMouseEvent *) override { log.append(QStringLiteral("move")); }
+    void wheelEvent(QWheelEvent *) override { log.append(QStringLiteral("wheel")); }
+};
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        canvas = new Canvas(&parent);
+        canvas->setGeometry(20, 10, 100, 80);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+
+    Parent parent;
+    Canvas *canvas = nullptr;
+    QList<QString> log;
+};
+
+TEST_F(CanvasTest, DrawingStaysUntilPaintedOver)
+{
+    Graphics &g = canvas->graphics();
+    g.setForeColor(kRed);
+    g.fillRect(10, 10, 5, 5);
+    EXPECT_EQ(canvas->surface().pixel(12, 12), qRgb(255, 0, 0)) << "on the surface at once";
+    QCoreApplication::processEvents();
+    canvas->repaint();
+    g.setForeColor(kBlue);
+    g.fillRect(50, 50, 5, 5);
+    canvas->repaint();
+    const QImage image = shown(*canvas);
+    EXPECT_EQ(image.pixel(12, 12), qRgb(255, 0, 0)) << "kept through paints and other drawing";
+    EXPECT_EQ(image.pixel(52, 52), qRgb(0, 0, 255));
+    g.setForeColor(kGreen);
+    g.fillRect(0, 0, 100, 80);
+    EXPECT_EQ(shown(*canvas).pixel(12, 12), qRgb(0, 255, 0));
+}
+
+TEST_F(CanvasTest, PaintHookDrawsIntoTheSurfaceBeforeItIsShown)
+{
+    int paints = 0;
+    canvas->onPaint = [&](Graphics &g) {
+        ++paints;
+        g.setForeColor(kBlue);
+        g.fillRect(0, 0, 100, 80);
+        g.setForeColor(kRed);
+        g.drawLine(0, 40, 99, 40);
+    };
+    const QImage image = shown(*canvas);
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(image.pixel(5, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, 41), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas->surface().pixel(5, 40), qRgb(255, 0, 0)) << "and it stays on the surface";
+}
+
+TEST_F(CanvasTest, ManyDrawingsAskForOneRepaint)
+{
+    int paints = 0;
+    canvas->onPaint = [&](Graphics &) {
+        ++paints;
+    };
+    QTest::qWait(20);
+    paints = 0;
+    for (int i = 0; i < 200; ++i)
+        canvas->graphics().fillRect(i % 100, 0, 1, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(paints, 1);
+    canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
+    QTest::qWait(50);
+    EXPECT_EQ(paints, 1);
+}
+
+TEST_F(CanvasTest, BackdropShowsWhereNothingWasDrawn)
+{
+    auto backdrop = std::make_shared<Picture>(100, 80);
+    backdrop->graphics().setForeColor(kGreen);
+    backdrop->graphics().fillRect(0, 0, 100, 80);
+    backdrop->mask()->graphics().setForeColor(Color(0xFFFFFF));
+    backdrop->mask()->graphics().fillRect(50, 0, 50, 80); // right half masked out
+    canvas->setBackdrop(backdrop);
+    canvas->graphics().setForeColor(kRed);
+    canvas->graphics().fillRect(0, 0, 10, 10);
+
+    QImage image(parent.size(), QImage::Format_RGB32);
+    parent.render(&image);
+    EXPECT_EQ(image.pixel(20 + 20, 10 + 20), qRgb(0, 255, 0)) << "backdrop";
+    EXPECT_EQ(image.pixel(20 + 5, 10 + 5), qRgb(255, 0, 0)) << "drawing lies over the backdrop";
+    EXPECT_EQ(image.pixel(20 + 70, 10 + 20), qRgb(255, 255, 0)) << "masked part shows the window";
+}
+
+TEST_F(CanvasTest, ResizingKeepsTheTopLeftPart)
+{
+    auto surface = canvas->graphicsPtr();
+    surface->setForeColor(kRed);
+    surface->fillRect(0, 0, 100, 80);
+    canvas->resize(150, 40);
+    EXPECT_EQ(canvas->surface().size(), QSize(150, 40));
+    EXPECT_EQ(surface->width(), 150) << "the same surface object, resized";
+    EXPECT_EQ(canvas->surface().pixel(99, 39), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(canvas->surface().pixel(100, 0)), 0) << "new area is clear";
+    canvas->resize(120, 90);
+    EXPECT_EQ(canvas->surface().pixel(99, 39), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(canvas->surface().pixel(50, 40)), 0);
+}
+
+TEST_F(CanvasTest, HiddenCanvasSurfaceFollowsItsSize)
+{
+    Canvas hidden; // a hidden widget gets no resize event until shown
+    hidden.resize(300, 200);
+    Graphics &g = hidden.graphics();
+    EXPECT_EQ(g.width(), 300);
+    g.setForeColor(kRed);
+    g.fillRect(250, 150, 50, 50);
+    EXPECT_EQ(hidden.surface().pixel(299, 199), qRgb(255, 0, 0));
+    hidden.resize(100, 100);
+    g.fillRect(0, 0, 1, 1);
+    EXPECT_EQ(hidden.surface().size(), QSize(100, 100));
+}
+
+TEST_F(CanvasTest, SurfaceOutlivesTheCanvasHarmlessly)
+{
+    std::shared_ptr<Graphics> kept = canvas->graphicsPtr();
+    delete canvas;
+    canvas = nullptr;
+    kept->setForeColor(kRed);
+    kept->fillRect(0, 0, 10, 10);
+    EXPECT_FALSE(kept->isAttached());
+}
+
+TEST_F(CanvasTest, OpenRunsOnceOnFirstShow)
+{
+    int opens = 0;
+    auto *fresh = new Canvas(&parent);
+    fresh->onOpen = [&] {
+        ++opens;
+    };
+    fresh->show();
+    fresh->hide();
+    fresh->show();
+    fresh->open();
+    EXPECT_EQ(opens, 1);
+}
+
+TEST_F(CanvasTest, ClaimedPressBringsDragAndRelease)
+{
+    canvas->onMouseDown = [&](int x, int y) {
+        log.append(u"down " % QString::number(x) % u',' % QString::number(y));
+        return true;
+    };
+    canvas->onMouseDrag = [&](int x, int y) {
+        log.append(u"drag " % QString::number(x) % u',' % QString::number(y));
+    };
+    canvas->onMouseUp = [&](int x, int y) {
+        log.append(u"up " % QString::number(x) % u',' % QString::number(y));
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseMove(canvas, QPoint(30, 25));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(130, 25));
+    EXPECT_EQ(log, (QList<QString> {u"down 10,20"_qs, u"drag 30,25"_qs, u"up 130,25"_qs}));
+    EXPECT_TRUE(parent.log.isEmpty() || !parent.log.contains(QStringLiteral("release")));
+}
+
+TEST_F(CanvasTest, UnclaimedPressGoesToTheWindow)
+{
+    canvas->onMouseDown = [&](int, int) {
+        log.append(QStringLiteral("down"));
+        return false;
+    };
+    canvas->onMouseUp = [&](int, int) {
+        log.append(QStringLiteral("up"));
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(10, 20));
+    EXPECT_EQ(log, QList<QString> {QStringLiteral("down")});
+    EXPECT_EQ(parent.log, (QList<QString> {QStringLiteral("press 30"), QStringLiteral("release")}));
+}
+
+TEST_F(CanvasTest, MovesEnterAndExit)
+{
+    canvas->onMouseEnter = [&] {
+        log.append(QStringLiteral("enter"));
+    };
+    canvas->onMouseExit = [&] {
+        log.append(QStringLiteral("exit"));
+    };
+    canvas->onMouseMove = [&](int x, int y) {
+        log.append(u"move " % QString::number(x) % u',' % QString::number(y));
+    };
+    QTest::mouseMove(&parent, QPoint(5, 5));
+    QTest::mouseMove(&parent, QPoint(25, 15));
+    QTest::mouseMove(&parent, QPoint(35, 25));
+    QTest::mouseMove(&parent, QPoint(190, 140));
+    EXPECT_EQ(log, (QList<QString> {u"enter"_qs, u"move 5,5"_qs, u"move 15,15"_qs, u"exit"_qs}));
+
+    // Without a move hook the window sees the moves.
+    canvas->onMouseMove = nullptr;
+    parent.log.clear();
+    QTest::mouseMove(&parent, QPoint(40, 40));
+    EXPECT_EQ(parent.log, QList<QString> {QStringLiteral("move")});
+}
+
+TEST_F(CanvasTest, WheelNotchesWithTheirSign)
+{
+    QList<QPoint> deltas;
+    bool handled = true;
+    canvas->onMouseWheel = [&](int x, int y, int dx, int dy) {
+        EXPECT_EQ(QPoint(x, y), QPoint(15, 25));
+        deltas.append(QPoint(dx, dy));
+        return handled;
+    };
+    const auto turn = [&](QPoint angle) {
+        QWheelEvent event(QPointF(15, 25), canvas->mapToGlobal(QPointF(15, 25)), QPoint(), angle,
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(turn(QPoint(0, -120))); // towards the user: down
+    EXPECT_TRUE(turn(QPoint(0, 240)));
+    EXPECT_TRUE(turn(QPoint(0, -30))); // a fine turn still counts
+    EXPECT_TRUE(turn(QPoint(120, 0)));
+    EXPECT_EQ(deltas, (QList<QPoint> {QPoint(0, 1), QPoint(0, -2), QPoint(0, 1), QPoint(-1, 0)}));
+    EXPECT_TRUE(parent.log.isEmpty());
+    handled = false;
+    EXPECT_FALSE(turn(QPoint(0, -120))) << "an unhandled turn is left for the window";
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// Drawing operations, checked on the pixels they leave.
+#include "platform/graphics.h"
+#include "platform/picture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << "(" << p.x() << "," << p.y() << ")";
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr Color kWhite(0xFFFFFF);
+constexpr Color kRed(0xFF0000);
+constexpr Color kBlue(0x0000FF);
+
+// The set of pixels that differ from the background.
+QList<QPoint> painted(const Picture &picture, Color background = kWhite)
+{
+    QList<QPoint> points;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != background)
+                points.append(QPoint(x, y));
+        }
+    }
+    return points;
+}
+
+// Pixels of the rectangle (x, y, w, h) that lie inside a size x size picture.
+QList<QPoint> rectPoints(int x, int y, int w, int h, int size)
+{
+    QList<QPoint> points;
+    for (qint64 py = qMax(y, 0); py < qMin<qint64>(qint64(y) + h, size); ++py) {
+        for (qint64 px = qMax(x, 0); px < qMin<qint64>(qint64(x) + w, size); ++px)
+            points.append(QPoint(int(px), int(py)));
+    }
+    return points;
+}
+
+struct RectCase
+{
+    int x, y, w, h;
+};
+
+class FillRect : public ::testing::TestWithParam<RectCase>
+{
+};
+
+TEST_P(FillRect, PaintsExactlyTheClippedRectangle)
+{
+    const RectCase c = GetParam();
+    Picture picture(20, 20);
+    Graphics &g = picture.graphics();
+    g.setForeColor(kRed);
+    g.fillRect(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(painted(picture), rectPoints(c.x, c.y, c.w, c.h, 20));
+    for (const QPoint &p : painted(picture))
+        ASSERT_EQ(picture.pixel(p.x(), p.y()), kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillRect,
+    ::testing::Values(RectCase {2, 3, 5, 4}, RectCase {0, 0, 20, 20}, RectCase {5, 5, 1, 1},
+        RectCase {5, 5, 0, 4}, RectCase {5, 5, 4, 0}, RectCase {5, 5, -6, 4}, RectCase {5, 5, 4, -1},
+        RectCase {-3, -2, 6, 5}, RectCase {15, 17, 10, 10}, RectCase {20, 0, 5, 5}, RectCase {-10, 0, 10, 5},
+        RectCase {-2147483647, 4, 2147483647, 2}, RectCase {3, 3, 2147483647, 2147483647}));
+
+TEST(Graphics, RectOutlineLiesOnTheRectanglesEdges)
+{
+    for (int pen : {1, 2}) {
+        Picture picture(20, 20);
+        Graphics &g = picture.graphics();
+        g.setForeColor(kBlue);
+        g.setPenWidth(pen);
+        g.drawRect(2, 3, 10, 8);
+        QList<QPoint> expected;
+        for (const QPoint &p : rectPoints(2, 3, 10, 8, 20)) {
+            if (!QRect(2 + pen, 3 + pen, 10 - 2 * pen, 8 - 2 * pen).contains(p))
+                expected.append(p);
+        }
+        EXPECT_EQ(painted(picture), expected) << "pen " << pen;
+    }
+
+    Picture picture(20, 20);
+    picture.graphics().setForeColor(kBlue);
+    for (const RectCase &c : {RectCase {4, 4, 0, 5}, RectCase {4, 4, 5, 0}, RectCase {4, 4, -6, 5}})
+        picture.graphics().drawRect(c.x, c.y, c.w, c.h);
+    EXPECT_TRUE(painted(picture).isEmpty());
+    // Two pixels wide leaves no inside: all filled.
+    picture.graphics().drawRect(4, 4, 2, 5);
+    EXPECT_EQ(painted(picture), rectPoints(4, 4, 2, 5, 20));
+}
+
+TEST(Graphics, LinesIncludeBothEndsAndAreClipped)
+{
+    struct LineCase
+    {
+        QPoint from, to;
+        QList<QPoint> mustPaint;
+        int count;
+    };
+    const QList<LineCase> cases = {
+        {{2, 5}, {12, 5}, {{2, 5}, {12, 5}}, 11},
+        {{12, 5}, {2, 5}, {{2, 5}, {12, 5}}, 11},
+        {{7, 1}, {7, 18}, {{7, 1}, {7, 18}}, 18},
+        {{-5, 3}, {40, 3}, {{0, 3}, {19, 3}}, 20},
+        {{0, 0}, {9, 9}, {{0, 0}, {5, 5}, {9, 9}}, 10},
+        {{4, 4}, {4, 4}, {{4, 4}}, 1},
+    };
+    for (const LineCase &c : cases) {
+        Picture picture(20, 20);
+        picture.graphics().setForeColor(kRed);
+        picture.graphics().drawLine(c.from.x(), c.from.y(), c.to.x(), c.to.y());
+        const QList<QPoint> points = painted(picture);
+        for (const QPoint &p : c.mustPaint)
+            EXPECT_TRUE(points.contains(p))
+                << c.from.x() << "," << c.from.y() << " " << p.x() << "," << p.y();
+        EXPECT_EQ(points.size(), c.count) << c.from.x() << "," << c.from.y();
+    }
+}
+
+TEST(Graphics, OvalsStayInsideTheirRectangle)
+{
+    const QRect box(3, 4, 12, 10);
+    Picture outline(20, 20);
+    outline.graphics().setForeColor(kRed);
+    outline.graphics().drawOval(box.x(), box.y(), box.width(), box.height());
+    Picture filled(20, 20);
+    filled.graphics().setForeColor(kRed);
+    filled.graphics().fillOval(box.x(), box.y(), box.width(), box.height());
+
+    for (const Picture *picture : {&outline, &filled}) {
+        const QList<QPoint> points = painted(*picture);
+        ASSERT_FALSE(points.isEmpty());
+        QRect bounds;
+        for (const QPoint &p : points)
+            bounds |= QRect(p, QSize(1, 1));
+        EXPECT_EQ(bounds, box) << "touches every edge, never beyond";
+        EXPECT_NE(picture->pixel(box.left(), box.top()), kRed) << "corners stay clear";
+        EXPECT_NE(picture->pixel(box.right(), box.bottom()), kRed);
+    }
+    EXPECT_NE(outline.pixel(9, 9), kRed) << "an outline leaves the middle";
+    EXPECT_EQ(filled.pixel(9, 9), kRed);
+
+    Picture none(20, 20);
+    none.graphics().drawOval(3, 3, 0, 5);
+    none.graphics().fillOval(3, 3, 5, -1);
+    EXPECT_TRUE(painted(none).isEmpty());
+}
+
+TEST(Graphics, PolygonFillsTheTriangleWithItsCorners)
+{
+    Picture picture(20, 20);
+    picture.graphics().setForeColor(kRed);
+    picture.graphics().fillPolygon({QPoint(0, 0), QPoint(0, 10), QPoint(10, 0)});
+    for (const QPoint &p : {QPoint(0, 0), QPoint(0, 10), QPoint(10, 0), QPoint(2, 2), QPoint(0, 5)})
+        EXPECT_EQ(picture.pixel(p.x(), p.y()), kRed) << p.x() << "," << p.y();
+    for (const QPoint &p : {QPoint(8, 8), QPoint(11, 0), QPoint(0, 11), QPoint(6, 6)})
+        EXPECT_EQ(picture.pixel(p.x(), p.y()), kWhite) << p.x() << "," << p.y();
+}
+
+// A 7 x 5 picture whose every pixel is distinct.
+PicturePtr numberedPicture()
+{
+    auto picture = std::make_shared<Picture>(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            picture->setPixel(x, y, Color::RGB(10 + x, 20 + y, 99));
+    }
+    return picture;
+}
+
+TEST(Graphics, PictureDrawnAtAPointIsClippedToTheSurface)
+{
+    const PicturePtr source = numberedPicture();
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const QPoint &at :
+            {QPoint(3, 2), QPoint(-4, -3), QPoint(10, 13), QPoint(-7, 0), QPoint(15, 15), QPoint(0, 17)}) {
+            QImage surface(15, 15, format);
+            surface.fill(Qt::white);
+            Graphics g(&surface);
+            g.drawPicture(source, at.x(), at.y());
+            for (int y = 0; y < 15; ++y) {
+                for (int x = 0; x < 15; ++x) {
+                    const QPoint local = QPoint(x, y) - at;
+                    const QRgb expected = QRect(0, 0, 7, 5).contains(local) ? source->image().pixel(local)
+                                                                            : qRgb(255, 255, 255);
+                    ASSERT_EQ(surface.pixel(x, y), expected) << "format " << format << " at " << at.x() << ","
+                                                             << at.y() << " pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Graphics, PictureSourceRectangleIsScaledIntoTheDestination)
+{
+    const PicturePtr source = numberedPicture();
+    Picture target(20, 20);
+    Graphics &g = target.graphics();
+    g.drawPicture(source, 4, 6, 4, 2, 2, 1, 4, 2); // part, same size
+    g.drawPicture(source, 10, 10, 4, 4, 1, 1, 2, 2); // doubled
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(target.pixel(4 + x, 6 + y), source->pixel(2 + x, 1 + y));
+    }
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(target.pixel(10 + x, 10 + y), source->pixel(1 + x / 2, 1 + y / 2)) << x << "," << y;
+    }
+    EXPECT_EQ(painted(target).size(), 8 + 16);
+
+    g.drawPicture(source, 0, 0, 0, 3, 0, 0, 2, 2);
+    g.drawPicture(source, 0, 0, 3, 3, 0, 0, -2, 2);
+    g.drawPicture(PicturePtr(), 0, 0);
+    EXPECT_EQ(painted(target).size(), 8 + 16) << "empty rectangles and nil pictures paint nothing";
+}
+
+TEST(Graphics, PictureDrawnIntoItselfMovesRowsIntact)
+{
+    const PicturePtr picture = numberedPicture();
+    const PicturePtr before = picture->clone();
+    picture->graphics().drawPicture(*picture, 1, 2);
+    for (int y = 2; y < 5; ++y) {
+        for (int x = 1; x < 7; ++x)
+            ASSERT_EQ(picture->pixel(x, y), before->pixel(x - 1, y - 2)) << x << "," << y;
+    }
+}
+
+TEST(Graphics, StringSitsOnItsBaselineWithoutWrapping)
+{
+    Picture picture(200, 60);
+    Graphics &g = picture.graphics();
+    g.setTextFont(QStringLiteral("Arial"));
+    g.setTextSize(20);
+    g.setForeColor(kBlue);
+    const int baseline = 40;
+    g.drawString(QStringLiteral("Hello Hello Hello Hello Hello Hello"), 5, baseline);
+    const QList<QPoint> points = painted(picture);
+    ASSERT_FALSE(points.isEmpty());
+    const QFontMetrics fm(g.font());
+    for (const QPoint &p : points) {
+        ASSERT_GE(p.y(), baseline - fm.ascent()) << "nothing above the ascent";
+        ASSERT_LE(p.y(), baseline + fm.descent()) << "no second line";
+        ASSERT_GE(p.x(), 5);
+    }
+    bool reachesRightEdge = false;
+    for (const QPoint &p : points)
+        reachesRightEdge |= p.x() >= 195;
+    EXPECT_TRUE(reachesRightEdge) << "the long line runs off the edge rather than wrapping";
+}
+
+TEST(Graphics, TextMetricsFollowTheFont)
+{
+    Graphics g; // no surface: measures only
+    g.setTextFont(QStringLiteral("Arial"));
+    g.setTextSize(100);
+    EXPECT_GE(g.textHeight(), 100);
+    EXPECT_LT(g.textHeight(), 130);
+    EXPECT_GT(g.textAscent(), 70);
+    EXPECT_LT(g.textAscent(), g.textHeight());
+    const int plain = g.stringWidth(QStringLiteral("Teleprompter"));
+    g.setBold(true);
+    EXPECT_GT(g.stringWidth(QStringLiteral("Teleprompter")), plain);
+    g.setTextSize(0);
+    EXPECT_EQ(g.textSize(), 12) << "size 0 is the default size";
+    g.setItalic(true);
+    g.setUnderline(true);
+    EXPECT_TRUE(g.bold() && g.italic() && g.underline());
+    g.drawString(QStringLiteral("x"), 0, 10); // nothing to draw into: no effect
+    EXPECT_EQ(g.width(), 0);
+}
+
+TEST(Graphics, DetachedSurfaceDrawsNothing)
+{
+    std::shared_ptr<Graphics> kept;
+    {
+        auto picture = std::make_shared<Picture>(10, 10);
+        kept = picture->graphicsPtr();
+        EXPECT_EQ(&picture->graphics(), kept.get()) << "one surface per picture";
+        EXPECT_EQ(kept->width(), 10);
+    }
+    EXPECT_FALSE(kept->isAttached());
+    kept->setForeColor(kRed);
+    kept->fillRect(0, 0, 10, 10);
+    kept->drawPicture(numberedPicture(), 0, 0);
+    kept->drawLine(0, 0, 5, 7);
+    kept->drawString(QStringLiteral("gone"), 0, 5);
+    EXPECT_EQ(kept->height(), 0);
+}
+
+} // namespace
