@@ -10,8 +10,8 @@
 
 class Graphics;
 class Semaphore;
-class Display;
-class DisplayMode;
+class KitDisplay;
+struct DisplayMode;
 
 // The program's shared settings and prompt state: plain globals that every
 // part of the program reads and writes by name.
@@ -53,7 +53,7 @@ class DisplayMode;
     X(bool, CV_DualScreen, true)                                                                             \
     X(qint32, CV_Screen1, 0)                                                                                 \
     X(qint32, CV_Screen2, 0)                                                                                 \
-    X(std::shared_ptr<Display>, CV_Display, nullptr)                                                         \
+    X(std::shared_ptr<KitDisplay>, CV_Display, nullptr)                                                       \
     X(std::shared_ptr<DisplayMode>, CV_OriginalResolution, nullptr)                                          \
     X(std::shared_ptr<DisplayMode>, CV_PromptResolution, nullptr)                                            \
     /* markup colours */                                                                                     \

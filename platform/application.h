@@ -15,7 +15,7 @@ public:
     Application(int &argc, char **argv);
 
     // Ends the event loop (and any modal loop inside it) with this exit code.
-    void Quit(int code);
+    static void Quit(int code);
 
     // The program's version, from the build's project version.
     static int majorVersion() { return CORVEL_VERSION_MAJOR; }

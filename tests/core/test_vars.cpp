@@ -6,8 +6,8 @@
 
 class Graphics;
 class Semaphore;
-class Display;
-class DisplayMode;
+class KitDisplay;
+struct DisplayMode;
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(VarsTest, ReleaseDropsObjectsInDeclarationOrderAndEmptiesStrings)
     VARS::CV_BufferGraphics = surface;
     surface.reset();
     VARS::CV_OriginalResolution = tracked<DisplayMode>(log, QStringLiteral("CV_OriginalResolution"));
-    VARS::CV_Display = tracked<Display>(log, QStringLiteral("CV_Display"));
+    VARS::CV_Display = tracked<KitDisplay>(log, QStringLiteral("CV_Display"));
     VARS::CV_PromptResolution = tracked<DisplayMode>(log, QStringLiteral("CV_PromptResolution"));
     VARS::CV_BufferGraphics2 = tracked<Graphics>(log, QStringLiteral("CV_BufferGraphics2"));
     VARS::CV_PrompterGraphics2 = tracked<Graphics>(log, QStringLiteral("CV_PrompterGraphics2"));

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/window.h"
+#include "platform/windowaccessor.h"
+
+class Canvas;
+class PagePanel;
+
+// The control panel: the program's main window, made hidden at start-up as the
+// default window. Its close box and its Exit button quit the program.
+class RE3_UI : public Window
+{
+    Q_OBJECT
+
+public:
+    RE3_UI();
+
+    static RE3_UI &instance() { return WindowAccessor<RE3_UI>::instance(); }
+    static RE3_UI *existing() { return WindowAccessor<RE3_UI>::existing(); }
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+    void Event_DropObject(const QStringList &absolutePaths) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void CreateScriptsPage(QWidget *page);
+    void CreateHelpPage(QWidget *page);
+
+    // The picture tabs, in page order.
+    struct Tab
+    {
+        Canvas *canvas = nullptr;
+        PicturePtr normal, over, down;
+    };
+    void CreateTab(int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down);
+    void UI_Tabs_Change();
+
+    void UI_Start_Btn_Action();
+    void UI_Exit_Btn_Action();
+
+    PagePanel *m_tabs = nullptr;
+    Tab m_tab[4];
+};
