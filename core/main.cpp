@@ -1,9 +1,8 @@
 // Process entry: no arguments, no environment; the start-up order lives in
 // the application core.
-#include <QApplication>
+#include "core/startup.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return Startup::run(argc, argv);
 }

@@ -13,10 +13,16 @@ void makePictureButton(Canvas *canvas, PicturePtr normal, PicturePtr hover, std:
     canvas->setBackdrop(normal);
     setMouseCursor(canvas, MouseCursor::FingerPointer);
     if (hover) {
-        canvas->onMouseEnter = [canvas, hover] { canvas->setBackdrop(hover); };
-        canvas->onMouseExit = [canvas, normal] { canvas->setBackdrop(normal); };
+        canvas->onMouseEnter = [canvas, hover] {
+            canvas->setBackdrop(hover);
+        };
+        canvas->onMouseExit = [canvas, normal] {
+            canvas->setBackdrop(normal);
+        };
     }
-    canvas->onMouseDown = [](int, int) { return true; };
+    canvas->onMouseDown = [](int, int) {
+        return true;
+    };
     canvas->onMouseUp = [canvas, action = std::move(action)](int x, int y) {
         if (releasedInside(canvas, x, y) && action)
             action();

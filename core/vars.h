@@ -53,7 +53,7 @@ struct DisplayMode;
     X(bool, CV_DualScreen, true)                                                                             \
     X(qint32, CV_Screen1, 0)                                                                                 \
     X(qint32, CV_Screen2, 0)                                                                                 \
-    X(std::shared_ptr<KitDisplay>, CV_Display, nullptr)                                                       \
+    X(std::shared_ptr<KitDisplay>, CV_Display, nullptr)                                                      \
     X(std::shared_ptr<DisplayMode>, CV_OriginalResolution, nullptr)                                          \
     X(std::shared_ptr<DisplayMode>, CV_PromptResolution, nullptr)                                            \
     /* markup colours */                                                                                     \

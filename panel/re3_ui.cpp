@@ -15,30 +15,32 @@
 
 #include <QHeaderView>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // A button with a background picture the size of the button and a centred caption.
-BevelButton *backgroundButton(QWidget *parent, const QString &name, const QRect &rect, const QString &caption,
-                              const QString &helpTag)
+BevelButton *backgroundButton(
+    QWidget *parent, const QString &name, const QRect &rect, const QString &caption, const QString &helpTag)
 {
     auto *button = new BevelButton(parent);
     button->setObjectName(name);
     setWindowRect(button, rect);
     button->setIconPicture(rect.width() >= 150 ? ButtonBG_Large()
-                               : rect.width() >= 100 ? ButtonBG_Medium()
-                                                     : ButtonBG_Small());
+            : rect.width() >= 100              ? ButtonBG_Medium()
+                                               : ButtonBG_Small());
     button->setCaption(caption);
     button->setFont(designFont(u"System"_s, 12, true));
     button->setAcceptFocus(false);
     button->setToolTip(helpTag);
-    button->onOpen = [button] { setMouseCursor(button, MouseCursor::FingerPointer); };
+    button->onOpen = [button] {
+        setMouseCursor(button, MouseCursor::FingerPointer);
+    };
     return button;
 }
 
-StaticText *label(QWidget *parent, const QString &name, const QRect &rect, const QString &text, bool bold = true)
+StaticText *label(
+    QWidget *parent, const QString &name, const QRect &rect, const QString &text, bool bold = true)
 {
     auto *label = new StaticText(text, parent);
     label->setObjectName(name);
@@ -75,8 +77,12 @@ void RE3_UI::CreateControls()
     m_tabs->setObjectName(u"UI_Tabs"_s);
     setWindowRect(m_tabs, QRect(41, 90, 557, 316));
     m_tabs->setValue(0);
-    m_tabs->onOpen = [this] { m_tab[0].canvas->setBackdrop(m_tab[0].down); };
-    m_tabs->onChange = [this] { UI_Tabs_Change(); };
+    m_tabs->onOpen = [this] {
+        m_tab[0].canvas->setBackdrop(m_tab[0].down);
+    };
+    m_tabs->onChange = [this] {
+        UI_Tabs_Change();
+    };
     CreateScriptsPage(m_tabs->page(0));
     CreateHelpPage(m_tabs->page(3));
 
@@ -98,7 +104,8 @@ void RE3_UI::CreateControls()
     CreateTab(3, u"UI_MainTab_Help"_s, 421, HelpTab(), HelpTabOver(), HelpTabDown());
 }
 
-void RE3_UI::CreateTab(int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down)
+void RE3_UI::CreateTab(
+    int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down)
 {
     Tab &tab = m_tab[page];
     tab = {new Canvas(this), normal, over, down};
@@ -106,7 +113,9 @@ void RE3_UI::CreateTab(int page, const QString &name, int left, PicturePtr norma
     canvas->setObjectName(name);
     canvas->setGeometry(left, 35, 104, 36);
     canvas->setBackdrop(normal);
-    canvas->onOpen = [canvas] { setMouseCursor(canvas, MouseCursor::FingerPointer); };
+    canvas->onOpen = [canvas] {
+        setMouseCursor(canvas, MouseCursor::FingerPointer);
+    };
     canvas->onMouseEnter = [this, page] {
         if (m_tabs->value() != page)
             m_tab[page].canvas->setBackdrop(m_tab[page].over);
@@ -115,7 +124,9 @@ void RE3_UI::CreateTab(int page, const QString &name, int left, PicturePtr norma
         if (m_tabs->value() != page)
             m_tab[page].canvas->setBackdrop(m_tab[page].normal);
     };
-    canvas->onMouseDown = [](int, int) { return true; };
+    canvas->onMouseDown = [](int, int) {
+        return true;
+    };
     canvas->onMouseUp = [this, page, canvas](int x, int y) {
         if (releasedInside(canvas, x, y))
             m_tabs->setValue(page);
@@ -153,39 +164,41 @@ void RE3_UI::CreateScriptsPage(QWidget *page)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFont(designFont(u"System"_s, 0));
-    list->onOpen = [list] { list->setAcceptFileDrops(true); };
+    list->onOpen = [list] {
+        list->setAcceptFileDrops(true);
+    };
 
     backgroundButton(page, u"UI_Scripts_Add_Btn"_s, QRect(61, 113, 150, 20), u"Add Script"_s,
-                     u"Add a script to the list"_s);
+        u"Add a script to the list"_s);
     backgroundButton(page, u"UI_Scripts_Remove_Btn"_s, QRect(244, 113, 150, 20), u"Remove Script"_s,
-                     u"Click here to remove the selected script(s) from this prompt-list"_s)
+        u"Click here to remove the selected script(s) from this prompt-list"_s)
         ->setEnabled(false);
     backgroundButton(page, u"UI_Scripts_Clear_Btn"_s, QRect(428, 113, 150, 20), u"Clear List"_s,
-                     u"Click here to remove all scripts from this prompt-list"_s)
+        u"Click here to remove all scripts from this prompt-list"_s)
         ->setEnabled(false);
 }
 
 void RE3_UI::CreateHelpPage(QWidget *page)
 {
     backgroundButton(page, u"UI_Help_UpdatesButton"_s, QRect(427, 365, 150, 20), u"Check for Updates"_s,
-                     u"Click here to visit our site and check for updates"_s);
+        u"Click here to visit our site and check for updates"_s);
     label(page, u"UI_Help_Version_Label"_s, QRect(62, 111, 515, 20), u"Version"_s);
     StaticText *about = label(page, u"UI_About_CV"_s, QRect(62, 177, 515, 176),
-                              u"Corvel is a product of the Corvel project. Corvel and its logo are trademarks of "
-                              "the Corvel project. All rights reserved.\n\n"
-                              "Technical support: support@corvel-project.org\n\n"
-                              "Web: https://www.corvel-project.org/"_s,
-                              false);
+        u"Corvel is a product of the Corvel project. Corvel and its logo are trademarks of "
+        "the Corvel project. All rights reserved.\n\n"
+        "Technical support: support@corvel-project.org\n\n"
+        "Web: https://www.corvel-project.org/"_s,
+        false);
     about->setMultiline(true);
     about->setVisible(false);
     StaticText *aboutNK = label(page, u"UI_About_NK"_s, QRect(63, 177, 514, 176),
-                                u"Corvel Studio is a product of the Corvel project.\n\n"
-                                "Web: https://www.corvel-project.org/studio/"_s,
-                                false);
+        u"Corvel Studio is a product of the Corvel project.\n\n"
+        "Web: https://www.corvel-project.org/studio/"_s,
+        false);
     aboutNK->setMultiline(true);
     aboutNK->setVisible(false);
     backgroundButton(page, u"UI_Help_HelpButton"_s, QRect(477, 97, 100, 20), u"HELP"_s,
-                     u"Click here to view the help/manual"_s);
+        u"Click here to view the help/manual"_s);
 }
 
 void RE3_UI::Event_Open()
@@ -207,9 +220,7 @@ void RE3_UI::Event_DropObject(const QStringList &absolutePaths)
     Q_UNUSED(absolutePaths);
 }
 
-void RE3_UI::UI_Start_Btn_Action()
-{
-}
+void RE3_UI::UI_Start_Btn_Action() { }
 
 void RE3_UI::UI_Exit_Btn_Action()
 {

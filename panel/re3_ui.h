@@ -35,7 +35,8 @@ private:
         Canvas *canvas = nullptr;
         PicturePtr normal, over, down;
     };
-    void CreateTab(int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down);
+    void CreateTab(
+        int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down);
     void UI_Tabs_Change();
 
     void UI_Start_Btn_Action();

@@ -1,0 +1,89 @@
+#include "core/re3_app.h"
+
+#include "bindings/bindingsfunctions.h"
+#include "core/startup.h"
+#include "core/vars.h"
+#include "core/xmlpreferences.h"
+#include "panel/re3_ui.h"
+#include "platform/graphics.h"
+#include "platform/semaphore.h"
+#include "platform/statictext.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads the style, prompt, screen, reading-line and markup-colour settings in
+// their fixed order, each with its default.
+void ReadSettings()
+{
+    using namespace VARS;
+    using XMLPreferences::GetPrefBoolean;
+    using XMLPreferences::GetPrefColor;
+    using XMLPreferences::GetPrefInteger;
+    using XMLPreferences::GetPrefReal;
+
+    CV_FontName = XMLPreferences::GetPrefString(u"FontName"_s, u"Arial"_s);
+    CV_FontSize = GetPrefInteger(u"FontSize"_s, 100);
+    CV_FontBold = GetPrefBoolean(u"FontBold"_s, false);
+    CV_FontItalic = GetPrefBoolean(u"FontItalic"_s, false);
+    CV_FontUnderline = GetPrefBoolean(u"FontUnderline"_s, false);
+    CV_FontColor = GetPrefColor(u"FontColor"_s, Color::RGB(255, 255, 255));
+    CV_BGColor = GetPrefColor(u"BGColor"_s, Color::RGB(0, 0, 255));
+    CV_CueColor = GetPrefColor(u"CueColor"_s, Color::RGB(0, 200, 255));
+    CV_Margin = GetPrefInteger(u"Margin"_s, 0);
+    CV_Spacing = qMax(GetPrefReal(u"Spacing"_s, 1.0), 0.5);
+    CV_Leading = GetPrefInteger(u"Leading"_s, 0);
+    CV_Pointer = GetPrefInteger(u"Pointer"_s, 1);
+    CV_DefaultAutoResolution = GetPrefBoolean(u"DefaultAutoResolution"_s, true);
+    CV_DefaultFullScreen = GetPrefBoolean(u"DefaultFullScreen"_s, true);
+    CV_DefaultDualScreen = GetPrefBoolean(u"DefaultDualScreen"_s, false);
+    CV_JumpDelay = GetPrefInteger(u"JumpDelay"_s, 1);
+    CV_JumpIncrement = GetPrefReal(u"JumpIncrement"_s, 1.0);
+    CV_MirrorH = GetPrefBoolean(u"MirrorH"_s, false);
+    CV_MirrorV = GetPrefBoolean(u"MirrorV"_s, false);
+    CV_ShowTimer = GetPrefBoolean(u"ShowTimer"_s, false);
+    CV_ShowProgressIndicator = GetPrefBoolean(u"ShowProgressIndicator"_s, true);
+    CV_ShowSpeedIndicator = GetPrefBoolean(u"ShowSpeedIndicator"_s, true);
+    CV_Loop = GetPrefBoolean(u"Loop"_s, false);
+    CV_AutoResolution = GetPrefBoolean(u"AutoResolution"_s, CV_DefaultAutoResolution);
+    CV_FullScreen = GetPrefBoolean(u"FullScreen"_s, CV_DefaultFullScreen);
+    CV_DualScreen = GetPrefBoolean(u"DualScreen"_s, CV_DefaultDualScreen);
+    CV_FormerJumpY = -1;
+    CV_PromptPoint = GetPrefInteger(u"PromptPoint"_s, -1);
+    CV_PromptPointIsCustom = GetPrefBoolean(u"PromptPointIsCustom"_s, false);
+    CV_MarkupColor1 = GetPrefColor(u"MarkupColor1"_s, Color::RGB(255, 0, 0));
+    CV_MarkupColor2 = GetPrefColor(u"MarkupColor2"_s, Color::RGB(0, 255, 0));
+    CV_MarkupColor3 = GetPrefColor(u"MarkupColor3"_s, Color::RGB(0, 0, 0));
+    CV_MarkupColor4 = GetPrefColor(u"MarkupColor4"_s, Color::RGB(255, 255, 0));
+}
+
+} // namespace
+
+void RE3_App::Event_Open()
+{
+    Startup::note(u"open"_s);
+
+    XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+    VARS::CV_Scrolling_Semaphore = std::make_shared<Semaphore>(1);
+    ReadSettings();
+
+    VARS::CV_Version = u"%1.%2.%3"_s.arg(majorVersion()).arg(minorVersion()).arg(bugVersion());
+    RE3_UI &ui = RE3_UI::instance();
+    ui.control<StaticText>(u"UI_Help_Version_Label"_s)->setText(u"Corvel "_s + VARS::CV_Version);
+    ui.control<StaticText>(u"UI_About_CV"_s)->setVisible(true);
+    ui.control<StaticText>(u"UI_About_NK"_s)->setVisible(false);
+
+    VARS::CV_TimerPic = std::make_shared<Picture>(80, 40, 16);
+    VARS::CV_TimerGraphics = VARS::CV_TimerPic->graphicsPtr();
+    VARS::CV_TimerGraphics->setTextFont(u"System"_s);
+    VARS::CV_TimerGraphics->setTextSize(20);
+
+    FUNCTIONS::LoadControlKeys();
+    FUNCTIONS::LoadMouseControls();
+
+    // Until the splash window exists, the control panel is shown at once.
+    ui.setVisible(true);
+    ui.activateWindow();
+    Startup::note(u"opened"_s);
+}

@@ -1,0 +1,186 @@
+// The program's whole run, start to exit, inside this test process: the order
+// of the start-up and exit steps, the state at the first application event,
+// and the ways the control panel quits.
+#include "../support/fakedialogs.h"
+#include "core/controls.h"
+#include "core/filetypes.h"
+#include "core/picturecatalogue.h"
+#include "core/startup.h"
+#include "core/vars.h"
+#include "core/xmlpreferences.h"
+#include "panel/re3_ui.h"
+#include "platform/statictext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+    void TearDown() override { Startup::trace = nullptr; }
+
+    // Runs the program; `whenOpened` runs once the Open event is done.
+    int runProgram(std::function<void()> whenOpened)
+    {
+        Startup::trace = [this, whenOpened](const QString &step) {
+            m_steps << step;
+            if (step == u"opened"_s)
+                QTimer::singleShot(0, qApp, whenOpened);
+            if (step == u"open"_s)
+                checkStateAtFirstEvent();
+        };
+        static char name[] = "corvel";
+        char *argv[] = {name, nullptr};
+        return Startup::run(1, argv);
+    }
+
+    void checkStateAtFirstEvent()
+    {
+        // Every global still holds its initial value.
+        EXPECT_EQ(VARS::CV_Margin, 10);
+        EXPECT_EQ(VARS::CV_Spacing, 3.0);
+        EXPECT_EQ(VARS::CV_JumpDelay, 20);
+        EXPECT_EQ(VARS::CV_BGColor, Color(0));
+        EXPECT_EQ(VARS::CV_FormerJumpY, 0);
+        EXPECT_TRUE(VARS::CV_DualScreen);
+        EXPECT_EQ(VARS::CV_Scrolling_Semaphore, nullptr);
+        EXPECT_EQ(VARS::CV_TimerPic, nullptr);
+        EXPECT_EQ(CONTROLS::CV_Key_Exit, 53);
+        ASSERT_NE(FileTypes::pALL, nullptr);
+        EXPECT_EQ(FileTypes::pALL->name, u"ALL"_s);
+        EXPECT_TRUE(FileTypes::pALL->extensions.isEmpty());
+        // No window but the hidden control panel.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_NE(qobject_cast<RE3_UI *>(windows.first()), nullptr);
+        EXPECT_FALSE(windows.first()->isVisible());
+    }
+
+    QTemporaryDir m_config;
+    QStringList m_steps;
+};
+
+const QStringList kOrder = {u"initialised"_s, u"file types"_s, u"application"_s, u"default window"_s,
+    u"event loop"_s, u"open"_s, u"opened"_s, u"event loop ended"_s, u"pictures released"_s,
+    u"windows released"_s, u"globals released"_s, u"file types released"_s, u"settings released"_s};
+
+TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelCloses)
+{
+    bool checked = false;
+    const int code = runProgram([&] {
+        // The Open event has read the settings (none: defaults) and labelled the version.
+        EXPECT_EQ(VARS::CV_Margin, 0);
+        EXPECT_EQ(VARS::CV_Spacing, 1.0);
+        EXPECT_EQ(VARS::CV_JumpDelay, 1);
+        EXPECT_EQ(VARS::CV_BGColor, Color::RGB(0, 0, 255));
+        EXPECT_FALSE(VARS::CV_DualScreen);
+        EXPECT_TRUE(VARS::CV_AutoResolution);
+        EXPECT_TRUE(VARS::CV_FullScreen);
+        EXPECT_EQ(VARS::CV_FormerJumpY, -1);
+        EXPECT_NE(VARS::CV_Scrolling_Semaphore, nullptr);
+        ASSERT_NE(VARS::CV_TimerPic, nullptr);
+        EXPECT_EQ(VARS::CV_TimerPic->width(), 80);
+        EXPECT_EQ(VARS::CV_TimerPic->height(), 40);
+        EXPECT_NE(VARS::CV_TimerGraphics, nullptr);
+        RE3_UI &ui = RE3_UI::instance();
+        EXPECT_EQ(ui.windowTitle(), u"Corvel"_s);
+        EXPECT_EQ(ui.control<StaticText>(u"UI_Help_Version_Label"_s)->text(), u"Corvel 3.0.2"_s);
+        EXPECT_FALSE(ui.control<StaticText>(u"UI_About_NK"_s)->isVisibleTo(&ui));
+        EXPECT_TRUE(ui.isVisible());
+        // Something is cached, so the exit has pictures to release.
+        EXPECT_NE(UI_BG(), nullptr);
+        checked = true;
+        ui.close();
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_steps, kOrder);
+
+    // Everything that held an object is released; nothing was written at exit.
+    for (const auto &entry : PictureCatalogue::entries())
+        EXPECT_FALSE(PictureCatalogue::isLoaded(entry.number)) << entry.number;
+    EXPECT_EQ(VARS::CV_TimerPic, nullptr);
+    EXPECT_EQ(VARS::CV_TimerGraphics, nullptr);
+    EXPECT_EQ(VARS::CV_Scrolling_Semaphore, nullptr);
+    EXPECT_TRUE(VARS::CV_Version.isEmpty());
+    EXPECT_EQ(FileTypes::pALL, nullptr);
+    EXPECT_EQ(XMLPreferences::prefs, nullptr);
+    EXPECT_EQ(XMLPreferences::prefFile, nullptr);
+    EXPECT_FALSE(QFile::exists(m_config.filePath(u"Reruri3.pref"_s)));
+}
+
+// The Exit button quits only when the mouse is released inside it.
+TEST_F(StartupTest, ExitButtonQuitsOnlyOnAReleaseInside)
+{
+    bool stillRunning = false;
+    const int code = runProgram([&] {
+        auto *exitButton = RE3_UI::instance().findChild<QWidget *>(u"UI_Exit_Btn"_s);
+        ASSERT_NE(exitButton, nullptr);
+        QTest::mousePress(exitButton, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(exitButton, Qt::LeftButton, {}, QPoint(120, 10)); // outside
+        QTimer::singleShot(0, qApp, [&, exitButton] {
+            stillRunning = true;
+            QTest::mousePress(exitButton, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(exitButton, Qt::LeftButton, {}, QPoint(87, 62)); // inside
+        });
+    });
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(code, 0);
+}
+
+// A settings file that is not XML leaves the defaults and reports once.
+TEST_F(StartupTest, BadSettingsFileLeavesDefaults)
+{
+    QFile file(m_config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x00\x01 not xml at all <<<", 22);
+    file.close();
+    FakeDialogs::Installed dialogs;
+    runProgram([&] {
+        EXPECT_EQ(VARS::CV_FontSize, 100);
+        EXPECT_EQ(VARS::CV_CueColor, Color::RGB(0, 200, 255));
+        RE3_UI::instance().close();
+    });
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));
+}
+
+// Stored settings win over the defaults; Spacing is raised to at least 0.5.
+TEST_F(StartupTest, StoredSettingsAreRead)
+{
+    QFile file(m_config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
+               "\t<key>Spacing</key>\n\t<real>.25</real>\n"
+               "\t<key>DefaultDualScreen</key>\n\t<true/>\n"
+               "\t<key>KeyPause</key>\n\t<integer>36</integer>\n"
+               "\t<key>MouseExit</key>\n\t<integer>2</integer>\n"
+               "</xmldict>\n");
+    file.close();
+    runProgram([&] {
+        EXPECT_EQ(VARS::CV_Spacing, 0.5);
+        EXPECT_TRUE(VARS::CV_DefaultDualScreen);
+        EXPECT_TRUE(VARS::CV_DualScreen);
+        EXPECT_EQ(CONTROLS::CV_Key_Pause, 36);
+        EXPECT_EQ(CONTROLS::CV_Mouse_Exit, 2);
+        EXPECT_EQ(CONTROLS::CV_Key_Exit, 53);
+        EXPECT_TRUE(CONTROLS::CV_MouseControlsInited);
+        RE3_UI::instance().close();
+    });
+}
+
+} // namespace
