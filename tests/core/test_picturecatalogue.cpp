@@ -190,3 +190,34 @@ TEST_F(PictureCatalogueTest, DefaultLoaderReadsTheResources)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own artwork: every entry loads from the compiled-in resources,
+// and every masked picture lets its backdrop through somewhere (its mask has
+// white) while staying opaque somewhere else.
+TEST(PictureCatalogueResources, EveryEntryLoadsFromTheProgramsResources)
+{
+    PictureCatalogue::setLoader({});
+    PictureCatalogue::release();
+    for (const PictureCatalogue::Entry &entry : PictureCatalogue::entries()) {
+        const PicturePtr picture = entry.accessor();
+        ASSERT_NE(picture, nullptr) << entry.number;
+        EXPECT_GT(picture->width(), 0) << entry.number;
+        if (entry.mask < 0)
+            continue;
+        Picture target(picture->width(), picture->height());
+        target.graphics().setForeColor(kRed);
+        target.graphics().fillRect(0, 0, picture->width(), picture->height());
+        target.graphics().drawPicture(picture, 0, 0);
+        int backdrop = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                backdrop += target.pixel(x, y) == kRed;
+        EXPECT_GT(backdrop, 0) << entry.number << " shows no backdrop through its mask";
+        EXPECT_LT(backdrop, target.width() * target.height()) << entry.number << " is wholly transparent";
+    }
+    PictureCatalogue::release();
+}
+
+} // namespace
