@@ -1,0 +1,104 @@
+// Placeholder until this routine is built.
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+
+namespace FUNCTIONS {
+
+void CorrectTextFormatting() { }
+
+void EditFunctionCopy() { }
+
+void EditFunctionPaste() { }
+
+void EditFunctionCut() { }
+
+void EditFunctionSelectAll() { }
+
+void EditFunctionNew() { }
+
+void EditFunctionOpen() { }
+
+void EditFunctionSave() { }
+
+void EditFunctionSearchReplace() { }
+
+} // namespace FUNCTIONS
+
+// The editor's tool-button and text-field handlers.
+
+void RE3_Edit::Edit_Color1_Btn_Open() { }
+
+void RE3_Edit::Edit_Color2_Btn_Open() { }
+
+void RE3_Edit::Edit_Color3_Btn_Open() { }
+
+void RE3_Edit::Edit_Color4_Btn_Open() { }
+
+void RE3_Edit::Edit_NoColor_Btn_Open() { }
+
+void RE3_Edit::Edit_SaveAs_Btn_Action() { }
+
+void RE3_Edit::Edit_ReloadScript_Btn_Action() { }
+
+void RE3_Edit::Edit_SaveScript_Btn_Action() { }
+
+void RE3_Edit::Edit_OpenScript_Btn_Action() { }
+
+void RE3_Edit::Edit_NewScript_Btn_Action() { }
+
+void RE3_Edit::Edit_Search_Btn_Action() { }
+
+void RE3_Edit::Edit_Paste_Btn_Action() { }
+
+void RE3_Edit::Edit_Cut_Btn_Action() { }
+
+void RE3_Edit::Edit_Copy_Btn_Action() { }
+
+void RE3_Edit::Edit_Delete_Btn_Action() { }
+
+void RE3_Edit::Edit_Color1_Btn_Action() { }
+
+void RE3_Edit::Edit_Color2_Btn_Action() { }
+
+void RE3_Edit::Edit_Color3_Btn_Action() { }
+
+void RE3_Edit::Edit_Color4_Btn_Action() { }
+
+void RE3_Edit::Edit_NoColor_Btn_Action() { }
+
+void RE3_Edit::Edit_SetColors_Btn_Action() { }
+
+void RE3_Edit::Edit_Bold_Btn_Action() { }
+
+void RE3_Edit::Edit_Italic_Btn_Action() { }
+
+void RE3_Edit::Edit_Underline_Btn_Action() { }
+
+void RE3_Edit::Edit_AlignLeft_Btn_Action() { }
+
+void RE3_Edit::Edit_AlignCenter_Btn_Action() { }
+
+void RE3_Edit::Edit_AlignRight_Btn_Action() { }
+
+void RE3_Edit::Edit_SelectParagraph_Action() { }
+
+void RE3_Edit::Edit_SelectSentence_Btn_Action() { }
+
+void RE3_Edit::Edit_SelectAll_Button_Action() { }
+
+void RE3_Edit::Edit_PrevScript_Btn_Action() { }
+
+void RE3_Edit::Edit_NextScript_Btn_Action() { }
+
+void RE3_Edit::Edit_InsertCuePoint_Btn_Action() { }
+
+void RE3_Edit::Prompt_Edit_Open() { }
+
+void RE3_Edit::Prompt_Edit_TextChange() { }
+
+bool RE3_Edit::Prompt_Edit_KeyDown(const QString &)
+{
+    return false;
+}
+
+void RE3_Edit::Prompt_Edit_SelChange() { }

@@ -1,0 +1,26 @@
+#pragma once
+
+// Routines of the script editor that other parts of the program call.
+namespace FUNCTIONS {
+
+// Switching (switching.cpp)
+// Shows the editor (windowed or full screen) in place of the control panel and the prompt windows.
+void ShowEdit();
+// Leaves the editor after the unsaved-changes question; its close shows the control panel.
+void EditFunctionQuit();
+// Keeps the windowed editor inside the operator's display.
+void CheckEditorDimensions();
+
+// Commands (editorcommands.cpp)
+// Gives the whole text CV_FontName and CV_FontSize when it has unsaved edits; focuses Prompt_Edit.
+void CorrectTextFormatting();
+void EditFunctionCopy();
+void EditFunctionPaste();
+void EditFunctionCut();
+void EditFunctionSelectAll();
+void EditFunctionNew();
+void EditFunctionOpen();
+void EditFunctionSave();
+void EditFunctionSearchReplace();
+
+} // namespace FUNCTIONS

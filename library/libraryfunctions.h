@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class Window;
+
+// Routines of the script library that other parts of the program call.
+namespace FUNCTIONS {
+
+// Adds (or re-adds) a script to the list and selects it; an empty path with showDialog asks for a file.
+void AddScript(const QString &path, bool showDialog);
+// Enables the control panel's Remove and Clear buttons from the list.
+void UpdateUIScriptBtns();
+// Stores the list and its selection and rewrites the settings file.
+void StoreScriptsList();
+// Asks about unsaved changes; true when the caller may go on.
+bool CheckForSave();
+// Writes Prompt_Edit to the selected script's file (or a chosen one); true when written.
+bool SaveScript(bool saveAs);
+// Loads the selected script into Prompt_Edit (after the unsaved-changes question).
+void LoadScript();
+// Shows the previous/next-script buttons of the editor and the prompt window where a move is possible.
+void UpdatePrevNextBtns();
+// Gives the search window's colourise buttons the current colours.
+void UpdateSearchReplaceColorizeButtons();
+// Refreshes the markup-colour swatches of the markup window and the editor.
+void UpdateMarkupColors();
+
+// The search window RE3_SearchReplace (built hidden on first use); nil until it exists as a class.
+Window *SearchReplaceWindow();
+// The markup-colours window RE3_MarkupColors (built on first use); nil until it exists as a class.
+Window *MarkupColorsWindow();
+
+} // namespace FUNCTIONS

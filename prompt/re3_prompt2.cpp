@@ -1,0 +1,57 @@
+#include "prompt/re3_prompt2.h"
+
+#include "core/vars.h"
+#include "platform/canvas.h"
+#include "platform/graphics.h"
+#include "platform/windowaccessor.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
+
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+RE3_Prompt2::RE3_Prompt2()
+{
+    setObjectName(u"RE3_Prompt2"_s);
+    setWindowTitle(u"RE3_Prompt2"_s);
+    applyPromptWindowDesign(*this);
+
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(u"CV_Canvas2"_s);
+    m_canvas->setFocusPolicy(Qt::StrongFocus);
+    m_canvas->onPaint = [this](Graphics &g) {
+        CV_Canvas2_Paint(g);
+    };
+}
+
+RE3_Prompt2 &RE3_Prompt2::instance()
+{
+    return WindowAccessor<RE3_Prompt2>::instance();
+}
+
+RE3_Prompt2 *RE3_Prompt2::existing()
+{
+    return WindowAccessor<RE3_Prompt2>::existing();
+}
+
+void RE3_Prompt2::Event_Open()
+{
+    m_canvas->open();
+    setWindowTitle(u"Corvel Prompt Screen 2"_s);
+    // The design rectangle is never shown: the canvas fills the window from the start.
+    Event_Resized();
+}
+
+void RE3_Prompt2::Event_Resized()
+{
+    m_canvas->setGeometry(0, 0, width(), height());
+    CV_PrompterGraphics2 = m_canvas->graphicsPtr();
+    CV_BufferGraphics2 = CV_PrompterGraphics2;
+}
+
+void RE3_Prompt2::CV_Canvas2_Paint(Graphics &g)
+{
+    g.setForeColor(CV_BGColor);
+    g.fillRect(0, 0, m_canvas->width(), m_canvas->height());
+    FUNCTIONS::UpdatePromptScreen();
+}
