@@ -1,5 +1,7 @@
 #include "editor/re3_edit.h"
 
+#include "panel/re3_ui.h"
+
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/editorfunctions.h"
@@ -351,8 +353,7 @@ void RE3_Edit::Event_Close()
     if (Window *search = FUNCTIONS::SearchReplaceWindow())
         search->setVisible(false);
     FUNCTIONS::ShowWaitingScreen(false);
-    if (Window *panel = FUNCTIONS::ControlPanel())
-        panel->setVisible(true);
+    RE3_UI::instance().setVisible(true);
 }
 
 void RE3_Edit::Edit_Control_Panel_Paint(Graphics &g)

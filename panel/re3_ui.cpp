@@ -201,6 +201,11 @@ void RE3_UI::CreateHelpPage(QWidget *page)
         u"Click here to view the help/manual"_s);
 }
 
+ListBox *RE3_UI::UI_Scripts_List() const
+{
+    return control<ListBox>(u"UI_Scripts_List"_s);
+}
+
 void RE3_UI::Event_Open()
 {
     setAcceptFileDrops(true);

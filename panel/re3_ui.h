@@ -4,6 +4,7 @@
 #include "platform/windowaccessor.h"
 
 class Canvas;
+class ListBox;
 class PagePanel;
 
 // The control panel: the program's main window, made hidden at start-up as the
@@ -17,6 +18,9 @@ public:
 
     static RE3_UI &instance() { return WindowAccessor<RE3_UI>::instance(); }
     static RE3_UI *existing() { return WindowAccessor<RE3_UI>::existing(); }
+
+    // The list of scripts: column 0 the file name, column 1 its absolute path.
+    ListBox *UI_Scripts_List() const;
 
 protected:
     void Event_Open() override;

@@ -1,5 +1,7 @@
 #include "prompt/re3_prompt.h"
 
+#include "panel/re3_ui.h"
+
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/editorfunctions.h"
@@ -239,9 +241,7 @@ void RE3_Prompt::Prompt_PrevScript_Btn_Action()
 {
     if (!FUNCTIONS::CheckForSave())
         return;
-    ListBox *list = FUNCTIONS::ScriptsList();
-    if (!list)
-        return;
+    ListBox *list = RE3_UI::instance().UI_Scripts_List();
     const int i = list->listIndex();
     const int n = list->rowCount();
     if (i > 0)
@@ -254,15 +254,14 @@ void RE3_Prompt::Prompt_NextScript_Btn_Action()
 {
     if (!FUNCTIONS::CheckForSave())
         return;
-    ListBox *list = FUNCTIONS::ScriptsList();
-    if (list && list->listIndex() < list->rowCount() - 1)
+    ListBox *list = RE3_UI::instance().UI_Scripts_List();
+    if (list->listIndex() < list->rowCount() - 1)
         promptScriptAt(list->listIndex() + 1);
 }
 
 void RE3_Prompt::promptScriptAt(int row)
 {
-    if (ListBox *list = FUNCTIONS::ScriptsList())
-        list->setListIndex(row);
+    RE3_UI::instance().UI_Scripts_List()->setListIndex(row);
     FUNCTIONS::UpdatePrevNextBtns();
     m_canvas->setEnabled(false);
     FUNCTIONS::LoadScript();

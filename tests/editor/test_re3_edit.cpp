@@ -1,12 +1,7 @@
 // The editor window: its design, the layout rule at several sizes, the
 // coupling to the prompt window, the tool strip and the picture buttons.
-// Qt's GUI headers bring X11's Display, which would clash with the shared
-// state's own forward declaration of that name: keep X11's out of the way.
-#define Display XlibDisplay
-#include <QApplication>
-#include <QTest>
-#undef Display
 
+#include "../support/fakedisplaykit.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -18,6 +13,9 @@
 #include "platform/statictext.h"
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +212,8 @@ TEST_F(EditorTest, MovesClampIntoTheOperatorsScreenOnlyWithADisplay)
     EXPECT_EQ(editor.pos(), QPoint(-50, -20));
     EXPECT_EQ(prompt.pos(), QPoint(-50, -20));
 
-    CV_Display = std::shared_ptr<Display>(reinterpret_cast<Display *>(&editor), [](Display *) {});
+    FakeDisplayKit kit;
+    CV_Display = kit.addDisplay(1024, 768);
     CV_Screen1 = 0;
     editor.setBounds(-50, -20, 400, 300); // same rectangle: no move
     editor.setLeft(-60);

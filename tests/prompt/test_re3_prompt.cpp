@@ -1,11 +1,5 @@
 // The prompt window: its design, the geometry its resize publishes (reading
 // line, buttons, knob travel) and the speed knob's drag.
-// Qt's GUI headers bring X11's Display, which would clash with the shared
-// state's own forward declaration of that name: keep X11's out of the way.
-#define Display XlibDisplay
-#include <QApplication>
-#include <QTest>
-#undef Display
 
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
@@ -17,6 +11,9 @@
 #include "platform/thread.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
