@@ -8,7 +8,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_TESTS=OFF
 cmake --build build-bench
 export QT_QPA_PLATFORM=offscreen
 for bench in build-bench/benchmarks/bench_*; do
-    [ -x "$bench" ] || continue
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
     "$bench" --benchmark_min_time=0.2
 done
