@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 using namespace VARS;
 
 namespace {
@@ -63,6 +67,78 @@ PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemor
         std::fill_n(row, image.width(), background);
     }
     return std::make_shared<Picture>(std::move(image));
+}
+
+#ifdef __SSE2__
+// Four pixels in reverse order.
+inline __m128i reversed(__m128i pixels)
+{
+    return _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3));
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2 (chosen at run time).
+__attribute__((target("avx2"))) int swapReversedAvx2(quint32 *a, quint32 *b, int n)
+{
+    const __m256i order = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *left = reinterpret_cast<__m256i *>(a + x);
+        auto *right = reinterpret_cast<__m256i *>(b + n - 8 - x);
+        const __m256i l = _mm256_loadu_si256(left);
+        const __m256i r = _mm256_loadu_si256(right);
+        _mm256_storeu_si256(left, _mm256_permutevar8x32_epi32(r, order));
+        _mm256_storeu_si256(right, _mm256_permutevar8x32_epi32(l, order));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Swaps a[x] with b[n - 1 - x] for every x below n (a and b are different rows).
+void swapReversed(quint32 *a, quint32 *b, int n)
+{
+    int x = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    if (hasAvx2())
+        x = swapReversedAvx2(a, b, n);
+#endif
+#ifdef __SSE2__
+    for (; x + 4 <= n; x += 4) {
+        auto *left = reinterpret_cast<__m128i *>(a + x);
+        auto *right = reinterpret_cast<__m128i *>(b + n - 4 - x);
+        const __m128i l = _mm_loadu_si128(left);
+        const __m128i r = _mm_loadu_si128(right);
+        _mm_storeu_si128(left, reversed(r));
+        _mm_storeu_si128(right, reversed(l));
+    }
+#endif
+    for (; x < n; ++x)
+        std::swap(a[x], b[n - 1 - x]);
+}
+
+// Reverses a row of n pixels in place.
+void reverseRow(quint32 *row, int n)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // Blocks from both ends while they do not meet.
+    for (; x + 4 <= n - 4 - x; x += 4) {
+        auto *left = reinterpret_cast<__m128i *>(row + x);
+        auto *right = reinterpret_cast<__m128i *>(row + n - 4 - x);
+        const __m128i l = _mm_loadu_si128(left);
+        const __m128i r = _mm_loadu_si128(right);
+        _mm_storeu_si128(left, reversed(r));
+        _mm_storeu_si128(right, reversed(l));
+    }
+#endif
+    std::reverse(row + x, row + n - x);
 }
 
 void showRenderProgress(RE3_Edit &editor, RE3_Prompt &prompt, bool show)
@@ -208,7 +284,7 @@ void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical)
 
     if (horizontal && !vertical) {
         for (int y = 0; y < height; ++y) {
-            std::reverse(row(y), row(y) + width);
+            reverseRow(row(y), width);
             yieldToOthers();
         }
         return;
@@ -219,15 +295,14 @@ void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical)
         quint32 *upper = row(top);
         quint32 *lower = row(bottom);
         if (horizontal) {
-            for (int x = 0; x < width; ++x)
-                std::swap(upper[x], lower[width - 1 - x]);
+            swapReversed(upper, lower, width);
         } else {
             std::swap_ranges(upper, upper + width, lower);
         }
         yieldToOthers();
     }
     if (horizontal && height % 2 == 1)
-        std::reverse(row(height / 2), row(height / 2) + width);
+        reverseRow(row(height / 2), width);
 }
 
 } // namespace FUNCTIONS

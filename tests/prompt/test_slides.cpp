@@ -482,7 +482,8 @@ PicturePtr numberedPicture(int width, int height)
 
 TEST(MirrorPic, EveryPixelLandsWhereTheFlagsSay)
 {
-    const PictureSize sizes[] = {{1, 1}, {1, 4}, {4, 1}, {3, 2}, {2, 3}, {4, 4}, {5, 5}, {6, 3}, {7, 8}};
+    const PictureSize sizes[] = {{1, 1}, {1, 4}, {4, 1}, {3, 2}, {2, 3}, {4, 4}, {5, 5}, {6, 3}, {7, 8},
+        {8, 1}, {9, 3}, {13, 4}, {16, 5}, {17, 2}, {31, 7}};
     const std::pair<bool, bool> flags[] = {{true, false}, {false, true}, {true, true}, {false, false}};
     for (const PictureSize size : sizes) {
         for (const auto &[horizontal, vertical] : flags) {
