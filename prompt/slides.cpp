@@ -70,10 +70,15 @@ PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemor
 }
 
 #ifdef __SSE2__
-// Four pixels in reverse order.
-inline __m128i reversed(__m128i pixels)
+// Swaps the four pixels at `left` with the four at `right`, each block reversed.
+inline void swapFourReversed(quint32 *left, quint32 *right)
 {
-    return _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3));
+    auto *l = reinterpret_cast<__m128i *>(left);
+    auto *r = reinterpret_cast<__m128i *>(right);
+    const __m128i leftPixels = _mm_loadu_si128(l);
+    const __m128i rightPixels = _mm_loadu_si128(r);
+    _mm_storeu_si128(l, _mm_shuffle_epi32(rightPixels, _MM_SHUFFLE(0, 1, 2, 3)));
+    _mm_storeu_si128(r, _mm_shuffle_epi32(leftPixels, _MM_SHUFFLE(0, 1, 2, 3)));
 }
 #endif
 
@@ -110,14 +115,8 @@ void swapReversed(quint32 *a, quint32 *b, int n)
         x = swapReversedAvx2(a, b, n);
 #endif
 #ifdef __SSE2__
-    for (; x + 4 <= n; x += 4) {
-        auto *left = reinterpret_cast<__m128i *>(a + x);
-        auto *right = reinterpret_cast<__m128i *>(b + n - 4 - x);
-        const __m128i l = _mm_loadu_si128(left);
-        const __m128i r = _mm_loadu_si128(right);
-        _mm_storeu_si128(left, reversed(r));
-        _mm_storeu_si128(right, reversed(l));
-    }
+    for (; x + 4 <= n; x += 4)
+        swapFourReversed(a + x, b + n - 4 - x);
 #endif
     for (; x < n; ++x)
         std::swap(a[x], b[n - 1 - x]);
@@ -129,14 +128,8 @@ void reverseRow(quint32 *row, int n)
     int x = 0;
 #ifdef __SSE2__
     // Blocks from both ends while they do not meet.
-    for (; x + 4 <= n - 4 - x; x += 4) {
-        auto *left = reinterpret_cast<__m128i *>(row + x);
-        auto *right = reinterpret_cast<__m128i *>(row + n - 4 - x);
-        const __m128i l = _mm_loadu_si128(left);
-        const __m128i r = _mm_loadu_si128(right);
-        _mm_storeu_si128(left, reversed(r));
-        _mm_storeu_si128(right, reversed(l));
-    }
+    for (; x + 4 <= n - 4 - x; x += 4)
+        swapFourReversed(row + x, row + n - 4 - x);
 #endif
     std::reverse(row + x, row + n - x);
 }
