@@ -81,6 +81,7 @@ const QStringList kOrder = {u"initialised"_s, u"file types"_s, u"application"_s,
 TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelCloses)
 {
     bool checked = false;
+    QByteArray writtenAtOpen;
     const int code = runProgram([&] {
         // The Open event has read the settings (none: defaults) and labelled the version.
         EXPECT_EQ(VARS::CV_Margin, 0);
@@ -103,6 +104,11 @@ TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelClos
         EXPECT_TRUE(ui.isVisible());
         // Something is cached, so the exit has pictures to release.
         EXPECT_NE(UI_BG(), nullptr);
+        // The first run stored its flag, which created the settings file.
+        QFile settings(m_config.filePath(u"Reruri3.pref"_s));
+        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
+        writtenAtOpen = settings.readAll();
+        EXPECT_TRUE(writtenAtOpen.contains("<key>InitialRun</key>\n\t<false/>"));
         checked = true;
         ui.close();
     });
@@ -120,7 +126,9 @@ TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelClos
     EXPECT_EQ(FileTypes::pALL, nullptr);
     EXPECT_EQ(XMLPreferences::prefs, nullptr);
     EXPECT_EQ(XMLPreferences::prefFile, nullptr);
-    EXPECT_FALSE(QFile::exists(m_config.filePath(u"Reruri3.pref"_s)));
+    QFile settings(m_config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), writtenAtOpen);
 }
 
 // The Exit button quits only when the mouse is released inside it.
