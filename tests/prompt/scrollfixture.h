@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
+#include "editor/re3_edit.h"
 #include "prompt/re3_prompt.h"
 
 #include <QTemporaryDir>
@@ -37,6 +38,9 @@ protected:
     {
         VARS::initialise();
         CONTROLS::initialise();
+        // The stop routine reaches the editor (previous/next buttons); built
+        // here, its coupling cannot resize the prompt window mid-test.
+        RE3_Edit::instance();
         prompt = &RE3_Prompt::instance();
         prompt->setFullScreen(false);
         prompt->setBounds(0, 0, 1024, 768);
