@@ -4,6 +4,7 @@
 
 #include "../prompt/windowstate.h"
 #include "editor/editorfunctions.h"
+#include "panel/panelfunctions.h"
 #include "platform/bevelbutton.h"
 #include "platform/screens.h"
 #include "platform/styledtextfield.h"
@@ -46,6 +47,8 @@ TEST_F(RoadTest, EditorToPromptAndBackWhereThePromptStood)
 
     RE3_Edit &edit = RE3_Edit::instance();
     edit.Prompt_Edit()->setText(script(80));
+    // The prompt font and colours, as the start-up gives them.
+    FUNCTIONS::UpdateFont();
     FUNCTIONS::ShowEdit();
     edit.Prompt_Edit()->setFirstVisibleLine(7);
     ASSERT_EQ(edit.Prompt_Edit()->firstVisibleLine(), 7);
