@@ -14,6 +14,8 @@ void CorrectTextFormatting()
         field->setEnabled(false);
         const int start = field->selectionStart();
         const int length = field->selectionLength();
+        // Selecting the whole text must not move the operator's view of it.
+        const int firstLine = field->firstVisibleLine();
         field->setSelectionStart(0);
         field->setSelectionLength(field->textLength());
         // Only name and size: colours, styles and alignment stay as the text has them.
@@ -21,6 +23,7 @@ void CorrectTextFormatting()
         field->setSelectionFontName(VARS::CV_FontName);
         field->setSelectionStart(start);
         field->setSelectionLength(length);
+        field->setFirstVisibleLine(firstLine);
         field->setEnabled(true);
     }
     field->setFocus();

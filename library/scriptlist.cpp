@@ -175,6 +175,9 @@ void LoadScript()
             // the previous script's text, which a save would then write into it.
             if (!loadStyledText(file->absolutePath(), *promptEdit()->document()))
                 promptEdit()->setText(QString());
+            // A freshly loaded script opens at its top, with the caret there.
+            promptEdit()->setSelectionStart(0);
+            promptEdit()->setSelectionLength(0);
             setFileNameLabel(file->name());
         }
         promptEdit()->setVisible(true);
