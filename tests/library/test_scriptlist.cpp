@@ -475,6 +475,22 @@ TEST_F(ScriptList, LoadOfAPlainTextFile)
     EXPECT_EQ(label(), u"notes.txt"_s);
 }
 
+// A long script opens at its top with the caret there, in an editor on screen.
+TEST_F(ScriptList, LoadedScriptOpensAtItsTop)
+{
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "Line " + QByteArray::number(i) + "\n";
+    const QString path = file(u"long.txt"_s);
+    writeText(path, text);
+    setRows({path}, 0);
+    RE3_Edit::instance().show();
+    FUNCTIONS::LoadScript();
+    QApplication::processEvents();
+    EXPECT_EQ(field()->selectionStart(), 0);
+    EXPECT_EQ(field()->firstVisibleLine(), 0);
+}
+
 TEST_F(ScriptList, CancelledQuestionLoadsNothingButStillRefreshesAndStores)
 {
     const QString a = file(u"a.rtf"_s);
