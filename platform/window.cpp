@@ -221,8 +221,13 @@ void Window::setFullScreen(bool on)
     m_fullScreen = on;
     if (on)
         m_normalBounds = geometry();
+    const QRect before = geometry();
     applyFlags();
     applyGeometry(on ? Screens::bounds(Screens::indexFor(m_normalBounds)) : m_normalBounds);
+    // Entering or leaving full screen changes the window's frame, so its
+    // handlers hear of it even when the client area keeps its rectangle.
+    if (m_open && geometry() == before)
+        Event_Resized();
 }
 
 void Window::setBackdrop(PicturePtr picture)
