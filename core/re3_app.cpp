@@ -4,10 +4,16 @@
 #include "core/startup.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "library/libraryfunctions.h"
+#include "panel/panelfunctions.h"
 #include "panel/re3_ui.h"
+#include "platform/cooperative.h"
+#include "platform/filereference.h"
 #include "platform/graphics.h"
+#include "platform/listbox.h"
 #include "platform/semaphore.h"
 #include "platform/statictext.h"
+#include "prompt/promptfunctions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +64,31 @@ void ReadSettings()
     CV_MarkupColor4 = GetPrefColor(u"MarkupColor4"_s, Color::RGB(255, 255, 0));
 }
 
+// Both keys are read before the first row is added: adding a script selects
+// its row, and every selection change stores the list again.
+void RestoreScriptsList()
+{
+    const qint32 count = XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0);
+    const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
+    for (qint32 i = 1; i <= count; ++i) {
+        FUNCTIONS::AddScript(
+            XMLPreferences::GetPrefString(u"Script"_s + QString::number(i), QString()), false);
+        yieldToOthers();
+    }
+    RE3_UI::instance().UI_Scripts_List()->setListIndex(selected);
+}
+
+// The flag is stored before the demo is added, so a demo that cannot be added
+// is not tried again on the next start.
+void AddDemoOnFirstRun()
+{
+    if (!XMLPreferences::GetPrefBoolean(u"InitialRun"_s, true))
+        return;
+    XMLPreferences::SetPrefBoolean(u"InitialRun"_s, false);
+    XMLPreferences::WritePrefFile();
+    FUNCTIONS::AddScript(Application::applicationFolder() + u"/Demos/Quick_Start"_s, true);
+}
+
 } // namespace
 
 void RE3_App::Event_Open()
@@ -79,8 +110,14 @@ void RE3_App::Event_Open()
     VARS::CV_TimerGraphics->setTextFont(u"System"_s);
     VARS::CV_TimerGraphics->setTextSize(20);
 
+    RestoreScriptsList();
+    AddDemoOnFirstRun();
+
+    FUNCTIONS::UpdateUIScriptBtns();
+    FUNCTIONS::UpdateFont();
     FUNCTIONS::LoadControlKeys();
     FUNCTIONS::LoadMouseControls();
+    FUNCTIONS::DetermineScreenPriority();
 
     // Until the splash window exists, the control panel is shown at once.
     ui.setVisible(true);

@@ -2,9 +2,29 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 
+#include "core/vars.h"
+#include "platform/styledtextfield.h"
+
 namespace FUNCTIONS {
 
-void CorrectTextFormatting() { }
+void CorrectTextFormatting()
+{
+    StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
+    if (VARS::CV_EditFieldDirty) {
+        field->setEnabled(false);
+        const int start = field->selectionStart();
+        const int length = field->selectionLength();
+        field->setSelectionStart(0);
+        field->setSelectionLength(field->textLength());
+        // Only name and size: colours, styles and alignment stay as the text has them.
+        field->setSelectionFontSize(VARS::CV_FontSize);
+        field->setSelectionFontName(VARS::CV_FontName);
+        field->setSelectionStart(start);
+        field->setSelectionLength(length);
+        field->setEnabled(true);
+    }
+    field->setFocus();
+}
 
 void EditFunctionCopy() { }
 

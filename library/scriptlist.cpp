@@ -1,40 +1,207 @@
-// Placeholder until this routine is built.
 #include "library/libraryfunctions.h"
+
+#include "core/vars.h"
+#include "core/xmlpreferences.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "panel/panelfunctions.h"
+#include "panel/re3_ui.h"
+#include "platform/bevelbutton.h"
+#include "platform/cooperative.h"
+#include "platform/dialogs.h"
+#include "platform/filereference.h"
+#include "platform/listbox.h"
+#include "platform/statictext.h"
+#include "platform/styledtextfield.h"
+#include "platform/styledtextfile.h"
+#include "prompt/re3_prompt.h"
+
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+namespace {
+
+// The script list: the rows of the control panel's list are the only copy.
+ListBox *scriptsList()
+{
+    return RE3_UI::instance().UI_Scripts_List();
+}
+
+StyledTextField *promptEdit()
+{
+    return RE3_Edit::instance().Prompt_Edit();
+}
+
+void setFileNameLabel(const QString &text)
+{
+    RE3_Edit::instance().Edit_FileName_Label()->setText(text);
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
-void AddScript(const QString &, bool) { }
+void AddScript(const QString &path, bool showDialog)
+{
+    FileReferencePtr file;
+    if (path.isEmpty()) {
+        if (!showDialog)
+            return;
+        const QString chosen
+            = Dialogs::instance().openFile({{u"Scripts"_s, {u"txt"_s, u"rtf"_s}}, {u"All Files"_s, {}}});
+        if (chosen.isEmpty())
+            return;
+        file = FileReference::fromPath(chosen);
+    } else {
+        file = FileReference::fromPath(path);
+    }
+    if (!file)
+        return;
 
-void UpdateUIScriptBtns() { }
+    // A path identifies its row: the file goes to the end, whatever rows held it before.
+    const QString absolutePath = file->absolutePath();
+    ListBox *list = scriptsList();
+    for (int i = 0; i <= list->rowCount() - 1; ++i) {
+        if (list->cell(i, 1) == absolutePath) {
+            list->removeRow(i);
+            --i;
+        }
+        yieldToOthers();
+    }
+    list->addRow({file->name()});
+    const int row = list->rowCount() - 1;
+    list->setCell(row, 1, absolutePath);
+    // The list's change handling refreshes the buttons and stores the list.
+    list->setListIndex(row);
+}
 
-void StoreScriptsList() { }
+void UpdateUIScriptBtns()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    const ListBox *list = ui.UI_Scripts_List();
+    ui.control<BevelButton>(u"UI_Scripts_Remove_Btn"_s)->setEnabled(list->listIndex() >= 0);
+    ui.control<BevelButton>(u"UI_Scripts_Clear_Btn"_s)->setEnabled(list->rowCount() > 0);
+}
+
+void StoreScriptsList()
+{
+    // Only the panel that holds the list may store it: a panel built afresh here
+    // would be empty and would wipe the stored list.
+    RE3_UI *ui = RE3_UI::existing();
+    if (!ui)
+        return;
+    const ListBox *list = ui->UI_Scripts_List();
+    XMLPreferences::SetPrefInteger(u"NumScripts"_s, list->rowCount());
+    XMLPreferences::SetPrefInteger(u"SelectedScript"_s, list->listIndex());
+    // Keys beyond the count stay as they were; start-up never reads them.
+    for (int i = 1; i <= list->rowCount(); ++i) {
+        XMLPreferences::SetPrefString(u"Script"_s + QString::number(i), list->cell(i - 1, 1));
+        yieldToOthers();
+    }
+    XMLPreferences::WritePrefFile();
+}
 
 bool CheckForSave()
 {
-    return false;
+    bool result = true;
+    if (CV_EditFieldDirty) {
+        Dialogs::Confirmation question;
+        question.icon = Dialogs::CautionIcon;
+        question.actionCaption = u"Save"_s;
+        question.cancelVisible = true;
+        question.alternateVisible = true;
+        question.alternateCaption = u"Don't Save"_s;
+        question.message = u"Do you want to save changes to this script?"_s;
+        question.explanation = u"If you don't save, your changes will be lost."_s;
+        switch (Dialogs::instance().confirm(question)) {
+        case Dialogs::Button::Action:
+            result = SaveScript(false);
+            break;
+        case Dialogs::Button::Alternate:
+            result = true;
+            break;
+        case Dialogs::Button::Cancel:
+            result = false;
+            break;
+        }
+    }
+    if (result)
+        CV_EditFieldDirty = false;
+    return result;
 }
 
-bool SaveScript(bool)
+bool SaveScript(bool saveAs)
 {
-    return false;
+    const Dialogs::FileType scriptType {u"script"_s, {u"rtf"_s}};
+    FileReferencePtr target;
+    const ListBox *list = scriptsList();
+    const int row = list->listIndex();
+    if (row >= 0)
+        target = FileReference::fromPath(list->cell(row, 1));
+    else
+        saveAs = true;
+    if (saveAs) {
+        const QString chosen = Dialogs::instance().saveFile(scriptType, u"Script"_s);
+        target = chosen.isEmpty() ? nullptr : FileReference::fromPath(chosen);
+    }
+    if (!target)
+        return false;
+
+    // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
+    if (!saveStyledText(target->absolutePath(), *promptEdit()->document()))
+        return false;
+    if (saveAs)
+        AddScript(target->absolutePath(), true);
+    CV_EditFieldDirty = false;
+    setFileNameLabel(target->name());
+    return true;
 }
 
-void LoadScript() { }
-
-void UpdatePrevNextBtns() { }
-
-void UpdateSearchReplaceColorizeButtons() { }
-
-void UpdateMarkupColors() { }
-
-Window *SearchReplaceWindow()
+void LoadScript()
 {
-    return nullptr;
+    if (CheckForSave()) {
+        promptEdit()->setVisible(false);
+        // The field carries the current style before the text arrives.
+        UpdateFont();
+
+        const ListBox *list = scriptsList();
+        const int row = list->listIndex();
+        const FileReferencePtr file = row >= 0 ? FileReference::fromPath(list->cell(row, 1)) : nullptr;
+        if (!file) {
+            promptEdit()->setText(QString());
+            setFileNameLabel(u"[ NEW SCRIPT ]"_s);
+        } else {
+            // A file that cannot be read gives an empty script under its name, never
+            // the previous script's text, which a save would then write into it.
+            if (!loadStyledText(file->absolutePath(), *promptEdit()->document()))
+                promptEdit()->setText(QString());
+            setFileNameLabel(file->name());
+        }
+        promptEdit()->setVisible(true);
+        promptEdit()->setFocus();
+
+        // Forces the whole text into the prompt font, whatever the file held.
+        CV_EditFieldDirty = true;
+        CorrectTextFormatting();
+        CV_EditFieldDirty = false;
+    }
+    UpdatePrevNextBtns();
+    StoreScriptsList();
+    promptEdit()->setFocus();
 }
 
-Window *MarkupColorsWindow()
+void UpdatePrevNextBtns()
 {
-    return nullptr;
+    // One reading of the list for all four buttons.
+    const ListBox *list = scriptsList();
+    const int n = list->rowCount();
+    const int s = list->listIndex();
+    const bool previous = s > 0 || (s < 0 && n > 0);
+    const bool next = s >= 0 && s < n - 1;
+    RE3_Edit::instance().button(u"Edit_PrevScript_Btn"_s)->setVisible(previous);
+    RE3_Prompt::instance().Prompt_PrevScript_Btn()->setVisible(previous);
+    RE3_Edit::instance().button(u"Edit_NextScript_Btn"_s)->setVisible(next);
+    RE3_Prompt::instance().Prompt_NextScript_Btn()->setVisible(next);
 }
 
 } // namespace FUNCTIONS

@@ -1,5 +1,7 @@
 #pragma once
 
+class Graphics;
+
 // Routines of the control panel that other parts of the program call.
 namespace FUNCTIONS {
 
@@ -7,3 +9,7 @@ namespace FUNCTIONS {
 void UpdateFont();
 
 } // namespace FUNCTIONS
+
+// The prompt window's own drawing surface, which draws nothing: the slide
+// renderer measures the line height on it, in the font UpdateFont gives it.
+Graphics &promptWindowGraphics();

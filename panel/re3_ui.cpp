@@ -3,15 +3,20 @@
 #include "core/picturebutton.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
 #include "platform/application.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
+#include "platform/cooperative.h"
 #include "platform/cursors.h"
 #include "platform/listbox.h"
 #include "platform/pagepanel.h"
 #include "platform/screens.h"
 #include "platform/statictext.h"
+#include "prompt/promptfunctions.h"
 
 #include <QHeaderView>
 
@@ -167,15 +172,30 @@ void RE3_UI::CreateScriptsPage(QWidget *page)
     list->onOpen = [list] {
         list->setAcceptFileDrops(true);
     };
+    list->onChange = [this] {
+        UI_Scripts_List_Change();
+    };
+    list->onDropObject = [this](const QStringList &absolutePaths) {
+        UI_Scripts_List_DropObject(absolutePaths);
+    };
 
-    backgroundButton(page, u"UI_Scripts_Add_Btn"_s, QRect(61, 113, 150, 20), u"Add Script"_s,
-        u"Add a script to the list"_s);
-    backgroundButton(page, u"UI_Scripts_Remove_Btn"_s, QRect(244, 113, 150, 20), u"Remove Script"_s,
-        u"Click here to remove the selected script(s) from this prompt-list"_s)
-        ->setEnabled(false);
-    backgroundButton(page, u"UI_Scripts_Clear_Btn"_s, QRect(428, 113, 150, 20), u"Clear List"_s,
-        u"Click here to remove all scripts from this prompt-list"_s)
-        ->setEnabled(false);
+    BevelButton *add = backgroundButton(page, u"UI_Scripts_Add_Btn"_s, QRect(61, 113, 150, 20),
+        u"Add Script"_s, u"Add a script to the list"_s);
+    add->onAction = [this] {
+        UI_Scripts_Add_Btn_Action();
+    };
+    BevelButton *remove = backgroundButton(page, u"UI_Scripts_Remove_Btn"_s, QRect(244, 113, 150, 20),
+        u"Remove Script"_s, u"Click here to remove the selected script(s) from this prompt-list"_s);
+    remove->setEnabled(false);
+    remove->onAction = [this] {
+        UI_Scripts_Remove_Btn_Action();
+    };
+    BevelButton *clear = backgroundButton(page, u"UI_Scripts_Clear_Btn"_s, QRect(428, 113, 150, 20),
+        u"Clear List"_s, u"Click here to remove all scripts from this prompt-list"_s);
+    clear->setEnabled(false);
+    clear->onAction = [this] {
+        UI_Scripts_Clear_Btn_Action();
+    };
 }
 
 void RE3_UI::CreateHelpPage(QWidget *page)
@@ -222,10 +242,62 @@ void RE3_UI::Event_Close()
 
 void RE3_UI::Event_DropObject(const QStringList &absolutePaths)
 {
-    Q_UNUSED(absolutePaths);
+    UI_Scripts_List_DropObject(absolutePaths);
 }
 
-void RE3_UI::UI_Start_Btn_Action() { }
+void RE3_UI::UI_Scripts_List_Change()
+{
+    FUNCTIONS::UpdateUIScriptBtns();
+    FUNCTIONS::StoreScriptsList();
+}
+
+void RE3_UI::UI_Scripts_List_DropObject(const QStringList &absolutePaths)
+{
+    // Items that carry no file never get here: the drop hands over file paths only.
+    for (const QString &path : absolutePaths) {
+        FUNCTIONS::AddScript(path, true);
+        yieldToOthers();
+    }
+}
+
+void RE3_UI::UI_Scripts_Add_Btn_Action()
+{
+    FUNCTIONS::AddScript(QString(), true);
+}
+
+void RE3_UI::UI_Scripts_Remove_Btn_Action()
+{
+    ListBox *list = UI_Scripts_List();
+    // Rows before i are never selected, so a selected row always lies at i or beyond.
+    int i = 0;
+    while (list->selectedCount() > 0 && i < list->rowCount()) {
+        if (list->selected(i))
+            list->removeRow(i);
+        else
+            ++i;
+        yieldToOthers();
+    }
+    FUNCTIONS::UpdateUIScriptBtns();
+    FUNCTIONS::StoreScriptsList();
+}
+
+void RE3_UI::UI_Scripts_Clear_Btn_Action()
+{
+    UI_Scripts_List()->deleteAllRows();
+    FUNCTIONS::UpdateUIScriptBtns();
+    FUNCTIONS::StoreScriptsList();
+}
+
+void RE3_UI::UI_Start_Btn_Action()
+{
+    // Screens are assigned again from where the control panel is now.
+    if (VARS::CV_DualScreen)
+        FUNCTIONS::DetermineScreenPriority();
+    // The editor shown is always built afresh from its design.
+    RE3_Edit::instance().close();
+    FUNCTIONS::LoadScript();
+    FUNCTIONS::ShowEdit();
+}
 
 void RE3_UI::UI_Exit_Btn_Action()
 {

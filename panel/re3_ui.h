@@ -43,6 +43,14 @@ private:
         int page, const QString &name, int left, PicturePtr normal, PicturePtr over, PicturePtr down);
     void UI_Tabs_Change();
 
+    // Scripts page
+    void UI_Scripts_List_Change();
+    void UI_Scripts_List_DropObject(const QStringList &absolutePaths);
+    void UI_Scripts_Add_Btn_Action();
+    void UI_Scripts_Remove_Btn_Action();
+    void UI_Scripts_Clear_Btn_Action();
+
+    // Opens the selected script in a freshly built editor.
     void UI_Start_Btn_Action();
     void UI_Exit_Btn_Action();
 

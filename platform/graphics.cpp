@@ -14,6 +14,20 @@ constexpr int kDefaultTextSize = 12;
 
 // The formats whose pixels are 0xAARRGGBB words, in which an opaque pixel is
 // the same word in all of them.
+// Premultiplied source over destination for one pixel: each channel of the
+// destination scaled by the source's remaining transparency, plus the source.
+inline quint32 sourceOver(quint32 source, quint32 destination)
+{
+    const quint32 inverse = 255 - (source >> 24);
+    if (inverse == 0)
+        return source;
+    quint32 redBlue = (destination & 0xff00ff) * inverse;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((destination >> 8) & 0xff00ff) * inverse;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (alphaGreen | redBlue);
+}
+
 bool isArgbWords(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
@@ -294,6 +308,28 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
                 copyRow(row);
         }
         changed(to);
+        return;
+    }
+
+    const QImage &blended = picture.drawable();
+    if (unscaled && blended.format() == QImage::Format_ARGB32_Premultiplied
+        && (m_target->format() == QImage::Format_RGB32
+            || m_target->format() == QImage::Format_ARGB32_Premultiplied)) {
+        // Masked artwork drawn on every frame (the speed indicator): blended
+        // here, source over, so the frame allocates nothing.
+        const QRect from = clipped(qint64(sourceX) + area.x() - x, qint64(sourceY) + area.y() - y,
+            area.width(), area.height(), blended.width(), blended.height());
+        if (from.isEmpty())
+            return;
+        const int dx = area.x() + (from.x() - (sourceX + area.x() - x));
+        const int dy = area.y() + (from.y() - (sourceY + area.y() - y));
+        for (int row = 0; row < from.height(); ++row) {
+            const auto *src = reinterpret_cast<const quint32 *>(blended.constScanLine(from.y() + row)) + from.x();
+            auto *dst = reinterpret_cast<quint32 *>(m_target->scanLine(dy + row)) + dx;
+            for (int column = 0; column < from.width(); ++column)
+                dst[column] = sourceOver(src[column], dst[column]);
+        }
+        changed(QRect(dx, dy, from.width(), from.height()));
         return;
     }
 

@@ -1,10 +1,133 @@
-// Placeholder until this routine is built.
+// The frame composer: the visible slides on both prompt canvases, the
+// background around them, then the pointer and the overlays on top. Frames
+// are drawn straight onto the canvases' own surfaces; there is no back buffer
+// and no clearing pass.
+#include "core/vars.h"
+#include "platform/cooperative.h"
+#include "platform/graphics.h"
 #include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt2.h"
+#include "prompt/screenmirror.h"
+
+#include <memory>
+
+using namespace VARS;
+
+namespace {
+
+// Where slide i goes on a screen: left-right mirroring moves the column to
+// the right edge, top-bottom mirroring takes the mirror image of its rows.
+QPoint slidePlace(ScreenMirror mirror, double y, int w, int h)
+{
+    const int x = mirror.h ? CV_PrompterWidth - w - CV_Margin : CV_Margin;
+    return {x, mirror.v ? integer(CV_PrompterHeight - y - h) : integer(y)};
+}
+
+// The background of one screen around the slide column; y is where the walk
+// stopped. Screen 2 passes its window's own size (its slides still sit where
+// screen 1's size puts them).
+void fillAround(Graphics &s, ScreenMirror mirror, int width, int height, double y)
+{
+    const int pw = CV_PrompterWidth;
+    const int ph = CV_PrompterHeight;
+    const int sw = CV_SlideWidth;
+    const int m = CV_Margin;
+    if (mirror.h) {
+        s.fillRect(0, 0, width - sw - m, height);
+        // The margin strip beyond the column, so that traces of the moving
+        // pointer styles do not stay in it.
+        s.fillRect(pw - m, 0, width - pw + m, height);
+    } else {
+        s.fillRect(m + sw, 0, width - m - sw, height);
+        s.fillRect(0, 0, m, height);
+    }
+    const double top = CV_CurrY;
+    if (top > 0.0) {
+        if (mirror.v) {
+            const int t = integer(height - top);
+            s.fillRect(0, t, width, height - t);
+        } else {
+            s.fillRect(0, 0, width, integer(top));
+        }
+    }
+    if (y < ph) {
+        if (mirror.v)
+            s.fillRect(0, 0, width, integer(height - y));
+        else
+            s.fillRect(0, integer(y), width, integer(height - y));
+    }
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
-void UpdatePromptScreen() { }
+void UpdatePromptScreen()
+{
+    // The timer picture and the canvases belong to one frame at a time.
+    if (FrameGuard::isInFrame())
+        return;
+    const FrameGuard frame;
+    DrawSlides();
+    if (CV_Pointer > 0)
+        DrawPointer();
+    if (CV_ShowTimer)
+        DrawTimer();
+    if (CV_ShowProgressIndicator)
+        DrawProgressBox();
+    if (CV_ShowSpeedIndicator)
+        DrawSpeedIndicator();
+    if (CV_JumpY == 0.0)
+        DrawControlPanel();
+}
 
-void DrawSlides() { }
+void DrawSlides()
+{
+    if (CV_CurrSlide < 0)
+        return;
+    const bool dual = CV_DualScreen;
+    if (dual && CV_NumSlides2 != CV_NumSlides)
+        return;
+    // Held for the whole call: a window going away meanwhile leaves them detached, not freed.
+    const std::shared_ptr<Graphics> s1 = CV_BufferGraphics;
+    const std::shared_ptr<Graphics> s2 = CV_BufferGraphics2;
+    const ScreenMirror mirror1 = ScreenMirror::screen1();
+    const ScreenMirror mirror2 = ScreenMirror::screen2();
+
+    // This call's own work position: a frame drawn meanwhile keeps its own.
+    double y = CV_CurrY;
+    qint32 i = CV_CurrSlide;
+    while (y < CV_PrompterHeight && i < CV_NumSlides && (!dual || i < CV_NumSlides2)) {
+        // A render may be replacing the lists: never read past their ends.
+        const std::size_t index = std::size_t(i);
+        if (index >= CV_Prompt_Slides.size() || (dual && index >= CV_Prompt_Slides2.size()))
+            break;
+        const PicturePtr &p = CV_Prompt_Slides[index];
+        const int w = p ? p->width() : CV_SlideWidth;
+        const int h = p ? p->height() : CV_ActualSlideHeight;
+        if (s1 && p) {
+            const QPoint at = slidePlace(dual ? ScreenMirror() : mirror1, y, w, h);
+            s1->drawPicture(*p, at.x(), at.y());
+        }
+        if (dual && s2) {
+            const QPoint at = slidePlace(mirror2, y, w, h);
+            s2->drawPicture(CV_Prompt_Slides2[index], at.x(), at.y());
+        }
+        y += h;
+        ++i;
+        yieldToOthers();
+    }
+
+    if (s1)
+        s1->setForeColor(CV_BGColor);
+    if (s2)
+        s2->setForeColor(CV_BGColor);
+    if (s1)
+        fillAround(*s1, mirror1, CV_PrompterWidth, CV_PrompterHeight, y);
+    if (dual && s2) {
+        if (const RE3_Prompt2 *window = RE3_Prompt2::existing())
+            fillAround(*s2, mirror2, window->width(), window->height(), y);
+    }
+}
 
 } // namespace FUNCTIONS

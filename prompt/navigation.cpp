@@ -1,21 +1,96 @@
-// Placeholder until this routine is built.
+// Line steps, the line at the reading line, jumps to a line and to cue points.
 #include "prompt/promptfunctions.h"
+
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "platform/cooperative.h"
+#include "platform/styledtextfield.h"
+#include "prompt/scrollconversion.h"
+
+#include <QPointer>
+#include <QTextDocument>
+
+using namespace VARS;
+using ScrollConversion::integer;
+
+namespace {
+
+// One script line's height on the prompt, unrounded.
+double linePitch()
+{
+    return CV_SlideHeight * CV_Spacing;
+}
+
+// Scans the script text from the current line's first character, one
+// character per turn in the direction step (+1 forward, -1 backward), for the
+// nearest "*" on a line beyond the current one. The current line is asked
+// again at every "*", as a running scroll moves on while the scan yields.
+// Returns that line, or -1.
+qint32 findCueLine(int step)
+{
+    const QPointer<StyledTextField> field = RE3_Edit::instance().Prompt_Edit();
+    qint32 p = field->lineStart(FUNCTIONS::CurrLine());
+    qint32 found = -1;
+    while (field && found == -1 && (step > 0 ? p < field->textLength() : p >= 0)) {
+        if (p >= 0 && p < field->textLength() && field->document()->characterAt(p) == u'*') {
+            found = field->lineOfPosition(p);
+            const qint32 current = FUNCTIONS::CurrLine();
+            if (step > 0 ? found <= current : current <= found)
+                found = -1;
+        }
+        p += step;
+        yieldToOthers();
+    }
+    return found;
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
-void NextLine() { }
+void NextLine()
+{
+    ScrollBy(-linePitch());
+    UpdatePromptScreen();
+}
 
-void PrevLine() { }
+void PrevLine()
+{
+    ScrollBy(linePitch());
+    UpdatePromptScreen();
+}
 
 qint32 CurrLine()
 {
-    return 0;
+    const qint32 a = integer(double(CV_PromptPoint) - CV_CurrY);
+    const qint32 b = integer(linePitch());
+    // Before the first render there is no line pitch, and no line but the first.
+    if (b == 0)
+        return 0;
+    return qint32(qint64(a) / b + CV_CurrSlide);
 }
 
-void JumpToLineNum(qint32) { }
+void JumpToLineNum(qint32 n)
+{
+    // The start position, set directly: the speed and a running scroll carry on.
+    CV_CurrY = CV_PromptPoint;
+    CV_CurrSlide = CV_NumSlides > 0 ? 0 : -1;
+    ScrollBy(-double(n) * linePitch());
+    UpdatePromptScreen();
+}
 
-void NextCuePoint() { }
+void NextCuePoint()
+{
+    const qint32 found = findCueLine(+1);
+    if (found >= 0)
+        JumpToLineNum(found);
+}
 
-void PrevCuePoint() { }
+void PrevCuePoint()
+{
+    const qint32 found = findCueLine(-1);
+    if (found >= 0)
+        JumpToLineNum(found);
+}
 
 } // namespace FUNCTIONS

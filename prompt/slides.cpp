@@ -1,15 +1,301 @@
-// Placeholder until this routine is built.
 #include "prompt/promptfunctions.h"
+
+#include "core/conversions.h"
+#include "core/vars.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "platform/blockprinter.h"
+#include "platform/canvas.h"
+#include "platform/cooperative.h"
+#include "platform/graphics.h"
+#include "platform/keystate.h"
+#include "platform/progressbar.h"
+#include "platform/styledtextfield.h"
+#include "prompt/re3_prompt.h"
+#include "prompt/slidememory.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
+using namespace VARS;
+
+namespace {
+
+// Height of one line of the prompt font. The prompt window's surface carries
+// exactly the font the style globals name (the font routine pushes them
+// there), so a measuring surface set from them gives the same height, also
+// before that routine has run.
+int promptTextHeight()
+{
+    Graphics surface;
+    surface.setTextFont(CV_FontName);
+    surface.setTextSize(CV_FontSize);
+    surface.setBold(CV_FontBold);
+    surface.setItalic(CV_FontItalic);
+    surface.setUnderline(CV_FontUnderline);
+    return surface.textHeight();
+}
+
+// A slide `height` rows high: the line picture at its top, background below
+// (with a height under the line's, the line's lower part is cut off). Built
+// in the line picture's own format, one pass over the pixels, in the render's
+// slide memory while it has room.
+PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemory *memory)
+{
+    QImage image = memory ? memory->take(line.format()) : QImage();
+    if (image.isNull())
+        image = QImage(line.width(), std::max(height, 0), line.format());
+    if (image.isNull())
+        return std::make_shared<Picture>(0, 0);
+    const int rows = std::min(image.height(), line.height());
+    const size_t rowBytes = size_t(line.width()) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.scanLine(y), line.constScanLine(y), rowBytes);
+    for (int y = rows; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        std::fill_n(row, image.width(), background);
+    }
+    return std::make_shared<Picture>(std::move(image));
+}
+
+#ifdef __SSE2__
+// Swaps the four pixels at `left` with the four at `right`, each block reversed.
+inline void swapFourReversed(quint32 *left, quint32 *right)
+{
+    auto *l = reinterpret_cast<__m128i *>(left);
+    auto *r = reinterpret_cast<__m128i *>(right);
+    const __m128i leftPixels = _mm_loadu_si128(l);
+    const __m128i rightPixels = _mm_loadu_si128(r);
+    _mm_storeu_si128(l, _mm_shuffle_epi32(rightPixels, _MM_SHUFFLE(0, 1, 2, 3)));
+    _mm_storeu_si128(r, _mm_shuffle_epi32(leftPixels, _MM_SHUFFLE(0, 1, 2, 3)));
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2 (chosen at run time).
+__attribute__((target("avx2"))) int swapReversedAvx2(quint32 *a, quint32 *b, int n)
+{
+    const __m256i order = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *left = reinterpret_cast<__m256i *>(a + x);
+        auto *right = reinterpret_cast<__m256i *>(b + n - 8 - x);
+        const __m256i l = _mm256_loadu_si256(left);
+        const __m256i r = _mm256_loadu_si256(right);
+        _mm256_storeu_si256(left, _mm256_permutevar8x32_epi32(r, order));
+        _mm256_storeu_si256(right, _mm256_permutevar8x32_epi32(l, order));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Swaps a[x] with b[n - 1 - x] for every x below n (a and b are different rows).
+void swapReversed(quint32 *a, quint32 *b, int n)
+{
+    int x = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    if (hasAvx2())
+        x = swapReversedAvx2(a, b, n);
+#endif
+#ifdef __SSE2__
+    for (; x + 4 <= n; x += 4)
+        swapFourReversed(a + x, b + n - 4 - x);
+#endif
+    for (; x < n; ++x)
+        std::swap(a[x], b[n - 1 - x]);
+}
+
+// Reverses a row of n pixels in place.
+void reverseRow(quint32 *row, int n)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // Blocks from both ends while they do not meet.
+    for (; x + 4 <= n - 4 - x; x += 4)
+        swapFourReversed(row + x, row + n - 4 - x);
+#endif
+    std::reverse(row + x, row + n - x);
+}
+
+void showRenderProgress(RE3_Edit &editor, RE3_Prompt &prompt, bool show)
+{
+    editor.Edit_Render_Progress()->setVisible(show);
+    prompt.Prompt_Render_Progress()->setVisible(show);
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
 bool RenderSlides()
 {
-    return false;
+    CV_NumSlides = 0;
+    CV_NumSlides2 = 0;
+
+    RE3_Edit &editor = RE3_Edit::instance();
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    StyledTextField *field = editor.Prompt_Edit();
+    ProgressBar *editProgress = editor.Edit_Render_Progress();
+    ProgressBar *promptProgress = prompt.Prompt_Render_Progress();
+
+    editor.Edit_Control_Panel()->setEnabled(false);
+    showRenderProgress(editor, prompt, true);
+
+    CorrectTextFormatting();
+    if (editor.isVisible())
+        editor.activateWindow();
+    GotoStart(true);
+
+    const int textHeight = promptTextHeight();
+
+    std::vector<PicturePtr> slides;
+    std::vector<PicturePtr> slides2;
+
+    const int lastLine = field->lineOfPosition(field->textLength());
+
+    CV_SlideWidth = field->width() - 14;
+    CV_SlideHeight = textHeight + integer(std::ceil(CV_FontSize / 30.0) + 1.0) + CV_Leading;
+    CV_ActualSlideHeight = integer(CV_SlideHeight * CV_Spacing);
+
+    Picture linePicture(CV_SlideWidth, CV_SlideHeight, 16);
+    QImage &lineImage = linePicture.image();
+    BlockPrinter printer(*field, CV_SlideWidth);
+    // A zero-sized line picture cannot be painted on; its slides stay empty.
+    QPainter painter;
+    if (!lineImage.isNull())
+        painter.begin(&lineImage);
+
+    const QRgb background = 0xFF000000u | CV_BGColor.value;
+    const bool dualScreen = CV_DualScreen;
+    const int slideHeight = integer(lineImage.height() * CV_Spacing);
+    const std::shared_ptr<SlideMemory> memory = SlideMemory::create(
+        lineImage.width(), slideHeight, qsizetype(printer.blockCount()) * (dualScreen ? 2 : 1));
+    int shownProgress = -1;
+
+    for (int block = 0; block < printer.blockCount(); ++block) {
+        if (Keyboard::isKeyDown(MacKey::Escape)) {
+            showRenderProgress(editor, prompt, false);
+            editor.Edit_Control_Panel()->setEnabled(true);
+            if (editor.isVisible())
+                field->setFocus();
+            else
+                ShowEdit();
+            return false;
+        }
+
+        if (painter.isActive()) {
+            painter.fillRect(0, 0, CV_SlideWidth, CV_SlideHeight, QColor::fromRgb(background));
+            printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
+        }
+
+        PicturePtr slide = makeSlide(lineImage, slideHeight, background, memory.get());
+        if (dualScreen) {
+            slides.push_back(std::move(slide));
+            slide = makeSlide(lineImage, slideHeight, background, memory.get());
+        }
+        MirrorPic(slide, CV_MirrorH, CV_MirrorV);
+        (dualScreen ? slides2 : slides).push_back(std::move(slide));
+
+        // Only a changed value is worth a repaint: a long script would
+        // otherwise repaint both bars for every line.
+        const int progress = integer(double(slides.size() - 1) / lastLine * 100.0);
+        if (progress != shownProgress) {
+            shownProgress = progress;
+            for (ProgressBar *bar : {editProgress, promptProgress}) {
+                bar->setValue(progress);
+                bar->repaint();
+            }
+        }
+        yieldToOthers();
+    }
+    if (painter.isActive())
+        painter.end();
+
+    CV_Prompt_Slides = std::move(slides);
+    if (dualScreen)
+        CV_Prompt_Slides2 = std::move(slides2);
+    const qint32 count = qint32(CV_Prompt_Slides.size());
+    CV_NumSlides = count;
+    CV_NumSlides2 = count;
+
+    CV_CurrSlide = count > 0 ? 0 : -1;
+    const int firstVisible = field->firstVisibleLine();
+    if (firstVisible > 0) {
+        CV_CurrSlide = firstVisible;
+        CV_CurrY = 0.0;
+        if (count - 1 < CV_CurrSlide)
+            CV_CurrSlide = count - 1;
+    }
+
+    editor.Edit_Control_Panel()->setEnabled(true);
+    showRenderProgress(editor, prompt, false);
+    CV_TimerStart = -1;
+    CV_FormerJumpY = -1;
+    return true;
 }
 
-void ClearSlides() { }
+void ClearSlides()
+{
+    CV_NumSlides = 0;
+    CV_NumSlides2 = 0;
+    CV_Prompt_Slides.clear();
+    CV_Prompt_Slides2.clear();
+}
 
-void MirrorPic(const PicturePtr &, bool, bool) { }
+void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical)
+{
+    if (!pic || (!horizontal && !vertical))
+        return;
+    QImage &image = pic->image();
+    // Pictures hold 32-bit pixels; anything else is left as it is.
+    if (image.isNull() || image.depth() != 32)
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [&](int y) {
+        return reinterpret_cast<quint32 *>(bits + y * stride);
+    };
+
+    if (horizontal && !vertical) {
+        for (int y = 0; y < height; ++y) {
+            reverseRow(row(y), width);
+            yieldToOthers();
+        }
+        return;
+    }
+    // Rows swap pairwise from the outside in; with both flags each pair also
+    // swaps end for end, which turns the picture by 180 degrees in one pass.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        quint32 *upper = row(top);
+        quint32 *lower = row(bottom);
+        if (horizontal) {
+            swapReversed(upper, lower, width);
+        } else {
+            std::swap_ranges(upper, upper + width, lower);
+        }
+        yieldToOthers();
+    }
+    if (horizontal && height % 2 == 1)
+        reverseRow(row(height / 2), width);
+}
 
 } // namespace FUNCTIONS

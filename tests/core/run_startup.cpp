@@ -9,6 +9,7 @@
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
 #include "panel/re3_ui.h"
+#include "platform/listbox.h"
 #include "platform/statictext.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ const QStringList kOrder = {u"initialised"_s, u"file types"_s, u"application"_s,
 TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelCloses)
 {
     bool checked = false;
+    QByteArray writtenAtOpen;
     const int code = runProgram([&] {
         // The Open event has read the settings (none: defaults) and labelled the version.
         EXPECT_EQ(VARS::CV_Margin, 0);
@@ -101,8 +103,19 @@ TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelClos
         EXPECT_EQ(ui.control<StaticText>(u"UI_Help_Version_Label"_s)->text(), u"Corvel 3.0.2"_s);
         EXPECT_FALSE(ui.control<StaticText>(u"UI_About_NK"_s)->isVisibleTo(&ui));
         EXPECT_TRUE(ui.isVisible());
+        // The first run added the demo script and selected it.
+        ListBox *list = ui.UI_Scripts_List();
+        ASSERT_EQ(list->rowCount(), 1);
+        EXPECT_EQ(list->cell(0, 0), u"Quick_Start"_s);
+        EXPECT_TRUE(list->cell(0, 1).endsWith(u"/Demos/Quick_Start"_s));
+        EXPECT_EQ(list->listIndex(), 0);
         // Something is cached, so the exit has pictures to release.
         EXPECT_NE(UI_BG(), nullptr);
+        // The first run stored its flag, which created the settings file.
+        QFile settings(m_config.filePath(u"Reruri3.pref"_s));
+        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
+        writtenAtOpen = settings.readAll();
+        EXPECT_TRUE(writtenAtOpen.contains("<key>InitialRun</key>\n\t<false/>"));
         checked = true;
         ui.close();
     });
@@ -120,7 +133,9 @@ TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelClos
     EXPECT_EQ(FileTypes::pALL, nullptr);
     EXPECT_EQ(XMLPreferences::prefs, nullptr);
     EXPECT_EQ(XMLPreferences::prefFile, nullptr);
-    EXPECT_FALSE(QFile::exists(m_config.filePath(u"Reruri3.pref"_s)));
+    QFile settings(m_config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), writtenAtOpen);
 }
 
 // The Exit button quits only when the mouse is released inside it.
@@ -157,6 +172,30 @@ TEST_F(StartupTest, BadSettingsFileLeavesDefaults)
     });
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));
+}
+
+// A second start restores the stored list and selection, without the demo
+// (rows whose path is empty are skipped).
+TEST_F(StartupTest, SecondStartRestoresTheStoredListWithoutTheDemo)
+{
+    QFile file(m_config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
+               "\t<key>InitialRun</key>\n\t<false/>\n"
+               "\t<key>NumScripts</key>\n\t<integer>3</integer>\n"
+               "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n"
+               "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
+               "\t<key>Script3</key>\n\t<string>/scripts/three.rtf</string>\n"
+               "</xmldict>\n");
+    file.close();
+    runProgram([&] {
+        ListBox *list = RE3_UI::instance().UI_Scripts_List();
+        ASSERT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->cell(0, 1), u"/scripts/one.rtf"_s);
+        EXPECT_EQ(list->cell(1, 1), u"/scripts/three.rtf"_s);
+        EXPECT_EQ(list->listIndex(), 0);
+        RE3_UI::instance().close();
+    });
 }
 
 // Stored settings win over the defaults; Spacing is raised to at least 0.5.

@@ -168,6 +168,11 @@ TEST_F(PromptTest, KnobDragSetsTheSpeedWithinBoundsAndDeadZone)
     Canvas *knob = prompt->Prompt_Speed_Slider();
     knob->move(482, knob->y()); // the middle
     CV_JumpIncrement = 1.0;
+    // Mid-script, neither at the start nor past the end, so the knob takes either direction.
+    CV_NumSlides = 100;
+    CV_ActualSlideHeight = 30;
+    CV_CurrSlide = 20;
+    CV_CurrY = -10;
 
     // The drag's x is relative to the knob, whose centre follows the pointer.
     const auto dragTo = [&](int knobLeft) {

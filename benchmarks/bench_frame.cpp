@@ -1,0 +1,215 @@
+// Whole prompt frames on full-HD canvases (single screen, and dual screen
+// with both mirrors), each measured against a plain copy of the canvases'
+// bytes in the same run, and checked to allocate nothing per frame.
+#include "core/vars.h"
+#include "platform/canvas.h"
+#include "platform/graphics.h"
+#include "platform/picture.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
+#include "prompt/re3_prompt2.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long long> g_allocations {0};
+
+} // namespace
+
+// Every allocation of the program is counted, so a frame that allocates shows.
+void *operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using namespace VARS;
+
+constexpr int CanvasWidth = 1920;
+constexpr int CanvasHeight = 1080;
+constexpr int SlideHeight = 120;
+constexpr int SlideCount = 200;
+
+std::vector<PicturePtr> makeSlides(quint32 base)
+{
+    std::vector<PicturePtr> list;
+    for (int k = 0; k < SlideCount; ++k) {
+        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight);
+        slide->image().fill(QColor::fromRgb(base + quint32(k)));
+        list.push_back(std::move(slide));
+    }
+    return list;
+}
+
+void sizeWindow(Window &window)
+{
+    window.setFullScreen(false);
+    window.setBounds(0, 0, CanvasWidth + 1, CanvasHeight + 1);
+    window.setBounds(0, 0, CanvasWidth, CanvasHeight);
+}
+
+// Both prompt windows at full HD, slides covering the canvas mid-scroll, the
+// pointer, progress box and speed indicator on as by default.
+void preparePrompt(bool dual)
+{
+    VARS::initialise();
+    sizeWindow(RE3_Prompt::instance());
+    sizeWindow(RE3_Prompt2::instance());
+    CV_Prompt_Slides = makeSlides(0x400000);
+    CV_Prompt_Slides2 = makeSlides(0x004000);
+    CV_NumSlides = SlideCount;
+    CV_NumSlides2 = SlideCount;
+    CV_SlideWidth = CanvasWidth - 14;
+    CV_SlideHeight = SlideHeight;
+    CV_ActualSlideHeight = SlideHeight;
+    CV_Spacing = 1.0;
+    CV_CurrSlide = 3;
+    CV_CurrY = -37.5;
+    CV_JumpY = -2.0;
+    CV_DualScreen = dual;
+    CV_MirrorH = dual;
+    CV_MirrorV = dual;
+}
+
+// The yardstick: memcpy of the canvases' bytes into buffers of the same size.
+struct CanvasCopy
+{
+    explicit CanvasCopy(bool dual)
+    {
+        sources.push_back(&RE3_Prompt::instance().CV_Canvas()->surface());
+        if (dual)
+            sources.push_back(&RE3_Prompt2::instance().CV_Canvas2()->surface());
+        for (const QImage *source : sources)
+            targets.emplace_back(std::size_t(source->sizeInBytes()));
+    }
+
+    void run()
+    {
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            std::memcpy(targets[k].data(), sources[k]->constBits(), targets[k].size());
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<const QImage *> sources;
+    std::vector<std::vector<uchar>> targets;
+};
+
+template<class F> double secondsPerRun(F &&run, int runs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < runs; ++k)
+        run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+// One frame per iteration; counters: the time against a canvas copy timed in
+// the same run, and the allocations per frame.
+void measureFrame(benchmark::State &state, bool dual, void (*frame)())
+{
+    preparePrompt(dual);
+    CanvasCopy copy(dual);
+    frame(); // pictures cached, surfaces fitted
+    const double copySeconds = secondsPerRun([&] { copy.run(); }, 200);
+
+    const long long allocationsBefore = g_allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
+    const double frameSeconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(state.iterations());
+    state.counters["allocs_per_frame"]
+        = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
+    state.counters["copy_us"] = copySeconds * 1e6;
+    state.counters["vs_copy"] = frameSeconds / copySeconds;
+}
+
+void BM_FrameSingle(benchmark::State &state)
+{
+    measureFrame(state, false, FUNCTIONS::UpdatePromptScreen);
+}
+BENCHMARK(BM_FrameSingle)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDualBothMirrors(benchmark::State &state)
+{
+    measureFrame(state, true, FUNCTIONS::UpdatePromptScreen);
+}
+BENCHMARK(BM_FrameDualBothMirrors)->Unit(benchmark::kMicrosecond);
+
+// The slide layer alone, the part of the frame that must never allocate.
+void BM_SlideLayerSingle(benchmark::State &state)
+{
+    measureFrame(state, false, FUNCTIONS::DrawSlides);
+}
+BENCHMARK(BM_SlideLayerSingle)->Unit(benchmark::kMicrosecond);
+
+void BM_SlideLayerDualBothMirrors(benchmark::State &state)
+{
+    measureFrame(state, true, FUNCTIONS::DrawSlides);
+}
+BENCHMARK(BM_SlideLayerDualBothMirrors)->Unit(benchmark::kMicrosecond);
+
+void copyCanvases(benchmark::State &state, bool dual)
+{
+    preparePrompt(dual);
+    CanvasCopy copy(dual);
+    for (auto _ : state)
+        copy.run();
+    state.SetBytesProcessed(
+        state.iterations() * qint64(copy.targets.size()) * CanvasWidth * CanvasHeight * 4);
+}
+
+void BM_CopyOneCanvas(benchmark::State &state)
+{
+    copyCanvases(state, false);
+}
+BENCHMARK(BM_CopyOneCanvas)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyTwoCanvases(benchmark::State &state)
+{
+    copyCanvases(state, true);
+}
+BENCHMARK(BM_CopyTwoCanvases)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,532 @@
+// The script list and script files: adding rows, storing the list, the
+// unsaved-changes question, saving and loading scripts, the step buttons.
+#include "scriptlistfixture.h"
+
+#include "editor/editorfunctions.h"
+#include "library/libraryfunctions.h"
+#include "platform/bevelbutton.h"
+#include "platform/statictext.h"
+#include "platform/styledtextfield.h"
+#include "platform/styledtextfile.h"
+#include "prompt/re3_prompt.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+namespace {
+
+StyledTextField *field()
+{
+    return RE3_Edit::instance().Prompt_Edit();
+}
+
+QString label()
+{
+    return RE3_Edit::instance().Edit_FileName_Label()->text();
+}
+
+bool enabled(const QString &name)
+{
+    return RE3_UI::instance().control<BevelButton>(name)->isEnabled();
+}
+
+// Writes a file that holds `text`, so it exists for the dialogs and loads.
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+}
+
+QString readText(const QString &path)
+{
+    QTextDocument doc;
+    return loadStyledText(path, doc) ? doc.toPlainText() : u"<unreadable>"_s;
+}
+
+using ScriptList = ScriptListTest;
+
+TEST_F(ScriptList, AddScriptThatChangesNothing)
+{
+    struct Case
+    {
+        const char *what;
+        QString path;
+        bool showDialog;
+        bool dialogShown;
+    };
+    const Case cases[] = {
+        {"empty path without the dialog", QString(), false, false},
+        {"open dialog cancelled", QString(), true, true},
+        {"relative path", u"scripts/one.rtf"_s, true, false},
+        {"relative path without the dialog", u"one.rtf"_s, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRows({file(u"a.rtf"_s), file(u"b.rtf"_s)}, 1);
+        m_dialogs->openRequests.clear();
+        FUNCTIONS::AddScript(c.path, c.showDialog);
+        EXPECT_EQ(rowPaths(), (QStringList {file(u"a.rtf"_s), file(u"b.rtf"_s)}));
+        EXPECT_EQ(list()->listIndex(), 1);
+        EXPECT_EQ(m_dialogs->openRequests.size(), c.dialogShown ? 1 : 0);
+        // Nothing was stored either.
+        EXPECT_FALSE(storedInteger(u"NumScripts"_s));
+    }
+}
+
+TEST_F(ScriptList, OpenDialogOffersScriptsThenAllFiles)
+{
+    const QString chosen = file(u"chosen.txt"_s);
+    writeText(chosen, "plain");
+    m_dialogs->answer(chosen);
+    FUNCTIONS::AddScript(QString(), true);
+
+    ASSERT_EQ(m_dialogs->openRequests.size(), 1);
+    const QList<Dialogs::FileType> types = m_dialogs->openRequests.first();
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[0].name, u"Scripts"_s);
+    EXPECT_EQ(types[0].extensions, (QStringList {u"txt"_s, u"rtf"_s}));
+    EXPECT_EQ(types[1].name, u"All Files"_s);
+    EXPECT_TRUE(types[1].extensions.isEmpty()) << "any file";
+    EXPECT_EQ(rowPaths(), QStringList {chosen});
+    EXPECT_EQ(list()->cell(0, 0), u"chosen.txt"_s);
+    EXPECT_EQ(list()->listIndex(), 0);
+}
+
+TEST_F(ScriptList, AddedFileGoesLastAndSelectedReplacingEveryRowWithItsPath)
+{
+    const QString a = file(u"a.rtf"_s), b = file(u"b.rtf"_s), c = file(u"c.rtf"_s);
+    setRows({a, b, a, c, a}, 1);
+    // Spelled differently, the same file: the row holds the clean absolute path.
+    FUNCTIONS::AddScript(m_files.path() + u"/sub/../a.rtf"_s, false);
+
+    EXPECT_EQ(rowPaths(), (QStringList {b, c, a}));
+    EXPECT_EQ(list()->cell(2, 0), u"a.rtf"_s);
+    EXPECT_EQ(list()->listIndex(), 2);
+    // The selection change refreshed the buttons and stored the list.
+    EXPECT_TRUE(enabled(u"UI_Scripts_Remove_Btn"_s));
+    EXPECT_TRUE(enabled(u"UI_Scripts_Clear_Btn"_s));
+    EXPECT_EQ(storedInteger(u"NumScripts"_s), 3);
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), 2);
+    EXPECT_EQ(storedString(u"Script1"_s), b);
+    EXPECT_EQ(storedString(u"Script3"_s), a);
+}
+
+TEST_F(ScriptList, MissingFileInAnExistingFolderIsAdded)
+{
+    const QString missing = file(u"not-yet.rtf"_s);
+    ASSERT_FALSE(QFile::exists(missing));
+    FUNCTIONS::AddScript(missing, false);
+    EXPECT_EQ(rowPaths(), QStringList {missing});
+    EXPECT_EQ(list()->listIndex(), 0);
+}
+
+TEST_F(ScriptList, StoredListKeepsStaleKeysAboveTheCount)
+{
+    QStringList five;
+    for (int i = 1; i <= 5; ++i)
+        five << file(u"old%1.rtf"_s.arg(i));
+    setRows(five, 4);
+    FUNCTIONS::StoreScriptsList();
+    setRows({file(u"new1.rtf"_s), file(u"new2.rtf"_s)}, 0);
+    FUNCTIONS::StoreScriptsList();
+
+    EXPECT_EQ(storedInteger(u"NumScripts"_s), 2);
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), 0);
+    EXPECT_EQ(storedString(u"Script1"_s), file(u"new1.rtf"_s));
+    EXPECT_EQ(storedString(u"Script2"_s), file(u"new2.rtf"_s));
+    for (int i = 3; i <= 5; ++i)
+        EXPECT_EQ(storedString(u"Script%1"_s.arg(i)), five[i - 1]) << i;
+    EXPECT_TRUE(storedString(u"Script6"_s).isEmpty());
+}
+
+TEST_F(ScriptList, EmptyListStoresNothingSelectedAndDisablesEverything)
+{
+    setRows({file(u"a.rtf"_s)}, 0);
+    FUNCTIONS::UpdateUIScriptBtns();
+    ASSERT_TRUE(enabled(u"UI_Scripts_Remove_Btn"_s));
+    setRows({});
+    FUNCTIONS::StoreScriptsList();
+    FUNCTIONS::UpdateUIScriptBtns();
+    FUNCTIONS::UpdatePrevNextBtns();
+
+    EXPECT_EQ(storedInteger(u"NumScripts"_s), 0);
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), -1);
+    EXPECT_TRUE(storedString(u"Script1"_s).isEmpty());
+    EXPECT_FALSE(enabled(u"UI_Scripts_Remove_Btn"_s));
+    EXPECT_FALSE(enabled(u"UI_Scripts_Clear_Btn"_s));
+    EXPECT_TRUE(RE3_Edit::instance().button(u"Edit_PrevScript_Btn"_s)->isHidden());
+    EXPECT_TRUE(RE3_Edit::instance().button(u"Edit_NextScript_Btn"_s)->isHidden());
+    EXPECT_TRUE(RE3_Prompt::instance().Prompt_PrevScript_Btn()->isHidden());
+    EXPECT_TRUE(RE3_Prompt::instance().Prompt_NextScript_Btn()->isHidden());
+}
+
+TEST_F(ScriptList, RemoveButtonFollowsTheSelectionAndClearTheRows)
+{
+    struct Case
+    {
+        int rows;
+        int selected;
+        bool remove, clear;
+    };
+    const Case cases[] = {{0, -1, false, false}, {2, -1, false, true}, {2, 1, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.selected << " selected");
+        QStringList paths;
+        for (int i = 0; i < c.rows; ++i)
+            paths << file(u"s%1.rtf"_s.arg(i));
+        setRows(paths, c.selected);
+        FUNCTIONS::UpdateUIScriptBtns();
+        EXPECT_EQ(enabled(u"UI_Scripts_Remove_Btn"_s), c.remove);
+        EXPECT_EQ(enabled(u"UI_Scripts_Clear_Btn"_s), c.clear);
+        // Enabled or not, both stay visible.
+        EXPECT_FALSE(RE3_UI::instance().control<BevelButton>(u"UI_Scripts_Remove_Btn"_s)->isHidden());
+        EXPECT_FALSE(RE3_UI::instance().control<BevelButton>(u"UI_Scripts_Clear_Btn"_s)->isHidden());
+    }
+}
+
+TEST_F(ScriptList, StepButtonsOnBothWindows)
+{
+    struct Case
+    {
+        int rows;
+        int selected;
+        bool previous, next;
+    };
+    const Case cases[] = {
+        {0, -1, false, false},
+        {1, 0, false, false},
+        {3, -1, true, false},
+        {3, 2, true, false},
+        {3, 0, false, true},
+        {3, 1, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "N=" << c.rows << " I=" << c.selected);
+        QStringList paths;
+        for (int i = 0; i < c.rows; ++i)
+            paths << file(u"s%1.rtf"_s.arg(i));
+        setRows(paths, c.selected);
+        // From the opposite state, so every button has to move.
+        RE3_Edit &editor = RE3_Edit::instance();
+        RE3_Prompt &prompt = RE3_Prompt::instance();
+        editor.button(u"Edit_PrevScript_Btn"_s)->setVisible(!c.previous);
+        prompt.Prompt_PrevScript_Btn()->setVisible(!c.previous);
+        editor.button(u"Edit_NextScript_Btn"_s)->setVisible(!c.next);
+        prompt.Prompt_NextScript_Btn()->setVisible(!c.next);
+        editor.button(u"Edit_NextScript_Btn"_s)->setEnabled(false);
+
+        FUNCTIONS::UpdatePrevNextBtns();
+        EXPECT_EQ(!editor.button(u"Edit_PrevScript_Btn"_s)->isHidden(), c.previous);
+        EXPECT_EQ(!prompt.Prompt_PrevScript_Btn()->isHidden(), c.previous);
+        EXPECT_EQ(!editor.button(u"Edit_NextScript_Btn"_s)->isHidden(), c.next);
+        EXPECT_EQ(!prompt.Prompt_NextScript_Btn()->isHidden(), c.next);
+        EXPECT_FALSE(editor.button(u"Edit_NextScript_Btn"_s)->isEnabled()) << "visibility only";
+    }
+}
+
+TEST_F(ScriptList, StepButtonsBuildTheWindowsWhenAbsent)
+{
+    closeEditor();
+    ASSERT_EQ(RE3_Edit::existing(), nullptr);
+    setRows({file(u"a.rtf"_s), file(u"b.rtf"_s)}, 0);
+    FUNCTIONS::UpdatePrevNextBtns();
+    ASSERT_NE(RE3_Edit::existing(), nullptr);
+    EXPECT_FALSE(RE3_Edit::existing()->isVisible());
+    EXPECT_FALSE(RE3_Edit::existing()->button(u"Edit_NextScript_Btn"_s)->isHidden());
+}
+
+TEST_F(ScriptList, CheckForSaveAnswers)
+{
+    const QString script = file(u"script.rtf"_s);
+    struct Case
+    {
+        const char *what;
+        bool dirty;
+        bool rowSelected;
+        std::optional<Dialogs::Button> answer; // nothing: no question expected
+        bool saveDialogCancelled;
+        bool result;
+        bool dirtyAfter;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing to save", false, true, std::nullopt, false, true, false, false},
+        {"Don't Save", true, true, Dialogs::Button::Alternate, false, true, false, false},
+        {"Cancel", true, true, Dialogs::Button::Cancel, false, false, true, false},
+        {"Save into the selected row's file", true, true, Dialogs::Button::Action, false, true, false, true},
+        {"Save with no row, save dialog cancelled", true, false, Dialogs::Button::Action, true, false, true,
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(script);
+        setRows({script}, c.rowSelected ? 0 : -1);
+        field()->setText(u"Changed text"_s);
+        CV_EditFieldDirty = c.dirty;
+        m_dialogs->confirmations.clear();
+        m_dialogs->saveRequests.clear();
+        if (c.answer)
+            m_dialogs->answer(*c.answer);
+        if (c.saveDialogCancelled)
+            m_dialogs->answerCancel();
+
+        EXPECT_EQ(FUNCTIONS::CheckForSave(), c.result);
+        EXPECT_EQ(CV_EditFieldDirty, c.dirtyAfter);
+        EXPECT_EQ(m_dialogs->confirmations.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(m_dialogs->saveRequests.size(), c.saveDialogCancelled ? 1 : 0);
+        EXPECT_EQ(QFile::exists(script), c.written);
+        if (c.written) {
+            EXPECT_EQ(readText(script), u"Changed text"_s);
+        }
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+    }
+}
+
+TEST_F(ScriptList, QuestionWording)
+{
+    CV_EditFieldDirty = true;
+    m_dialogs->answer(Dialogs::Button::Cancel);
+    FUNCTIONS::CheckForSave();
+    ASSERT_EQ(m_dialogs->confirmations.size(), 1);
+    const Dialogs::Confirmation &q = m_dialogs->confirmations.first();
+    EXPECT_EQ(q.icon, Dialogs::CautionIcon);
+    EXPECT_EQ(q.message, u"Do you want to save changes to this script?"_s);
+    EXPECT_EQ(q.explanation, u"If you don't save, your changes will be lost."_s);
+    EXPECT_EQ(q.actionCaption, u"Save"_s);
+    EXPECT_TRUE(q.alternateVisible);
+    EXPECT_EQ(q.alternateCaption, u"Don't Save"_s);
+    EXPECT_TRUE(q.cancelVisible);
+    EXPECT_EQ(q.cancelCaption, u"Cancel"_s);
+}
+
+TEST_F(ScriptList, SaveIntoTheSelectedRowsFileWithoutADialog)
+{
+    const QString a = file(u"a.rtf"_s), b = file(u"b.rtf"_s);
+    setRows({a, b}, 1);
+    field()->setText(u"Second script"_s);
+    CV_EditFieldDirty = true;
+
+    EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+    EXPECT_TRUE(m_dialogs->saveRequests.isEmpty());
+    EXPECT_EQ(readText(b), u"Second script"_s);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(CV_EditFieldDirty);
+    EXPECT_EQ(label(), u"b.rtf"_s);
+    EXPECT_EQ(rowPaths(), (QStringList {a, b}));
+    EXPECT_EQ(list()->listIndex(), 1);
+}
+
+TEST_F(ScriptList, SaveAsAddsTheChosenFileLastAndSelected)
+{
+    struct Case
+    {
+        const char *what;
+        bool saveAs;
+        int selected;
+        const char16_t *chosen;
+    };
+    const Case cases[] = {
+        {"Save with no row selected", false, -1, u"new.rtf"},
+        {"Save As with a row selected", true, 0, u"copy.rtf"},
+        {"Save As onto a listed file", true, 0, u"b.rtf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = file(u"a.rtf"_s), b = file(u"b.rtf"_s), chosen = file(QString::fromUtf16(c.chosen));
+        setRows({a, b, file(u"c.rtf"_s)}, c.selected);
+        field()->setText(u"Saved as"_s);
+        CV_EditFieldDirty = true;
+        m_dialogs->saveRequests.clear();
+        m_dialogs->answer(chosen);
+
+        EXPECT_TRUE(FUNCTIONS::SaveScript(c.saveAs));
+        EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
+        EXPECT_EQ(readText(chosen), u"Saved as"_s);
+        EXPECT_EQ(rowPaths().last(), chosen);
+        EXPECT_EQ(rowPaths().count(chosen), 1);
+        EXPECT_EQ(list()->listIndex(), list()->rowCount() - 1);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_EQ(label(), QFileInfo(chosen).fileName());
+        // The row's own file was not touched.
+        if (chosen != a) {
+            EXPECT_FALSE(QFile::exists(a));
+        }
+    }
+}
+
+TEST_F(ScriptList, FailedSaveKeepsTheChangesUnsaved)
+{
+    // The row's folder has gone: the write cannot happen.
+    const QString gone = file(u"gone/script.rtf"_s);
+    setRows({gone}, 0);
+    field()->setText(u"Precious"_s);
+    RE3_Edit::instance().Edit_FileName_Label()->setText(u"script.rtf"_s);
+    CV_EditFieldDirty = true;
+
+    EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+    EXPECT_TRUE(CV_EditFieldDirty);
+    EXPECT_FALSE(QFile::exists(gone));
+
+    // Answering "Save" to the question then keeps the caller where it is.
+    m_dialogs->answer(Dialogs::Button::Action);
+    EXPECT_FALSE(FUNCTIONS::CheckForSave());
+    EXPECT_TRUE(CV_EditFieldDirty);
+
+    // A failed Save As adds no row for a file that was never written.
+    m_dialogs->answer(file(u"missing-folder/other.rtf"_s));
+    EXPECT_FALSE(FUNCTIONS::SaveScript(true));
+    EXPECT_EQ(rowPaths(), QStringList {gone});
+    EXPECT_TRUE(CV_EditFieldDirty);
+    EXPECT_EQ(field()->text(), u"Precious"_s);
+}
+
+TEST_F(ScriptList, LoadWithNoRowSelectedGivesANewScript)
+{
+    setRows({file(u"a.rtf"_s)}, -1);
+    field()->setText(u"Old text"_s);
+    FUNCTIONS::LoadScript();
+
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(label(), u"[ NEW SCRIPT ]"_s);
+    EXPECT_FALSE(CV_EditFieldDirty);
+    EXPECT_FALSE(field()->isHidden());
+    EXPECT_EQ(RE3_Edit::instance().focusWidget(), field());
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), -1);
+    EXPECT_EQ(storedInteger(u"NumScripts"_s), 1);
+}
+
+TEST_F(ScriptList, LoadOfAMissingFileGivesAnEmptyScriptUnderItsName)
+{
+    const QString missing = file(u"missing.rtf"_s);
+    setRows({missing}, 0);
+    field()->setText(u"The previous script"_s);
+    FUNCTIONS::LoadScript();
+
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(label(), u"missing.rtf"_s);
+    EXPECT_FALSE(CV_EditFieldDirty);
+}
+
+TEST_F(ScriptList, LoadGivesEveryCharacterThePromptFontAndKeepsTheRest)
+{
+    // A styled file: two runs in other fonts and sizes, with colours, bold,
+    // italic and a centred paragraph.
+    const QString path = file(u"styled.rtf"_s);
+    {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat first;
+        first.setFontFamilies({u"Liberation Mono"_s});
+        first.setProperty(QTextFormat::FontPixelSize, 20);
+        first.setForeground(QColor(0xFF, 0, 0));
+        first.setFontWeight(QFont::Bold);
+        cursor.insertText(u"Hello "_s, first);
+        QTextCharFormat second;
+        second.setFontFamilies({u"Liberation Serif"_s});
+        second.setProperty(QTextFormat::FontPixelSize, 40);
+        second.setForeground(QColor(0, 0, 0xFF));
+        second.setFontItalic(true);
+        cursor.insertText(u"World"_s, second);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.insertBlock(centred);
+        cursor.insertText(u"Centred"_s, first);
+        ASSERT_TRUE(saveStyledText(path, doc));
+    }
+    setRows({path}, 0);
+    CV_FontName = u"DejaVu Sans"_s;
+    CV_FontSize = 50;
+    FUNCTIONS::LoadScript();
+
+    StyledTextField *edit = field();
+    ASSERT_EQ(edit->text(), u"Hello World\nCentred"_s);
+    EXPECT_EQ(label(), u"styled.rtf"_s);
+    EXPECT_FALSE(CV_EditFieldDirty);
+    for (int i = 0; i < edit->textLength(); ++i) {
+        if (edit->text().at(i) == u'\n')
+            continue;
+        SCOPED_TRACE(i);
+        edit->setSelectionStart(i);
+        edit->setSelectionLength(1);
+        EXPECT_EQ(edit->selectionFontName(), u"DejaVu Sans"_s);
+        EXPECT_EQ(edit->selectionFontSize(), 50);
+        const bool inWorld = i >= 6 && i < 11;
+        EXPECT_EQ(edit->selectionTextColor(), inWorld ? Color(0x0000FF) : Color(0xFF0000));
+        EXPECT_EQ(edit->selectionBold(), !inWorld);
+        EXPECT_EQ(edit->selectionItalic(), inWorld);
+    }
+    edit->setSelectionStart(13);
+    EXPECT_EQ(edit->selectionAlignment(), 2);
+}
+
+TEST_F(ScriptList, LoadOfAPlainTextFile)
+{
+    const QString path = file(u"notes.txt"_s);
+    writeText(path, "First line\nSecond line\n");
+    setRows({path}, 0);
+    FUNCTIONS::LoadScript();
+    EXPECT_TRUE(field()->text().startsWith(u"First line\nSecond line"_s));
+    EXPECT_EQ(label(), u"notes.txt"_s);
+}
+
+TEST_F(ScriptList, CancelledQuestionLoadsNothingButStillRefreshesAndStores)
+{
+    const QString a = file(u"a.rtf"_s);
+    writeText(a, "From the file");
+    setRows({a, file(u"b.rtf"_s), file(u"c.rtf"_s)}, 0);
+    field()->setText(u"Unsaved work"_s);
+    RE3_Edit::instance().Edit_FileName_Label()->setText(u"b.rtf"_s);
+    RE3_Edit::instance().button(u"Edit_PrevScript_Btn"_s)->setVisible(true);
+    RE3_Edit::instance().button(u"Edit_NextScript_Btn"_s)->setVisible(false);
+    CV_EditFieldDirty = true;
+    m_dialogs->answer(Dialogs::Button::Cancel);
+
+    FUNCTIONS::LoadScript();
+    EXPECT_EQ(field()->text(), u"Unsaved work"_s);
+    EXPECT_EQ(label(), u"b.rtf"_s);
+    EXPECT_TRUE(CV_EditFieldDirty);
+    EXPECT_TRUE(RE3_Edit::instance().button(u"Edit_PrevScript_Btn"_s)->isHidden());
+    EXPECT_FALSE(RE3_Edit::instance().button(u"Edit_NextScript_Btn"_s)->isHidden());
+    EXPECT_EQ(storedInteger(u"NumScripts"_s), 3);
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), 0);
+    EXPECT_EQ(RE3_Edit::instance().focusWidget(), field());
+}
+
+TEST_F(ScriptList, FormattingOnlyWhenDirtyAndTheSelectionComesBack)
+{
+    for (const bool dirty : {false, true}) {
+        SCOPED_TRACE(dirty ? "dirty" : "clean");
+        StyledTextField *edit = field();
+        edit->setText(u"Some words here"_s);
+        edit->setSelectionStart(0);
+        edit->setSelectionLength(4);
+        edit->setSelectionFontName(u"Liberation Serif"_s);
+        edit->setSelectionFontSize(12);
+        edit->setSelectionTextColor(Color(0x00FF00));
+        edit->setSelectionStart(5);
+        edit->setSelectionLength(5);
+        CV_FontName = u"DejaVu Sans"_s;
+        CV_FontSize = 33;
+        CV_EditFieldDirty = dirty;
+
+        FUNCTIONS::CorrectTextFormatting();
+        EXPECT_EQ(CV_EditFieldDirty, dirty) << "the flag is the caller's";
+        EXPECT_EQ(edit->selectionStart(), 5);
+        EXPECT_EQ(edit->selectionLength(), 5);
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_EQ(RE3_Edit::instance().focusWidget(), edit);
+        edit->setSelectionStart(0);
+        edit->setSelectionLength(4);
+        EXPECT_EQ(edit->selectionFontName(), dirty ? u"DejaVu Sans"_s : u"Liberation Serif"_s);
+        EXPECT_EQ(edit->selectionFontSize(), dirty ? 33 : 12);
+        EXPECT_EQ(edit->selectionTextColor(), Color(0x00FF00));
+    }
+}
+
+} // namespace

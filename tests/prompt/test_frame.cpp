@@ -1,0 +1,242 @@
+// The frame composer on the real prompt canvases: which slide lands where on
+// each screen, which background bands are painted, and what is left alone.
+
+#include "promptcanvas.h"
+
+#include "core/vars.h"
+#include "platform/bevelbutton.h"
+#include "platform/cooperative.h"
+#include "prompt/promptfunctions.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace PromptCanvas;
+using namespace VARS;
+
+namespace {
+
+// One screen's expectation: the slides from CV_CurrSlide on, in order, and the
+// background fills. Everything else keeps what was there.
+struct ScreenLayout
+{
+    std::vector<QPoint> slides;
+    std::vector<QRect> fills;
+};
+
+struct FrameCase
+{
+    const char *name;
+    int count;
+    int slideWidth;
+    int slideHeight;
+    int margin;
+    int currSlide;
+    double currY;
+    bool dual;
+    bool mirrorH;
+    bool mirrorV;
+    ScreenLayout screen1;
+    ScreenLayout screen2; // dual-screen cases only
+    int count2 = -1; // list 2's count when it differs
+    QSize window2 = {800, 600};
+};
+
+void PrintTo(const FrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<QPoint> column(int x, int firstY, int step, int n)
+{
+    std::vector<QPoint> at;
+    for (int k = 0; k < n; ++k)
+        at.push_back({x, firstY + k * step});
+    return at;
+}
+
+const FrameCase frameCases[] = {
+    {"FiveSlides", 5, 786, 40, 0, 0, 300.0, false, false, false,
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}}, {}},
+    {"TwentySlidesStopAtTheBottom", 20, 786, 40, 0, 0, 300.0, false, false, false,
+        {column(0, 300, 40, 8), {{786, 0, 14, 600}, {0, 0, 800, 300}}}, {}},
+    {"MirroredTopBottom", 5, 786, 40, 0, 0, 300.0, false, false, true,
+        {column(0, 260, -40, 5), {{786, 0, 14, 600}, {0, 300, 800, 300}, {0, 0, 800, 100}}}, {}},
+    // Spacing 2.0: slides twice the line height; the first stays fully visible.
+    {"DoubleSpacingMirroredTopBottom", 5, 786, 80, 0, 0, 300.0, false, false, true,
+        {column(0, 220, -80, 4), {{786, 0, 14, 600}, {0, 300, 800, 300}}}, {}},
+    {"MarginBesideTheColumn", 5, 700, 40, 20, 0, 300.0, false, false, false,
+        {column(20, 300, 40, 5), {{720, 0, 80, 600}, {0, 0, 20, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
+        {}},
+    // The column sticks out on the left; the fill beside is negative and paints nothing.
+    {"MarginMirroredLeftRight", 5, 786, 40, 20, 0, 300.0, false, true, false,
+        {column(-6, 300, 40, 5), {{780, 0, 20, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}}, {}},
+    {"BothMirrors", 5, 786, 40, 0, 0, 300.0, false, true, true,
+        {column(14, 260, -40, 5), {{0, 0, 14, 600}, {0, 300, 800, 300}, {0, 0, 800, 100}}}, {}},
+    {"TopSlidePartlyAbove", 20, 786, 40, 0, 0, -25.0, false, false, false,
+        {column(0, -25, 40, 16), {{786, 0, 14, 600}}}, {}},
+    {"TopSlideAtTheTopEdge", 20, 786, 40, 0, 0, 0.0, false, false, false,
+        {column(0, 0, 40, 15), {{786, 0, 14, 600}}}, {}},
+    {"WalkStartsAtTheCurrentSlide", 5, 786, 40, 0, 3, 100.0, false, false, false,
+        {column(0, 100, 40, 2), {{786, 0, 14, 600}, {0, 0, 800, 100}, {0, 180, 800, 420}}}, {}},
+    // Slides cleared while the position still names one: the bands cover the canvas.
+    {"NoSlidesButAPosition", 0, 786, 40, 0, 0, 300.0, false, false, false,
+        {{}, {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 300, 800, 300}}}, {}},
+    {"NoPosition", 5, 786, 40, 0, -1, 300.0, false, false, false, {}, {}},
+    {"DualNoMirror", 5, 786, 40, 0, 0, 300.0, true, false, false,
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}}},
+    {"DualMirroredLeftRight", 5, 786, 40, 0, 0, 300.0, true, true, false,
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
+        {column(14, 300, 40, 5), {{0, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}}},
+    {"DualMirroredTopBottom", 5, 786, 40, 0, 0, 300.0, true, false, true,
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
+        {column(0, 260, -40, 5), {{786, 0, 14, 600}, {0, 300, 800, 300}, {0, 0, 800, 100}}}},
+    {"DualBothMirrors", 5, 786, 40, 0, 0, 300.0, true, true, true,
+        {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
+        {column(14, 260, -40, 5), {{0, 0, 14, 600}, {0, 300, 800, 300}, {0, 0, 800, 100}}}},
+    {"DualListsOfDifferentLengths", 12, 786, 40, 0, 0, 300.0, true, false, false, {}, {}, 0},
+    // Screen 2's bands follow its own window; its slides stay where screen 1's size puts them.
+    {"DualSmallerSecondWindow", 5, 600, 40, 0, 0, 200.0, true, false, false,
+        {column(0, 200, 40, 5), {{600, 0, 200, 600}, {0, 0, 800, 200}, {0, 400, 800, 200}}},
+        {column(0, 200, 40, 5), {{600, 0, 100, 500}, {0, 0, 700, 200}, {0, 400, 700, 100}}}, -1, {700, 500}},
+};
+
+class FrameTest : public Fixture, public ::testing::WithParamInterface<FrameCase>
+{
+protected:
+    void arrange(const FrameCase &c)
+    {
+        if (c.window2 != QSize(800, 600))
+            resize(*prompt2, c.window2.width(), c.window2.height());
+        cover();
+        useSlides(c.count, c.slideWidth, c.slideHeight);
+        if (c.count2 >= 0) {
+            CV_Prompt_Slides2.resize(std::size_t(c.count2));
+            CV_NumSlides2 = c.count2;
+        }
+        CV_Margin = c.margin;
+        CV_CurrSlide = c.currSlide;
+        CV_CurrY = c.currY;
+        setScreens(c.dual, c.mirrorH, c.mirrorV);
+    }
+
+    static QImage expected(const ScreenLayout &layout, QSize size, const FrameCase &c, quint32 list)
+    {
+        QImage image = blank(size.width(), size.height());
+        for (std::size_t k = 0; k < layout.slides.size(); ++k)
+            paint(image, QRect(layout.slides[k], QSize(c.slideWidth, c.slideHeight)),
+                Color(list + quint32(c.currSlide) + quint32(k)));
+        for (const QRect &fill : layout.fills)
+            paint(image, fill, Background);
+        return image;
+    }
+};
+
+TEST_P(FrameTest, SlidesAndBackgroundLandWhereTheLayoutSays)
+{
+    const FrameCase &c = GetParam();
+    arrange(c);
+    FUNCTIONS::UpdatePromptScreen();
+
+    EXPECT_TRUE(sameColours(screen1(), expected(c.screen1, {800, 600}, c, List1))) << "screen 1";
+    // Single-screen mode never touches screen 2.
+    EXPECT_TRUE(sameColours(screen2(), expected(c.screen2, c.window2, c, List2))) << "screen 2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FrameTest, ::testing::ValuesIn(frameCases),
+    [](const ::testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.name); });
+
+class FrameLayersTest : public Fixture
+{
+};
+
+// Without a surface for screen 1 the frame still reaches screen 2.
+TEST_F(FrameLayersTest, MissingSurfaceIsSkipped)
+{
+    useSlides(5, 786, 40);
+    CV_CurrSlide = 0;
+    CV_CurrY = 300.0;
+    CV_DualScreen = true;
+    CV_BufferGraphics = nullptr;
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(bounds(screen1(), Untouched), QRect(0, 0, 800, 600));
+    EXPECT_EQ(pixel(screen2(), 10, 310), Color(List2));
+    EXPECT_EQ(pixel(screen2(), 10, 10), Background);
+
+    cover();
+    CV_BufferGraphics = prompt->CV_Canvas()->graphicsPtr();
+    CV_BufferGraphics2 = nullptr;
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(pixel(screen1(), 10, 310), Color(List1));
+    EXPECT_EQ(bounds(screen2(), Untouched), QRect(0, 0, 800, 600));
+}
+
+// The pointer and the overlays lie over the slides; with no slides they are
+// drawn over whatever the canvas showed.
+TEST_F(FrameLayersTest, PointerAndOverlaysComeOnTop)
+{
+    CV_Pointer = 1;
+    CV_SlideHeight = 40;
+    CV_PromptPoint = 300;
+    useSlides(5, 786, 40);
+    CV_CurrSlide = 0;
+    CV_CurrY = 300.0;
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(pixel(screen1(), 0, 300), Cue);
+    EXPECT_EQ(pixel(screen1(), 400, 300), Cue);
+    EXPECT_EQ(pixel(screen1(), 400, 320), Color(List1));
+
+    cover();
+    CV_CurrSlide = -1;
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(bounds(screen1(), Cue), QRect(0, 300, 800, 40));
+    EXPECT_EQ(pixel(screen1(), 400, 320), Untouched) << "no background without slides";
+}
+
+// The control panel belongs to the resting prompt only.
+TEST_F(FrameLayersTest, ControlPanelOnlyAtRest)
+{
+    const QRect exitButton = prompt->Prompt_Exit_Btn()->geometry();
+    for (const double speed : {-1.0, 0.5, 0.0}) {
+        cover();
+        CV_JumpY = speed;
+        FUNCTIONS::UpdatePromptScreen();
+        const bool drawn = pixel(screen1(), exitButton.center().x(), exitButton.center().y()) != Untouched;
+        EXPECT_EQ(drawn, speed == 0.0) << "speed " << speed;
+    }
+}
+
+// A frame never begins inside another: the inner request draws nothing.
+TEST_F(FrameLayersTest, NoFrameInsideAFrame)
+{
+    useSlides(5, 786, 40);
+    CV_CurrSlide = 0;
+    CV_CurrY = 300.0;
+    {
+        const FrameGuard outer;
+        FUNCTIONS::UpdatePromptScreen();
+    }
+    EXPECT_EQ(bounds(screen1(), Untouched), QRect(0, 0, 800, 600));
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(pixel(screen1(), 10, 310), Color(List1));
+}
+
+// Counts can run ahead of a list that a render is replacing: the walk stops
+// at the list's end instead of reading past it.
+TEST_F(FrameLayersTest, CountsAheadOfTheLists)
+{
+    useSlides(5, 786, 40);
+    CV_NumSlides = 9;
+    CV_CurrSlide = 0;
+    CV_CurrY = 300.0;
+    FUNCTIONS::UpdatePromptScreen();
+    EXPECT_EQ(pixel(screen1(), 10, 490), Color(List1 + 4));
+    EXPECT_EQ(pixel(screen1(), 10, 510), Background);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Corvel optimised and runs every benchmark
+# once; each prints its time next to the yardstick it is measured against.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_TESTS=OFF
+cmake --build build-bench
+export QT_QPA_PLATFORM=offscreen
+for bench in build-bench/benchmarks/bench_*; do
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    "$bench" --benchmark_min_time=0.2
+done
