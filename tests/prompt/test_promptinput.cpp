@@ -12,6 +12,8 @@
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 #include "platform/keystate.h"
+#include "platform/picture.h"
+#include "platform/semaphore.h"
 #include "platform/styledtextfield.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
@@ -484,14 +486,165 @@ TEST_F(PromptInputTest, StripHighlightFollowsTheMouse)
     QCoreApplication::processEvents();
     EXPECT_EQ(windowPaints.count, 0);
 
-    // While scrolling leaving only redraws the frame: no repaint of the window.
+    // While scrolling leaving redraws the frame at once, straight onto the canvas.
     moveTo({5, 100});
     CV_Scrolling = true;
-    windowPaints.count = 0;
+    canvas->graphics().setForeColor(Color(0xFF0000));
+    canvas->graphics().fillRect(0, 0, 1024, 768);
     moveTo({500, 100});
     EXPECT_FALSE(CV_Highlight_Pointer_Area);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(windowPaints.count, 0);
+    // The overlays of a new frame stand over the red (here the button strip at the top).
+    EXPECT_NE(QColor(canvas->surface().pixel(512, 5)), QColor(Qt::red));
+}
+
+// With the scroll engine and navigation: the effect of each input on a prompt
+// of 50 slides, one line (100 pixels) apart, reading line at 384.
+class PromptEffectsTest : public PromptInputTest
+{
+protected:
+    void SetUp() override
+    {
+        PromptInputTest::SetUp();
+        CV_Scrolling_Semaphore = std::make_shared<Semaphore>(1);
+        CV_DualScreen = false;
+        CV_JumpIncrement = 1.0;
+        CV_JumpDelay = 50;
+        CV_Spacing = 1.0;
+        CV_ActualSlideHeight = 100;
+        CV_FormerJumpY = -1;
+        CV_Prompt_Slides.clear();
+        for (int i = 0; i < SlideCount; ++i)
+            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
+        CV_NumSlides = SlideCount;
+        CV_NumSlides2 = SlideCount;
+        QStringList lines;
+        for (int i = 0; i < SlideCount; ++i)
+            lines << (i == 10 || i == 30 ? u"Cue *"_s : u"Line"_s);
+        editor->setText(lines.join(u'\n'));
+        FUNCTIONS::GotoStart(true);
+        ASSERT_EQ(CV_PromptPoint, 384);
+    }
+
+    void TearDown() override
+    {
+        FUNCTIONS::StopScrolling();
+        CV_Prompt_Slides.clear();
+        PromptInputTest::TearDown();
+    }
+
+    // At rest with `line` on the reading line, or scrolling at `speed` from there.
+    void standAt(int line, double speed = 0.0)
+    {
+        FUNCTIONS::StopScrolling();
+        FUNCTIONS::JumpToLineNum(line);
+        if (speed != 0.0) {
+            CV_JumpY = speed;
+            FUNCTIONS::StartScrolling();
+        }
+    }
+
+    static constexpr int SlideCount = 50;
+};
+
+TEST_F(PromptEffectsTest, EachKeyActsOnTheRunningPrompt)
+{
+    struct Case
+    {
+        const char *name;
+        int line;
+        double speed; // 0: at rest
+        Qt::Key key;
+        double speedAfter;
+        bool scrollingAfter;
+        int lineAfter;
+    };
+    const Case cases[] = {
+        {"forward from rest starts", 5, 0, Qt::Key_Down, -1, true, 5},
+        {"forward speeds up", 5, -3, Qt::Key_Down, -4, true, 5},
+        {"backward slows down", 5, -3, Qt::Key_Up, -2, true, 5},
+        {"backward from rest starts", 5, 0, Qt::Key_Up, 1, true, 5},
+        {"reverse while scrolling", 5, -3, Qt::Key_Backspace, 3, true, 5},
+        {"reverse at rest starts nothing", 5, 0, Qt::Key_Backspace, 0, false, 5},
+        {"pause", 5, -3, Qt::Key_Space, 0, false, 5},
+        {"next line", 5, 0, Qt::Key_BracketRight, 0, false, 6},
+        {"previous line", 5, 0, Qt::Key_BracketLeft, 0, false, 4},
+        {"next cue point", 0, 0, Qt::Key_Right, 0, false, 10},
+        {"next cue point from a cue line", 10, 0, Qt::Key_Right, 0, false, 30},
+        {"previous cue point", 20, 0, Qt::Key_Left, 0, false, 10},
+        {"no cue point before", 5, 0, Qt::Key_Left, 0, false, 5},
+        {"jump to start", 20, -3, Qt::Key_Home, 0, false, 0},
+        {"jump to end", 20, -3, Qt::Key_End, 0, false, SlideCount - 1},
+        {"escape while scrolling only stops", 20, -3, Qt::Key_Escape, 0, false, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standAt(c.line, c.speed);
+        EXPECT_TRUE(pressOnPrompt(c.key));
+        EXPECT_EQ(CV_JumpY, c.speedAfter);
+        EXPECT_EQ(CV_Scrolling, c.scrollingAfter);
+        EXPECT_EQ(FUNCTIONS::CurrLine(), c.lineAfter);
+        EXPECT_TRUE(prompt->isVisible());
+    }
+}
+
+TEST_F(PromptEffectsTest, PauseRemembersTheSpeedAndResumesIt)
+{
+    standAt(5, -3);
+    EXPECT_TRUE(pressOnPrompt(Qt::Key_Space));
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_EQ(CV_FormerJumpY, -3);
+    EXPECT_TRUE(pressOnPrompt(Qt::Key_Space));
+    EXPECT_TRUE(CV_Scrolling);
+    EXPECT_EQ(CV_JumpY, -3.0);
+    // Both keys held: Pause/Resume, not Exit.
+    hold(Qt::Key_Escape);
+    EXPECT_TRUE(pressOnPrompt(Qt::Key_Space));
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_TRUE(prompt->isVisible());
+}
+
+TEST_F(PromptEffectsTest, HeldForwardKeyAcceleratesPerRepeatUpToTheLimit)
+{
+    for (int i = 0; i < 25; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(canvas, &press);
+        if (i == 4) {
+            EXPECT_EQ(CV_JumpY, -5.0);
+        }
+    }
+    EXPECT_EQ(CV_JumpY, -20.0);
+    EXPECT_TRUE(CV_Scrolling);
+}
+
+TEST_F(PromptEffectsTest, MouseInputsByDefault)
+{
+    // Click: Pause/Resume, from rest with the speed remembered after a render.
+    standAt(5);
+    click({500, 300});
+    EXPECT_TRUE(CV_Scrolling);
+    EXPECT_EQ(CV_JumpY, -1.0);
+    // Right click: Reverse.
+    standAt(5, -2);
+    click({500, 300}, Qt::RightButton);
+    EXPECT_EQ(CV_JumpY, 2.0);
+    // Wheel down: Scroll Forward once, however far it turned; up: Scroll Backward.
+    standAt(5);
+    EXPECT_TRUE(turnWheel({0, -360}));
+    EXPECT_EQ(CV_JumpY, -1.0);
+    EXPECT_TRUE(CV_Scrolling);
+    EXPECT_TRUE(turnWheel({0, 120}));
+    EXPECT_EQ(CV_JumpY, 0.0);
+}
+
+TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheCurrentSlide)
+{
+    standAt(20, -3);
+    const int slide = CV_CurrSlide;
+    EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
+    EXPECT_EQ(editor->firstVisibleLine(), slide);
 }
 
 } // namespace
