@@ -1,7 +1,5 @@
 #pragma once
 
-class Graphics;
-
 // Routines of the control panel that other parts of the program call.
 namespace FUNCTIONS {
 
@@ -9,7 +7,3 @@ namespace FUNCTIONS {
 void UpdateFont();
 
 } // namespace FUNCTIONS
-
-// The prompt window's own drawing surface, which draws nothing: the slide
-// renderer measures the line height on it, in the font UpdateFont gives it.
-Graphics &promptWindowGraphics();

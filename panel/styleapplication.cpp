@@ -27,13 +27,6 @@ void applyPromptFont(Graphics &g)
 
 } // namespace
 
-Graphics &promptWindowGraphics()
-{
-    // Never destroyed: its font must not outlive the application's font system.
-    static auto *surface = new Graphics;
-    return *surface;
-}
-
 namespace FUNCTIONS {
 
 void UpdateFont()
@@ -52,8 +45,7 @@ void UpdateFont()
     if (QWidget *preview = RE3_UI::instance().control<QWidget>(u"UI_Font_Preview"_s))
         preview->update();
 
-    RE3_Prompt::instance();
-    applyPromptFont(promptWindowGraphics());
+    applyPromptFont(RE3_Prompt::instance().graphics());
 
     BevelButton *swatch = RE3_Edit::instance().button(u"Edit_NoColor_Btn"_s);
     const int width = swatch->width();

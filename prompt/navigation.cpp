@@ -1,17 +1,16 @@
 // Line steps, the line at the reading line, jumps to a line and to cue points.
 #include "prompt/promptfunctions.h"
 
+#include "core/conversions.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
 #include "platform/cooperative.h"
 #include "platform/styledtextfield.h"
-#include "prompt/scrollconversion.h"
 
 #include <QPointer>
 #include <QTextDocument>
 
 using namespace VARS;
-using ScrollConversion::integer;
 
 namespace {
 

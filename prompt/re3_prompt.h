@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics.h"
 #include "platform/window.h"
 
 class BevelButton;
@@ -30,6 +31,9 @@ public:
     static RE3_Prompt *existing();
 
     Thread *PromptThread() const { return m_thread; }
+    // The window's own drawing surface (not its canvas's): it carries the
+    // prompt font, and the slide renderer measures the line height on it.
+    Graphics &graphics() { return m_graphics; }
     Canvas *CV_Canvas() const { return m_canvas; }
     BevelButton *Prompt_PrevScript_Btn() const { return m_prevBtn; }
     BevelButton *Prompt_NextScript_Btn() const { return m_nextBtn; }
@@ -50,6 +54,7 @@ protected:
     bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
 
 private:
+    Graphics m_graphics;
     void buildControls();
     // Selects another row of the script list and prompts its script.
     void promptScriptAt(int row);

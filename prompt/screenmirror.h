@@ -1,15 +1,7 @@
 #pragma once
 
+#include "core/conversions.h"
 #include "core/vars.h"
-
-#include <QtGlobal>
-
-// The one real-to-integer conversion of the prompt's pixel arithmetic
-// (truncation toward zero), kept here until the shared one exists.
-inline qint32 integer(double x)
-{
-    return qint32(x);
-}
 
 // Which mirror settings apply on a prompt screen. Screen 1 shows the
 // operator's unmirrored copy in dual-screen mode, so the settings apply to it

@@ -1,6 +1,7 @@
 // The scroll engine: position, speed, run flag and the prompt thread's step.
 #include "prompt/promptfunctions.h"
 
+#include "core/conversions.h"
 #include "core/vars.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
@@ -10,13 +11,11 @@
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "prompt/re3_prompt.h"
-#include "prompt/scrollconversion.h"
 
 #include <cmath>
 #include <memory>
 
 using namespace VARS;
-using ScrollConversion::integer;
 
 namespace {
 

@@ -32,19 +32,11 @@ using namespace VARS;
 
 namespace {
 
-// Height of one line of the prompt font. The prompt window's surface carries
-// exactly the font the style globals name (the font routine pushes them
-// there), so a measuring surface set from them gives the same height, also
-// before that routine has run.
+// Height of one line of the prompt font, measured on the prompt window's own
+// surface, which the font routine gives the style globals' font.
 int promptTextHeight()
 {
-    Graphics surface;
-    surface.setTextFont(CV_FontName);
-    surface.setTextSize(CV_FontSize);
-    surface.setBold(CV_FontBold);
-    surface.setItalic(CV_FontItalic);
-    surface.setUnderline(CV_FontUnderline);
-    return surface.textHeight();
+    return RE3_Prompt::instance().graphics().textHeight();
 }
 
 // A slide `height` rows high: the line picture at its top, background below

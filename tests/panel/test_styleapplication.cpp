@@ -84,7 +84,7 @@ TEST_F(StyleApplication, BuildsTheEditorAndPushesTheStyleEverywhere)
         EXPECT_EQ(edit->fieldTextColor(), c.fore);
         EXPECT_EQ(edit->fieldBackgroundColor(), c.back);
 
-        expectFont(promptWindowGraphics(), name, c.size, c.bold, c.italic, c.underline);
+        expectFont(RE3_Prompt::instance().graphics(), name, c.size, c.bold, c.italic, c.underline);
 
         const PicturePtr icon = RE3_Edit::existing()->button(u"Edit_NoColor_Btn"_s)->iconPicture();
         ASSERT_TRUE(icon);
@@ -139,7 +139,7 @@ TEST_F(StyleApplication, TwiceIsOnce)
     const StyledTextField *edit = RE3_Edit::instance().Prompt_Edit();
     EXPECT_EQ(edit->fieldFontSize(), 72);
     EXPECT_TRUE(edit->fieldItalic());
-    expectFont(promptWindowGraphics(), u"DejaVu Sans"_s, 72, false, true, false);
+    expectFont(RE3_Prompt::instance().graphics(), u"DejaVu Sans"_s, 72, false, true, false);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
+#include "panel/panelfunctions.h"
 #include "platform/canvas.h"
 #include "platform/keystate.h"
 #include "platform/picture.h"
@@ -92,10 +93,8 @@ protected:
         editor = &RE3_Edit::instance();
         field = editor->Prompt_Edit();
         CV_CurrY = CV_PromptPoint;
-        // What the font routine gives the field.
-        field->setFieldFontName(CV_FontName);
-        field->setFieldFontSize(CV_FontSize);
-        field->setFieldTextColor(Color(0xFFFFFF));
+        // The field and the prompt window's surface take the prompt font.
+        FUNCTIONS::UpdateFont();
     }
 
     void TearDown() override
@@ -212,7 +211,7 @@ TEST_F(SlidesTest, ExtraPixelsGrowWithTheFontSize)
     for (const auto &[size, extra] : cases) {
         SCOPED_TRACE(size);
         CV_FontSize = size;
-        field->setFieldFontSize(size);
+        FUNCTIONS::UpdateFont();
         ASSERT_TRUE(FUNCTIONS::RenderSlides());
         EXPECT_EQ(CV_SlideHeight - textHeight(), extra);
     }
