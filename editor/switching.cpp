@@ -1,12 +1,122 @@
-// Placeholder until this routine is built.
 #include "editor/editorfunctions.h"
+
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
+#include "panel/re3_ui.h"
+#include "platform/displaykit.h"
+#include "platform/screens.h"
+#include "platform/styledtextfield.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
+#include "prompt/re3_prompt2.h"
+
+#include <memory>
+
+using namespace VARS;
+
+namespace {
+
+// The windowed editor keeps this band free at the top of the operator's display.
+constexpr int TopBand = 32;
+
+// A recorded mode of the operator's display; an absent one switches nothing,
+// and a failed switch leaves the display as it was.
+void switchDisplayTo(const std::shared_ptr<DisplayMode> &mode)
+{
+    if (mode && CV_Display)
+        CV_Display->switchTo(*mode);
+}
+
+// The windowed editor's rectangle kept inside the operator's display: moved
+// right and down onto it, then shrunk (never moved back) to end inside it.
+// Each test sees what the tests before it left.
+QRect fittedToScreen(QRect r)
+{
+    const QRect s = Screens::bounds(CV_Screen1);
+    if (r.left() < s.left())
+        r.moveLeft(s.left());
+    if (r.top() < s.top() + TopBand)
+        r.moveTop(s.top() + TopBand);
+    if (s.left() + s.width() < r.left() + r.width())
+        r.setWidth(s.left() + s.width() - r.left());
+    if (s.top() + s.height() < r.top() + r.height())
+        r.setHeight(s.top() + s.height() - r.top());
+    return r;
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
-void ShowEdit() { }
+void ShowEdit()
+{
+    RE3_Edit &edit = RE3_Edit::instance();
+    edit.setVisible(true);
+    edit.activateWindow();
+    // A selection change: the toggles follow the text.
+    edit.Prompt_Edit()->setSelectionStart(edit.Prompt_Edit()->selectionStart());
 
-void EditFunctionQuit() { }
+    RE3_UI::instance().setVisible(false);
+    RE3_Prompt::instance().setVisible(false);
+    RE3_Prompt2::instance().setVisible(false);
+    edit.setBackColor(CV_BGColor);
+    ClearSlides();
+    if (CV_AutoResolution)
+        switchDisplayTo(CV_PromptResolution);
 
-void CheckEditorDimensions() { }
+    // Setting the rectangle runs the editor's resize and move handlers, which
+    // put the prompt window where the prompt will stand.
+    if (CV_FullScreen) {
+        edit.setFullScreen(false);
+        edit.setMenuBarVisible(false);
+        edit.setFrameKind(Window::PlainBox);
+        edit.setBounds(Screens::bounds(CV_Screen1));
+        edit.setFullScreen(true);
+        edit.setResizable(false);
+    } else {
+        edit.setFullScreen(false);
+        edit.setResizable(true);
+        edit.setMenuBarVisible(true);
+        edit.setFrameKind(Window::DocumentWindow);
+        // Placed already fitted: the editor's move handler clamps every
+        // position it is given, and would otherwise push an oversized editor
+        // off the display before the fit shrinks it.
+        edit.setBounds(fittedToScreen(QRect(CV_EditWinX, CV_EditWinY, CV_EditWinW, CV_EditWinH)));
+        CheckEditorDimensions();
+    }
+
+    UpdatePrevNextBtns();
+    ShowWaitingScreen(true);
+    // In front and focused, whatever the window changes above did to that.
+    edit.raise();
+    edit.activateWindow();
+    edit.Prompt_Edit()->setFocus();
+}
+
+void EditFunctionQuit()
+{
+    if (!CheckForSave())
+        return;
+    if (CV_AutoResolution)
+        switchDisplayTo(CV_OriginalResolution);
+    RE3_Edit &edit = RE3_Edit::instance();
+    CV_EditWinX = edit.left();
+    CV_EditWinY = edit.top();
+    CV_EditWinW = edit.width();
+    CV_EditWinH = edit.height();
+    edit.close();
+}
+
+void CheckEditorDimensions()
+{
+    if (CV_FullScreen)
+        return;
+    RE3_Edit &edit = RE3_Edit::instance();
+    const QRect bounds(edit.left(), edit.top(), edit.width(), edit.height());
+    // One change of the rectangle, so the move handler's clamp sees the fitted editor.
+    if (const QRect fitted = fittedToScreen(bounds); fitted != bounds)
+        edit.setBounds(fitted);
+}
 
 } // namespace FUNCTIONS

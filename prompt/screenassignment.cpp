@@ -1,10 +1,71 @@
-// Placeholder until this routine is built.
 #include "prompt/promptfunctions.h"
+
+#include "core/vars.h"
+#include "panel/re3_ui.h"
+#include "platform/cooperative.h"
+#include "platform/displaykit.h"
+#include "platform/screens.h"
+#include "prompt/re3_wait_screen.h"
+
+#include <memory>
+#include <optional>
+
+using namespace VARS;
+
+namespace {
+
+std::shared_ptr<DisplayMode> recorded(const std::optional<DisplayMode> &mode)
+{
+    return mode ? std::make_shared<DisplayMode>(*mode) : nullptr;
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
-void DetermineScreenPriority() { }
+void DetermineScreenPriority()
+{
+    const RE3_UI &ui = RE3_UI::instance();
+    const qint32 cx = ui.left() + ui.width() / 2;
+    const qint32 cy = ui.top() + ui.height() / 2;
 
-void ShowWaitingScreen(bool) { }
+    CV_Screen1 = 0;
+    CV_Screen2 = 0;
+    // The last screen holding the panel's centre is the operator's, the last
+    // one not holding it the second display.
+    for (qint32 i = 0; i <= Screens::count() - 1; ++i) {
+        const QRect s = Screens::bounds(i);
+        if (s.left() <= cx && s.top() <= cy && cx < s.left() + s.width() && cy < s.top() + s.height())
+            CV_Screen1 = i;
+        else
+            CV_Screen2 = i;
+        yieldToOthers();
+    }
+    // For this run only: the stored setting stays as the operator chose it.
+    if (CV_Screen1 == CV_Screen2)
+        CV_DualScreen = false;
+
+    const DisplayKit *kit = DisplayKit::instance();
+    CV_Display = nullptr;
+    if (kit)
+        CV_Display = kit->display(CV_Screen1 < kit->displayCount() ? CV_Screen1 : 0);
+    // Without a display object no mode is known, so the editor switches nothing.
+    CV_OriginalResolution = CV_Display ? recorded(CV_Display->currentMode()) : nullptr;
+    CV_PromptResolution = CV_Display ? recorded(CV_Display->bestMode(800, 600, 16)) : nullptr;
+}
+
+void ShowWaitingScreen(bool show)
+{
+    RE3_Wait_Screen &waitScreen = RE3_Wait_Screen::instance();
+    if (show && CV_DualScreen) {
+        waitScreen.setVisible(true);
+        waitScreen.setFullScreen(false);
+        waitScreen.setBounds(Screens::bounds(CV_Screen2));
+        waitScreen.setFullScreen(true);
+        waitScreen.repaint();
+    } else {
+        waitScreen.setVisible(false);
+    }
+}
 
 } // namespace FUNCTIONS

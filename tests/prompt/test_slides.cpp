@@ -436,6 +436,8 @@ TEST_F(SlidesTest, EscapeDuringTheRenderDropsThePartlyBuiltSlides)
     const std::vector<PicturePtr> old = CV_Prompt_Slides;
 
     field->setText(numberedLines(30));
+    // Rendering from the editor on screen: an abort then stays in the editor.
+    editor->show();
     int builtBeforeEscape = -1;
     std::weak_ptr<Picture> anOldSlide = old.front();
     QTimer::singleShot(0, editor, [&] {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/window.h"
+
+// The stand-by window: covers the second display with the stand-by picture,
+// centred and mirrored like the second display's slides, while the operator
+// edits. Made (visible, full screen) on first use and kept for the run.
+class RE3_Wait_Screen : public Window
+{
+    Q_OBJECT
+
+public:
+    RE3_Wait_Screen();
+
+    // The one stand-by window, built and opened when none exists.
+    static RE3_Wait_Screen &instance();
+    // The stand-by window when one exists; nil otherwise.
+    static RE3_Wait_Screen *existing();
+
+protected:
+    void Event_Paint(QPainter &g) override;
+};

@@ -1,0 +1,170 @@
+#pragma once
+// Test helpers shared by the hand-over, screen-assignment and switching tests:
+// a clean slate of windows and globals before each test, and programs that
+// run on a screen layout of their own.
+
+#include "core/controls.h"
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
+#include "panel/re3_ui.h"
+#include "platform/canvas.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
+#include "prompt/re3_prompt2.h"
+#include "prompt/re3_wait_screen.h"
+
+#include <QApplication>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace TestWindows {
+
+// Closes the editor and the stand-by window (the next use builds fresh ones),
+// hides the prompt windows and gives every global its initial value.
+inline void reset()
+{
+    if (RE3_Edit *edit = RE3_Edit::existing())
+        edit->close();
+    if (RE3_Wait_Screen *wait = RE3_Wait_Screen::existing())
+        wait->close();
+    if (RE3_Prompt *prompt = RE3_Prompt::existing())
+        prompt->setVisible(false);
+    if (RE3_Prompt2 *prompt2 = RE3_Prompt2::existing())
+        prompt2->setVisible(false);
+    QApplication::processEvents();
+    // The control panel exists for the whole run: made now, its Open does
+    // not rewrite the globals in the middle of a test.
+    RE3_UI::instance();
+    VARS::initialise();
+    CONTROLS::initialise();
+    // The windows that stay for the run publish their surfaces again, as
+    // their resize handlers did when they were made.
+    if (RE3_Prompt *prompt = RE3_Prompt::existing()) {
+        VARS::CV_PrompterGraphics = prompt->CV_Canvas()->graphicsPtr();
+        VARS::CV_BufferGraphics = VARS::CV_PrompterGraphics;
+        VARS::CV_PrompterWidth = prompt->CV_Canvas()->width();
+        VARS::CV_PrompterHeight = prompt->CV_Canvas()->height();
+    }
+    if (RE3_Prompt2 *prompt2 = RE3_Prompt2::existing()) {
+        VARS::CV_PrompterGraphics2 = prompt2->CV_Canvas2()->graphicsPtr();
+        VARS::CV_BufferGraphics2 = VARS::CV_PrompterGraphics2;
+    }
+}
+
+// True once the slide renderer is in this tree (its mirror turns a picture);
+// tests that need a completed render wait for it.
+inline bool slidesAreBuilt()
+{
+    QImage halves(2, 1, QImage::Format_RGB32);
+    halves.setPixel(0, 0, qRgb(255, 0, 0));
+    halves.setPixel(1, 0, qRgb(0, 0, 255));
+    const auto probe = std::make_shared<Picture>(halves);
+    FUNCTIONS::MirrorPic(probe, true, false);
+    return probe->pixel(0, 0) == Color(0x0000FF);
+}
+
+// True once the script library is in this tree: with nothing unsaved its
+// unsaved-changes question lets the caller go on.
+inline bool libraryIsBuilt()
+{
+    const bool dirty = VARS::CV_EditFieldDirty;
+    VARS::CV_EditFieldDirty = false;
+    const bool goesOn = FUNCTIONS::CheckForSave();
+    VARS::CV_EditFieldDirty = dirty;
+    return goesOn;
+}
+
+// Lets queued activations and paints happen.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(1);
+    }
+}
+
+// A fixture on a clean slate: a windowed editor, dual-screen mode with the
+// operator on screen 0 and the second display 1, no display-mode switches.
+class Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        reset();
+        VARS::CV_FullScreen = false;
+        VARS::CV_DualScreen = true;
+        VARS::CV_AutoResolution = false;
+        VARS::CV_Screen1 = 0;
+        VARS::CV_Screen2 = 1;
+    }
+    void TearDown() override { reset(); }
+};
+
+// One case of screen assignment: where the control panel stands and the
+// operator's and second display that follow.
+struct AssignmentCase
+{
+    QRect panel;
+    int screen1;
+    int screen2;
+};
+
+// Runs the assignment for each case; with several displays dual-screen mode stays on.
+inline void expectAssignments(std::initializer_list<AssignmentCase> cases)
+{
+    for (const AssignmentCase &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "panel at " << c.panel.x() << ", " << c.panel.y());
+        VARS::CV_DualScreen = true;
+        VARS::CV_Screen1 = 7;
+        VARS::CV_Screen2 = 7;
+        RE3_UI::instance().setBounds(c.panel);
+        FUNCTIONS::DetermineScreenPriority();
+        EXPECT_EQ(VARS::CV_Screen1, c.screen1);
+        EXPECT_EQ(VARS::CV_Screen2, c.screen2);
+        EXPECT_TRUE(VARS::CV_DualScreen);
+    }
+}
+
+// For run_*.cpp programs: the application object on the offscreen platform
+// with the screens given as offscreen-config JSON, made before the tests run.
+class ScreenLayout : public ::testing::Environment
+{
+public:
+    explicit ScreenLayout(QByteArray screensJson)
+        : m_json(std::move(screensJson))
+    { }
+
+    void SetUp() override
+    {
+        m_file = std::make_unique<QTemporaryFile>();
+        ASSERT_TRUE(m_file->open());
+        m_file->write(m_json);
+        m_file->flush();
+        // Before the application exists: the platform reads it once.
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(m_file->fileName()));
+        static int argc = 1;
+        static char name[] = "corvel-tests";
+        static char *argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            delete window;
+        m_app.reset();
+    }
+
+private:
+    QByteArray m_json;
+    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QApplication> m_app;
+};
+
+} // namespace TestWindows

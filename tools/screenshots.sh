@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Photographs the program as a person sees it: the control panel, the editor
+# with the loaded script, the prompt window at rest and while scrolling, and
+# the editor again after the exit. Builds nothing: give it a built program.
+#
+#   tools/screenshots.sh OUTPUT_DIR [PROGRAM]
+#
+# PROGRAM defaults to build/corvel, else build-dev/corvel. It runs on a fresh
+# settings folder under xvfb-run (one 1280 x 1024 screen). The program itself
+# is driven with xdotool: Start on the control panel, the editor's Prompt
+# button, Space to start and pause scrolling, Escape to return. Any other
+# program (a test program such as tests/editor_test_road) walks the road by
+# itself, holding each stage for CORVEL_HOLD_MS (3000 here), and is only
+# watched. PNGs go to OUTPUT_DIR; the script stops at the first window that
+# does not appear (failure.png shows the screen at that moment) and exits 1.
+set -euo pipefail
+
+if [ "${1:-}" = "--inside-xvfb" ]; then
+    shift
+    out=$1
+    program=$2
+    export XDG_CONFIG_HOME
+    XDG_CONFIG_HOME=$(mktemp -d)
+    export QT_QPA_PLATFORM=xcb
+    export CORVEL_HOLD_MS=3000
+    "$program" >"$out/program.log" 2>&1 &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$XDG_CONFIG_HOME"' EXIT
+
+    photo() {
+        sleep 1
+        import -window root "$out/$1.png"
+        echo "$out/$1.png"
+    }
+    # The id of the visible window with exactly this title, waited for up to 20 s.
+    window() {
+        local id=""
+        for _ in $(seq 1 100); do
+            id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+            [ -n "$id" ] && break
+            sleep 0.2
+        done
+        if [ -z "$id" ]; then
+            echo "the window \"$1\" never appeared" >&2
+            import -window root "$out/failure.png"
+            exit 1
+        fi
+        echo "$id"
+    }
+
+    if [ "$(basename "$program")" != corvel ]; then
+        window "Corvel Editor" >/dev/null
+        photo editor
+        window "Corvel Prompt Screen" >/dev/null
+        photo prompt
+        window "Corvel Editor" >/dev/null
+        photo editor-after-prompt
+        wait "$pid" && echo "the program passed" || echo "the program failed: see $out/program.log"
+        exit 0
+    fi
+
+    panel=$(window Corvel)
+    photo panel
+    # The Start button lies at 11,22 (88 x 63) in the control panel.
+    xdotool mousemove --window "$panel" 55 53 click 1
+    editor=$(window "Corvel Editor")
+    photo editor
+    # The Prompt button lies at 0,0 (111 x 28) in the editor.
+    xdotool mousemove --window "$editor" 55 14 click 1
+    prompt=$(window "Corvel Prompt Screen")
+    photo prompt
+    xdotool key --window "$prompt" space
+    sleep 2
+    photo prompt-scrolling
+    xdotool key --window "$prompt" space
+    sleep 0.5
+    xdotool key --window "$prompt" Escape
+    window "Corvel Editor" >/dev/null
+    photo editor-after-prompt
+    exit 0
+fi
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 OUTPUT_DIR [PROGRAM]" >&2
+    exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$1
+program=${2:-}
+if [ -z "$program" ]; then
+    for candidate in "$root/build/corvel" "$root/build-dev/corvel"; do
+        [ -x "$candidate" ] && program=$candidate && break
+    done
+fi
+if [ -z "$program" ] || [ ! -x "$program" ]; then
+    echo "no built program: build corvel first or name it" >&2
+    exit 2
+fi
+for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
+done
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-xvfb "$out" "$program"
