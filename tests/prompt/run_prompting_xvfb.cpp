@@ -9,9 +9,7 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
-#include "platform/canvas.h"
 #include "platform/styledtextfield.h"
-#include "platform/thread.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 
@@ -30,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,26 +41,47 @@ constexpr int ScriptLines = 200;
 // Lines that carry a cue point ("*", as the editor's cue-point command puts it).
 constexpr int CueLines[] = {40, 90, 150};
 
-// An Xvfb of our own, on the first free display it picks itself.
+// An Xvfb of our own, on the first free display it picks itself. It lives until
+// the process ends: the display kit keeps an X connection that it closes only
+// at exit, and that must not find the server gone.
 class XServer
 {
 public:
-    ~XServer() { stop(); }
+    // The process's server, started on first use; nil when Xvfb is not
+    // installed or did not come up.
+    static XServer *instance()
+    {
+        static XServer *server = [] {
+            auto *started = new XServer;
+            if (!started->start()) {
+                delete started;
+                return static_cast<XServer *>(nullptr);
+            }
+            // Registered before any X connection exists, so it runs after their closing.
+            std::atexit([] { instance()->stop(); });
+            return started;
+        }();
+        return server;
+    }
 
-    // Starts it; false when Xvfb is not installed or did not come up.
+    QByteArray display() const { return m_display; }
+
+private:
     bool start()
     {
         const QString program = QStandardPaths::findExecutable(u"Xvfb"_s);
         if (program.isEmpty())
             return false;
+        const QByteArray path = QFile::encodeName(program);
         int fds[2];
         if (pipe(fds) != 0)
             return false;
+        const QByteArray fd = QByteArray::number(fds[1]);
         m_pid = fork();
         if (m_pid == 0) {
+            // Should this process die without its exit handlers, the server goes too.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
-            const QByteArray path = QFile::encodeName(program);
-            const QByteArray fd = QByteArray::number(fds[1]);
             execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24",
                 "-nolisten", "tcp", static_cast<char *>(nullptr));
             _exit(127);
@@ -94,9 +114,6 @@ public:
         }
     }
 
-    QByteArray display() const { return m_display; }
-
-private:
     pid_t m_pid = -1;
     QByteArray m_display;
 };
@@ -154,11 +171,12 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        if (!m_server.start())
+        const XServer *server = XServer::instance();
+        if (!server)
             GTEST_SKIP() << "Xvfb is not installed or did not start";
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("DISPLAY", m_server.display());
+        qputenv("DISPLAY", server->display());
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
@@ -176,38 +194,25 @@ protected:
         return code;
     }
 
-    XServer m_server;
     QTemporaryDir m_config;
 };
-
-// The hand-over to the prompt as far as this input needs it: the prompt window
-// shown and focused over the control panel, the slides rendered from the editor.
-void showPromptByHand(RE3_Prompt &prompt)
-{
-    prompt.setFullScreen(false);
-    prompt.setBounds(100, 100, 1024, 768);
-    prompt.show();
-    prompt.activateWindow();
-    prompt.CV_Canvas()->setFocus();
-    ASSERT_TRUE(waitFor([&] { return prompt.isActiveWindow(); }));
-    ASSERT_TRUE(FUNCTIONS::RenderSlides());
-    prompt.PromptThread()->Run();
-}
 
 void promptScenario()
 {
     FakeDialogs::Installed dialogs;
 
     // The script in the editor, then prompted.
-    StyledTextField *edit = RE3_Edit::instance().Prompt_Edit();
+    FUNCTIONS::ShowEdit();
+    RE3_Edit &editor = RE3_Edit::instance();
+    StyledTextField *edit = editor.Prompt_Edit();
     edit->setText(scriptText());
     CV_JumpDelay = 1;
     CV_JumpIncrement = 1.0;
     CV_Loop = false;
+    FUNCTIONS::ShowPrompt();
     RE3_Prompt &prompt = RE3_Prompt::instance();
-    showPromptByHand(prompt);
-    if (::testing::Test::HasFatalFailure())
-        return;
+    ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt.isActiveWindow(); }));
+    EXPECT_FALSE(editor.isVisible());
     ASSERT_EQ(CV_NumSlides, edit->lineCount());
     ASSERT_GE(CV_NumSlides, ScriptLines);
     ASSERT_EQ(CV_CurrSlide, 0);
@@ -294,8 +299,8 @@ void promptScenario()
     EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[2]);
 
     // Escape at rest returns to the editor, which shows the script from the current slide on.
-    edit->setFirstVisibleLine(0);
     typeKey(u"Escape"_s);
+    EXPECT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible(); }));
     EXPECT_GT(CV_CurrSlide, 0);
     EXPECT_EQ(edit->firstVisibleLine(), CV_CurrSlide);
 }

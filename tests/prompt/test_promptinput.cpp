@@ -644,6 +644,8 @@ TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheCurrentSlide)
     EXPECT_FALSE(CV_Scrolling);
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(RE3_Edit::instance().isVisible());
     EXPECT_EQ(editor->firstVisibleLine(), slide);
 }
 
