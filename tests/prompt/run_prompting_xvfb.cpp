@@ -1,0 +1,320 @@
+// Prompting end to end on a real X server: the whole program runs on its own
+// Xvfb, a 200-line script with cue points is prompted from the editor, and the
+// operator's keys (typed through the X server with xdotool) and the wheel
+// change the speed, pause, reverse and step through lines and cue points.
+#include "../support/fakedialogs.h"
+#include "core/controls.h"
+#include "core/startup.h"
+#include "core/vars.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "panel/re3_ui.h"
+#include "platform/styledtextfield.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+namespace {
+
+constexpr int ScriptLines = 200;
+// Lines that carry a cue point ("*", as the editor's cue-point command puts it).
+constexpr int CueLines[] = {40, 90, 150};
+
+// An Xvfb of our own, on the first free display it picks itself. It lives until
+// the process ends: the display kit keeps an X connection that it closes only
+// at exit, and that must not find the server gone.
+class XServer
+{
+public:
+    // The process's server, started on first use; nil when Xvfb is not
+    // installed or did not come up.
+    static XServer *instance()
+    {
+        static XServer *server = [] {
+            auto *started = new XServer;
+            if (!started->start()) {
+                delete started;
+                return static_cast<XServer *>(nullptr);
+            }
+            // Registered before any X connection exists, so it runs after their closing.
+            std::atexit([] { instance()->stop(); });
+            return started;
+        }();
+        return server;
+    }
+
+    QByteArray display() const { return m_display; }
+
+private:
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(u"Xvfb"_s);
+        if (program.isEmpty())
+            return false;
+        const QByteArray path = QFile::encodeName(program);
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const QByteArray fd = QByteArray::number(fds[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Should this process die without its exit handlers, the server goes too.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::close(fds[0]);
+            execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24",
+                "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        if (m_pid < 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        // Xvfb writes its display number once it accepts clients.
+        QByteArray number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.isEmpty()) {
+            stop();
+            return false;
+        }
+        m_display = ":" + number;
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+    pid_t m_pid = -1;
+    QByteArray m_display;
+};
+
+// Runs xdotool with these arguments on our display; false when it failed.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(u"xdotool"_s, arguments) == 0;
+}
+
+// Types one key through the X server and lets the program handle it.
+void typeKey(const QString &keysym)
+{
+    ASSERT_TRUE(xdotool({u"key"_s, keysym}));
+    QTest::qWait(100);
+}
+
+// Turns the wheel one notch over the prompt window: button 5 is down (toward the user), 4 up.
+void turnWheel(int button)
+{
+    ASSERT_TRUE(xdotool({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}));
+    QTest::qWait(100);
+}
+
+// Waits up to `ms` for the condition while the program runs.
+bool waitFor(const std::function<bool()> &condition, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString scriptText()
+{
+    QStringList lines;
+    for (int i = 0; i < ScriptLines; ++i) {
+        // Short lines, so that each is one line of the editor and one slide.
+        QString line = u"L%1"_s.arg(i);
+        for (int cue : CueLines)
+            if (cue == i)
+                line += u" *"_s;
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+class PromptingUnderXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        const XServer *server = XServer::instance();
+        if (!server)
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("DISPLAY", server->display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    // Runs the program; `scenario` runs once its Open event is done, and must end it.
+    int runProgram(std::function<void()> scenario)
+    {
+        Startup::trace = [scenario](const QString &step) {
+            if (step == u"opened"_s)
+                QTimer::singleShot(0, qApp, scenario);
+        };
+        static char name[] = "corvel";
+        char *argv[] = {name, nullptr};
+        const int code = Startup::run(1, argv);
+        Startup::trace = nullptr;
+        return code;
+    }
+
+    QTemporaryDir m_config;
+};
+
+void promptScenario()
+{
+    FakeDialogs::Installed dialogs;
+
+    // The script in the editor, then prompted.
+    FUNCTIONS::ShowEdit();
+    RE3_Edit &editor = RE3_Edit::instance();
+    StyledTextField *edit = editor.Prompt_Edit();
+    edit->setText(scriptText());
+    CV_JumpDelay = 1;
+    CV_JumpIncrement = 1.0;
+    CV_Loop = false;
+    FUNCTIONS::ShowPrompt();
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt.isActiveWindow(); }));
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_EQ(CV_NumSlides, edit->lineCount());
+    ASSERT_GE(CV_NumSlides, ScriptLines);
+    ASSERT_EQ(CV_CurrSlide, 0);
+    // The editor's line of each cue point.
+    std::vector<int> cueLines;
+    for (qsizetype at = edit->text().indexOf(u'*'); at >= 0; at = edit->text().indexOf(u'*', at + 1))
+        cueLines.push_back(edit->lineOfPosition(int(at)));
+    ASSERT_EQ(cueLines.size(), std::size(CueLines));
+
+    // Speed -3: three Scroll Forward presses start the scroll.
+    for (int i = 0; i < 3; ++i)
+        typeKey(u"Down"_s);
+    EXPECT_EQ(CV_JumpY, -3.0);
+    EXPECT_TRUE(CV_Scrolling);
+    const int slideBefore = CV_CurrSlide;
+    const double yBefore = CV_CurrY;
+    EXPECT_TRUE(waitFor([&] { return CV_CurrSlide >= slideBefore + 2; }, 3000))
+        << "the prompt scrolls on its own: slide " << CV_CurrSlide << " y " << CV_CurrY << " from "
+        << yBefore;
+
+    // Faster and slower.
+    typeKey(u"Down"_s);
+    EXPECT_EQ(CV_JumpY, -4.0);
+    typeKey(u"Up"_s);
+    EXPECT_EQ(CV_JumpY, -3.0);
+
+    // Pause: stopped where it stood; resume at the remembered speed.
+    typeKey(u"space"_s);
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_EQ(CV_JumpY, 0.0);
+    const double pausedY = CV_CurrY;
+    const int pausedSlide = CV_CurrSlide;
+    QTest::qWait(300);
+    EXPECT_EQ(CV_CurrY, pausedY);
+    EXPECT_EQ(CV_CurrSlide, pausedSlide);
+    typeKey(u"space"_s);
+    EXPECT_TRUE(CV_Scrolling);
+    EXPECT_EQ(CV_JumpY, -3.0);
+    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() > pausedSlide + 1; }, 3000));
+
+    // Reverse: the text runs back.
+    typeKey(u"BackSpace"_s);
+    EXPECT_EQ(CV_JumpY, 3.0);
+    EXPECT_TRUE(CV_Scrolling);
+    const int lineAtReverse = FUNCTIONS::CurrLine();
+    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() < lineAtReverse; }, 3000));
+
+    // Stop (Escape while scrolling only stops), then step by lines.
+    typeKey(u"Escape"_s);
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_TRUE(prompt.isVisible());
+    const int line = FUNCTIONS::CurrLine();
+    typeKey(u"bracketright"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), line + 1);
+    typeKey(u"bracketright"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), line + 2);
+    typeKey(u"bracketleft"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), line + 1);
+
+    // Cue points: from the start, next goes to 40 then 90; previous back to 40.
+    typeKey(u"Home"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), 0);
+    typeKey(u"Right"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[0]);
+    typeKey(u"Right"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[1]);
+    typeKey(u"Left"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[0]);
+
+    // The wheel: one notch down is Scroll Forward (and starts), one up Scroll Backward.
+    turnWheel(5);
+    EXPECT_EQ(CV_JumpY, -1.0);
+    EXPECT_TRUE(CV_Scrolling);
+    turnWheel(5);
+    EXPECT_EQ(CV_JumpY, -2.0);
+    turnWheel(4);
+    EXPECT_EQ(CV_JumpY, -1.0);
+
+    // End: the last line on the reading line, stopped.
+    typeKey(u"End"_s);
+    EXPECT_FALSE(CV_Scrolling);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), CV_NumSlides - 1);
+    typeKey(u"Left"_s);
+    EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[2]);
+
+    // Escape at rest returns to the editor, which shows the script from the current slide on.
+    typeKey(u"Escape"_s);
+    EXPECT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible(); }));
+    EXPECT_GT(CV_CurrSlide, 0);
+    EXPECT_EQ(edit->firstVisibleLine(), CV_CurrSlide);
+}
+
+TEST_F(PromptingUnderXvfb, KeysAndWheelDriveARunningPrompt)
+{
+    bool ran = false;
+    const int code = runProgram([&] {
+        promptScenario();
+        ran = true;
+        QApplication::quit();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace
