@@ -2,6 +2,7 @@
 
 #include "panel/re3_ui.h"
 
+#include "core/picturebutton.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/editorfunctions.h"
@@ -56,11 +57,6 @@ RE3_Edit &RE3_Edit::instance()
 RE3_Edit *RE3_Edit::existing()
 {
     return WindowAccessor<RE3_Edit>::existing();
-}
-
-bool RE3_Edit::releasedInside(const QWidget *canvas, int x, int y)
-{
-    return x >= 0 && x < canvas->width() && y >= 0 && y < canvas->height();
 }
 
 BevelButton *RE3_Edit::button(const QString &name) const

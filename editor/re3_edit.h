@@ -38,8 +38,6 @@ public:
     // One of the 28 bevel buttons of the icon panel by its name; nil for another name.
     BevelButton *button(const QString &name) const;
 
-    // A picture button acts only on a release inside it: x = width or y = height is outside.
-    static bool releasedInside(const QWidget *canvas, int x, int y);
 
     // The layout rule for the current size (steps 1-6: the editor's own controls).
     void layoutControls();

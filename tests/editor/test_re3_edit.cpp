@@ -2,6 +2,7 @@
 // coupling to the prompt window, the tool strip and the picture buttons.
 
 #include "../support/fakedisplaykit.h"
+#include "core/picturebutton.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -292,7 +293,7 @@ TEST_F(EditorTest, OnlyAReleaseInsideCounts)
     } cases[] = {{0, 0, true}, {110, 27, true}, {111, 10, false}, {10, 28, false}, {-1, 10, false},
         {10, -1, false}, {300, 200, false}};
     for (const auto &c : cases)
-        EXPECT_EQ(RE3_Edit::releasedInside(editor.Edit_Prompt_Btn(), c.x, c.y), c.inside)
+        EXPECT_EQ(releasedInside(editor.Edit_Prompt_Btn(), c.x, c.y), c.inside)
             << c.x << "," << c.y;
 }
 

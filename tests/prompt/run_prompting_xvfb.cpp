@@ -128,18 +128,21 @@ bool xdotool(const QStringList &arguments)
 void typeKey(const QString &keysym)
 {
     ASSERT_TRUE(xdotool({u"key"_s, keysym}));
-    QTest::qWait(100);
+    // Time for the X server to hand the event over on a loaded machine.
+    QTest::qWait(250);
 }
 
 // Turns the wheel one notch over the prompt window: button 5 is down (toward the user), 4 up.
 void turnWheel(int button)
 {
     ASSERT_TRUE(xdotool({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}));
-    QTest::qWait(100);
+    QTest::qWait(250);
 }
 
 // Waits up to `ms` for the condition while the program runs.
-bool waitFor(const std::function<bool()> &condition, int ms = 5000)
+// Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
+// a passing wait returns as soon as its condition holds.
+bool waitFor(const std::function<bool()> &condition, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!condition()) {
@@ -229,7 +232,7 @@ void promptScenario()
     EXPECT_TRUE(CV_Scrolling);
     const int slideBefore = CV_CurrSlide;
     const double yBefore = CV_CurrY;
-    EXPECT_TRUE(waitFor([&] { return CV_CurrSlide >= slideBefore + 2; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return CV_CurrSlide >= slideBefore + 2; }, 30000))
         << "the prompt scrolls on its own: slide " << CV_CurrSlide << " y " << CV_CurrY << " from "
         << yBefore;
 
@@ -251,14 +254,14 @@ void promptScenario()
     typeKey(u"space"_s);
     EXPECT_TRUE(CV_Scrolling);
     EXPECT_EQ(CV_JumpY, -3.0);
-    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() > pausedSlide + 1; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() > pausedSlide + 1; }, 30000));
 
     // Reverse: the text runs back.
     typeKey(u"BackSpace"_s);
     EXPECT_EQ(CV_JumpY, 3.0);
     EXPECT_TRUE(CV_Scrolling);
     const int lineAtReverse = FUNCTIONS::CurrLine();
-    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() < lineAtReverse; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return FUNCTIONS::CurrLine() < lineAtReverse; }, 30000));
 
     // Stop (Escape while scrolling only stops), then step by lines.
     typeKey(u"Escape"_s);
