@@ -54,16 +54,13 @@ std::optional<PromptAction> firstMatch(const Binding &first, const Binding &seco
     return std::nullopt;
 }
 
-// While scrolling only stop; at rest go back to the editor, showing the script
-// from the slide the prompt stood at.
+// While scrolling only stop; at rest go back to the editor.
 void exitPrompt()
 {
-    if (CV_Scrolling) {
+    if (CV_Scrolling)
         FUNCTIONS::StopScrolling();
-        return;
-    }
-    FUNCTIONS::ShowEdit();
-    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(CV_CurrSlide);
+    else
+        PromptInput::returnToEditor();
 }
 
 bool dispatchMouse(MouseInput input)
@@ -133,6 +130,12 @@ void runAction(PromptAction action)
         FUNCTIONS::GotoEnd(true);
         break;
     }
+}
+
+void returnToEditor()
+{
+    FUNCTIONS::ShowEdit();
+    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(CV_CurrSlide);
 }
 
 } // namespace PromptInput

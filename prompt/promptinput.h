@@ -14,5 +14,7 @@ std::optional<PromptAction> keyAction();
 std::optional<PromptAction> mouseAction(MouseInput input);
 // Runs the action as every input does (Exit: the exit rule).
 void runAction(PromptAction action);
+// Back to the editor, which shows the script from the slide the prompt stood at.
+void returnToEditor();
 
 } // namespace PromptInput

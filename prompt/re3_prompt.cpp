@@ -5,7 +5,6 @@
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/editorfunctions.h"
-#include "editor/re3_edit.h"
 #include "library/libraryfunctions.h"
 #include "panel/panelfunctions.h"
 #include "platform/bevelbutton.h"
@@ -15,10 +14,10 @@
 #include "platform/graphics.h"
 #include "platform/listbox.h"
 #include "platform/progressbar.h"
-#include "platform/styledtextfield.h"
 #include "platform/thread.h"
 #include "platform/windowaccessor.h"
 #include "prompt/promptfunctions.h"
+#include "prompt/promptinput.h"
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -273,8 +272,8 @@ void RE3_Prompt::promptScriptAt(int row)
 
 void RE3_Prompt::Prompt_Exit_Btn_Action()
 {
-    FUNCTIONS::ShowEdit();
-    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(CV_CurrSlide);
+    // No scrolling test: the button is hidden while the text moves.
+    PromptInput::returnToEditor();
 }
 
 void RE3_Prompt::Prompt_Speed_Slider_Open()
