@@ -52,8 +52,6 @@ TEST_F(ThreeScreensTest, OperatorDisplayTheKitDoesNotKnowTakesTheKitsFirst)
 
 TEST_F(ThreeScreensTest, SecondWindowGoesToTheDisplayOnTheLeft)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "the slide renderer is not built in this tree yet";
     CV_Screen1 = 0;
     CV_Screen2 = 1;
     FUNCTIONS::ShowEdit();

@@ -65,8 +65,6 @@ protected:
 
 TEST_F(HandoverTest, SecondWindowKeepsThePromptWindowsOffsetOnTheSecondDisplay)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "the slide renderer is not built in this tree yet";
     RE3_Edit &edit = editAt({100, 80, 750, 400});
     RE3_Prompt &prompt = RE3_Prompt::instance();
     EXPECT_EQ(prompt.geometry(), QRect(100, 80, 750, 400));
@@ -95,8 +93,6 @@ TEST_F(HandoverTest, SecondWindowKeepsThePromptWindowsOffsetOnTheSecondDisplay)
 
 TEST_F(HandoverTest, FullScreenPromptMakesTheSecondWindowFullScreenOnTheSecondDisplay)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "the slide renderer is not built in this tree yet";
     CV_FullScreen = true;
     editAt({});
     CV_EditWinX = 1;
@@ -119,8 +115,6 @@ TEST_F(HandoverTest, FullScreenPromptMakesTheSecondWindowFullScreenOnTheSecondDi
 
 TEST_F(HandoverTest, PromptSurfacesAreClearedToTheBackground)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "the slide renderer is not built in this tree yet";
     editAt({100, 80, 750, 400});
     fill(CV_BufferGraphics, Sentinel);
     fill(CV_BufferGraphics2, Sentinel);
@@ -136,8 +130,6 @@ TEST_F(HandoverTest, PromptSurfacesAreClearedToTheBackground)
 
 TEST_F(HandoverTest, SingleScreenLeavesTheSecondWindowAlone)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "the slide renderer is not built in this tree yet";
     CV_DualScreen = false;
     editAt({100, 80, 750, 400});
     fill(CV_BufferGraphics2, Sentinel);
@@ -176,10 +168,7 @@ TEST_F(HandoverTest, SpeedIndicatorAndPromptThreadAfterEveryHandOver)
         bool aborted;
         bool showSpeed;
     };
-    const bool rendered = TestWindows::slidesAreBuilt();
     for (const Case c : {Case {true, false}, Case {true, true}, Case {false, false}, Case {false, true}}) {
-        if (!c.aborted && !rendered)
-            continue;
         SCOPED_TRACE(::testing::Message() << "aborted " << c.aborted << ", speed " << c.showSpeed);
         CV_ShowSpeedIndicator = c.showSpeed;
         editAt({100, 80, 750, 400});

@@ -148,20 +148,10 @@ TEST_F(OverlayTest, TimerCorner)
     }
 }
 
-bool mirrorPicAvailable()
-{
-    const PicturePtr probe = solid(2, 1, Color(0x000001));
-    probe->setPixel(1, 0, Color(0x000002));
-    FUNCTIONS::MirrorPic(probe, true, false);
-    return probe->pixel(0, 0) == Color(0x000002);
-}
-
 // Each frame composes the box afresh, so a mirror never accumulates: the box
 // on the canvas is the upright one flipped exactly as the settings say.
 TEST_F(OverlayTest, TimerTurnedWithTheMirrors)
 {
-    if (!mirrorPicAvailable())
-        GTEST_SKIP() << "the slide renderer's picture mirror is not built yet";
     CV_TimerStart = 0;
     now = 4500;
     FUNCTIONS::DrawTimer();
@@ -209,8 +199,7 @@ TEST_F(OverlayTest, ProgressBox)
     for (const auto &c : cases) {
         // The reading line stands on line c.line.
         CV_CurrY = 300.0 - 40.0 * c.line;
-        if (FUNCTIONS::CurrLine() != c.line)
-            GTEST_SKIP() << "line navigation is not built yet";
+        ASSERT_EQ(FUNCTIONS::CurrLine(), c.line);
         cover();
         setScreens(c.dual, c.mirrorH, c.mirrorV);
         FUNCTIONS::DrawProgressBox();

@@ -191,8 +191,6 @@ TEST_F(ScreenAssignmentTest, StandByPictureIsCentredOnBlack)
 
 TEST_F(ScreenAssignmentTest, StandByPictureIsMirroredOnACopy)
 {
-    if (!TestWindows::slidesAreBuilt())
-        GTEST_SKIP() << "MirrorPic is not built in this tree yet";
     CV_DualScreen = true;
     CV_Screen2 = 0;
     CV_MirrorH = true;
