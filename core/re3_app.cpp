@@ -68,7 +68,10 @@ void ReadSettings()
 // its row, and every selection change stores the list again.
 void RestoreScriptsList()
 {
-    const qint32 count = XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0);
+    // No more scripts can be stored than the file holds keys: a damaged count
+    // cannot keep the start-up looping over billions of absent rows.
+    const qint32 stored = XMLPreferences::prefs ? XMLPreferences::prefs->count() : 0;
+    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), stored);
     const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
     for (qint32 i = 1; i <= count; ++i) {
         FUNCTIONS::AddScript(
