@@ -38,7 +38,9 @@ void ReadSettings()
     CV_BGColor = GetPrefColor(u"BGColor"_s, Color::RGB(0, 0, 255));
     CV_CueColor = GetPrefColor(u"CueColor"_s, Color::RGB(0, 200, 255));
     CV_Margin = GetPrefInteger(u"Margin"_s, 0);
-    CV_Spacing = qMax(GetPrefReal(u"Spacing"_s, 1.0), 0.5);
+    // Written so that a stored NaN also falls to the floor.
+    const double spacing = GetPrefReal(u"Spacing"_s, 1.0);
+    CV_Spacing = spacing >= 0.5 ? spacing : 0.5;
     CV_Leading = GetPrefInteger(u"Leading"_s, 0);
     CV_Pointer = GetPrefInteger(u"Pointer"_s, 1);
     CV_DefaultAutoResolution = GetPrefBoolean(u"DefaultAutoResolution"_s, true);

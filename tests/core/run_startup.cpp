@@ -82,7 +82,7 @@ protected:
     }
 
     // A settings file holding the given entries.
-    void writeSettings(const char *entries)
+    void writeSettings(const QByteArray &entries)
     {
         writeSettingsFile(
             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n") + entries
@@ -263,6 +263,23 @@ TEST_F(StartupTest, StoredSettingsAreRead)
         EXPECT_TRUE(CONTROLS::CV_MouseControlsInited);
         RE3_UI::instance().close();
     });
+}
+
+// The line spacing is raised to at least 0.5, whatever number the file holds.
+TEST_F(StartupTest, StoredSpacingHasAFloor)
+{
+    const struct
+    {
+        const char *stored;
+        double read;
+    } cases[] = {{".25", 0.5}, {"NAN", 0.5}, {"-INF", 0.5}, {".5", 0.5}, {"2.0", 2.0}};
+    for (const auto &c : cases) {
+        writeSettings(QByteArray("\t<key>Spacing</key>\n\t<real>") + c.stored + "</real>\n");
+        runProgram([&] {
+            EXPECT_EQ(VARS::CV_Spacing, c.read) << c.stored;
+            RE3_UI::instance().close();
+        });
+    }
 }
 
 } // namespace
