@@ -38,7 +38,9 @@ void ReadSettings()
     CV_BGColor = GetPrefColor(u"BGColor"_s, Color::RGB(0, 0, 255));
     CV_CueColor = GetPrefColor(u"CueColor"_s, Color::RGB(0, 200, 255));
     CV_Margin = GetPrefInteger(u"Margin"_s, 0);
-    CV_Spacing = qMax(GetPrefReal(u"Spacing"_s, 1.0), 0.5);
+    // Written so that a stored NaN also falls to the floor.
+    const double spacing = GetPrefReal(u"Spacing"_s, 1.0);
+    CV_Spacing = spacing >= 0.5 ? spacing : 0.5;
     CV_Leading = GetPrefInteger(u"Leading"_s, 0);
     CV_Pointer = GetPrefInteger(u"Pointer"_s, 1);
     CV_DefaultAutoResolution = GetPrefBoolean(u"DefaultAutoResolution"_s, true);
@@ -68,7 +70,10 @@ void ReadSettings()
 // its row, and every selection change stores the list again.
 void RestoreScriptsList()
 {
-    const qint32 count = XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0);
+    // No more scripts can be stored than the file holds keys: a damaged count
+    // cannot keep the start-up looping over billions of absent rows.
+    const qint32 stored = XMLPreferences::prefs ? XMLPreferences::prefs->count() : 0;
+    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), stored);
     const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
     for (qint32 i = 1; i <= count; ++i) {
         FUNCTIONS::AddScript(

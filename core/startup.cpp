@@ -8,6 +8,8 @@
 #include "core/xmlpreferences.h"
 #include "panel/re3_ui.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace Startup {
@@ -47,7 +49,12 @@ int run(int argc, char **argv)
         // (its windows), the object-holding globals, the file type, the store.
         PictureCatalogue::release();
         note(u"pictures released"_s);
-        qDeleteAll(QApplication::topLevelWidgets());
+        // A window may own other windows (a child window, a tooltip, a list's
+        // popup); deleting its owner deletes them, so each is guarded.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const QList<QPointer<QWidget>> guarded(windows.cbegin(), windows.cend());
+        for (const QPointer<QWidget> &window : guarded)
+            delete window.data();
         note(u"windows released"_s);
         VARS::release();
         note(u"globals released"_s);

@@ -1,5 +1,6 @@
 #include "core/xmldictionary.h"
 
+#include "core/conversions.h"
 #include "platform/cooperative.h"
 
 #include <QFile>
@@ -55,10 +56,7 @@ qint32 readInteger(const QString &text)
     constexpr qint32 high = std::numeric_limits<qint32>::max();
     if (ok)
         return qint32(std::clamp<qlonglong>(whole, low, high));
-    const double value = readNumber(text).value_or(0.0);
-    if (std::isnan(value))
-        return 0;
-    return qint32(std::clamp<double>(std::trunc(value), low, high));
+    return integer(readNumber(text).value_or(0.0));
 }
 
 std::optional<Color> readColor(const QString &text)

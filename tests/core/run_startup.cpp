@@ -9,11 +9,13 @@
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
 #include "panel/re3_ui.h"
+#include "platform/application.h"
 #include "platform/listbox.h"
 #include "platform/statictext.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +71,22 @@ protected:
         ASSERT_EQ(windows.size(), 1);
         EXPECT_NE(qobject_cast<RE3_UI *>(windows.first()), nullptr);
         EXPECT_FALSE(windows.first()->isVisible());
+    }
+
+    // Writes the settings file the program will find: raw bytes as given.
+    void writeSettingsFile(const QByteArray &bytes)
+    {
+        QFile file(m_config.filePath(u"Reruri3.pref"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A settings file holding the given entries.
+    void writeSettings(const QByteArray &entries)
+    {
+        writeSettingsFile(
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n") + entries
+            + "</xmldict>\n");
     }
 
     QTemporaryDir m_config;
@@ -157,13 +175,32 @@ TEST_F(StartupTest, ExitButtonQuitsOnlyOnAReleaseInside)
     EXPECT_EQ(code, 0);
 }
 
+// Windows owned by another window (child windows, tooltips, popups) are
+// top-level too; the exit deletes each window exactly once.
+TEST_F(StartupTest, ExitDeletesWindowsOwnedByOtherWindowsOnce)
+{
+    QPointer<QWidget> owned;
+    QPointer<QWidget> ownedByOwned;
+    const int code = runProgram([&] {
+        RE3_UI &ui = RE3_UI::instance();
+        owned = new QWidget(&ui, Qt::Window);
+        ownedByOwned = new QWidget(owned, Qt::Tool);
+        owned->show();
+        ownedByOwned->show();
+        ASSERT_GE(QApplication::topLevelWidgets().size(), 3);
+        Application::Quit(0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_steps, kOrder);
+    EXPECT_TRUE(owned.isNull());
+    EXPECT_TRUE(ownedByOwned.isNull());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
 // A settings file that is not XML leaves the defaults and reports once.
 TEST_F(StartupTest, BadSettingsFileLeavesDefaults)
 {
-    QFile file(m_config.filePath(u"Reruri3.pref"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x00\x01 not xml at all <<<", 22);
-    file.close();
+    writeSettingsFile(QByteArray("\x00\x01 not xml at all <<<", 22));
     FakeDialogs::Installed dialogs;
     runProgram([&] {
         EXPECT_EQ(VARS::CV_FontSize, 100);
@@ -178,16 +215,11 @@ TEST_F(StartupTest, BadSettingsFileLeavesDefaults)
 // (rows whose path is empty are skipped).
 TEST_F(StartupTest, SecondStartRestoresTheStoredListWithoutTheDemo)
 {
-    QFile file(m_config.filePath(u"Reruri3.pref"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
-               "\t<key>InitialRun</key>\n\t<false/>\n"
-               "\t<key>NumScripts</key>\n\t<integer>3</integer>\n"
-               "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n"
-               "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
-               "\t<key>Script3</key>\n\t<string>/scripts/three.rtf</string>\n"
-               "</xmldict>\n");
-    file.close();
+    writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
+                  "\t<key>NumScripts</key>\n\t<integer>3</integer>\n"
+                  "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n"
+                  "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
+                  "\t<key>Script3</key>\n\t<string>/scripts/three.rtf</string>\n");
     runProgram([&] {
         ListBox *list = RE3_UI::instance().UI_Scripts_List();
         ASSERT_EQ(list->rowCount(), 2);
@@ -198,18 +230,29 @@ TEST_F(StartupTest, SecondStartRestoresTheStoredListWithoutTheDemo)
     });
 }
 
+// A damaged script count does not keep the start-up walking absent rows.
+TEST_F(StartupTest, HugeStoredScriptCountRestoresWhatIsThere)
+{
+    writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
+                  "\t<key>NumScripts</key>\n\t<integer>2147483647</integer>\n"
+                  "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
+                  "\t<key>Script2</key>\n\t<string>/scripts/two.rtf</string>\n");
+    runProgram([&] {
+        ListBox *list = RE3_UI::instance().UI_Scripts_List();
+        ASSERT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->cell(1, 1), u"/scripts/two.rtf"_s);
+        EXPECT_EQ(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), 2);
+        RE3_UI::instance().close();
+    });
+}
+
 // Stored settings win over the defaults; Spacing is raised to at least 0.5.
 TEST_F(StartupTest, StoredSettingsAreRead)
 {
-    QFile file(m_config.filePath(u"Reruri3.pref"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
-               "\t<key>Spacing</key>\n\t<real>.25</real>\n"
-               "\t<key>DefaultDualScreen</key>\n\t<true/>\n"
-               "\t<key>KeyPause</key>\n\t<integer>36</integer>\n"
-               "\t<key>MouseExit</key>\n\t<integer>2</integer>\n"
-               "</xmldict>\n");
-    file.close();
+    writeSettings("\t<key>Spacing</key>\n\t<real>.25</real>\n"
+                  "\t<key>DefaultDualScreen</key>\n\t<true/>\n"
+                  "\t<key>KeyPause</key>\n\t<integer>36</integer>\n"
+                  "\t<key>MouseExit</key>\n\t<integer>2</integer>\n");
     runProgram([&] {
         EXPECT_EQ(VARS::CV_Spacing, 0.5);
         EXPECT_TRUE(VARS::CV_DefaultDualScreen);
@@ -220,6 +263,23 @@ TEST_F(StartupTest, StoredSettingsAreRead)
         EXPECT_TRUE(CONTROLS::CV_MouseControlsInited);
         RE3_UI::instance().close();
     });
+}
+
+// The line spacing is raised to at least 0.5, whatever number the file holds.
+TEST_F(StartupTest, StoredSpacingHasAFloor)
+{
+    const struct
+    {
+        const char *stored;
+        double read;
+    } cases[] = {{".25", 0.5}, {"NAN", 0.5}, {"-INF", 0.5}, {".5", 0.5}, {"2.0", 2.0}};
+    for (const auto &c : cases) {
+        writeSettings(QByteArray("\t<key>Spacing</key>\n\t<real>") + c.stored + "</real>\n");
+        runProgram([&] {
+            EXPECT_EQ(VARS::CV_Spacing, c.read) << c.stored;
+            RE3_UI::instance().close();
+        });
+    }
 }
 
 } // namespace
