@@ -68,12 +68,30 @@ void ReadSettings()
 
 // Both keys are read before the first row is added: adding a script selects
 // its row, and every selection change stores the list again.
+// The highest i for which the settings hold a key "Script" followed by i.
+qint32 highestScriptKey()
+{
+    qint32 highest = 0;
+    if (!XMLPreferences::prefs)
+        return highest;
+    const QString prefix = u"Script"_s;
+    for (qint32 i = 0; i < XMLPreferences::prefs->count(); ++i) {
+        const QString &key = XMLPreferences::prefs->keyAt(i);
+        if (!key.startsWith(prefix))
+            continue;
+        bool number = false;
+        const qint32 n = QStringView(key).mid(prefix.size()).toInt(&number);
+        if (number && n > highest)
+            highest = n;
+    }
+    return highest;
+}
+
 void RestoreScriptsList()
 {
-    // No more scripts can be stored than the file holds keys: a damaged count
-    // cannot keep the start-up looping over billions of absent rows.
-    const qint32 stored = XMLPreferences::prefs ? XMLPreferences::prefs->count() : 0;
-    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), stored);
+    // Rows past the highest numbered script key the file holds would all be
+    // empty: a damaged count cannot keep the start-up looping over billions of them.
+    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), highestScriptKey());
     const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
     for (qint32 i = 1; i <= count; ++i) {
         FUNCTIONS::AddScript(

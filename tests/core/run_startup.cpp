@@ -246,6 +246,20 @@ TEST_F(StartupTest, HugeStoredScriptCountRestoresWhatIsThere)
     });
 }
 
+// Rows whose keys are missing are skipped, however few keys the file holds.
+TEST_F(StartupTest, SparseScriptKeysRestoreTheLastRow)
+{
+    writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
+                  "\t<key>NumScripts</key>\n\t<integer>5</integer>\n"
+                  "\t<key>Script5</key>\n\t<string>/scripts/five.rtf</string>\n");
+    runProgram([&] {
+        ListBox *list = RE3_UI::instance().UI_Scripts_List();
+        ASSERT_EQ(list->rowCount(), 1);
+        EXPECT_EQ(list->cell(0, 1), u"/scripts/five.rtf"_s);
+        RE3_UI::instance().close();
+    });
+}
+
 // Stored settings win over the defaults; Spacing is raised to at least 0.5.
 TEST_F(StartupTest, StoredSettingsAreRead)
 {
