@@ -270,7 +270,7 @@ void Window::paintEvent(QPaintEvent *)
     if (m_backColor)
         painter.fillRect(rect(), m_backColor->toQColor());
     if (m_backdrop)
-        painter.drawImage(0, 0, m_backdrop->image());
+        painter.drawImage(0, 0, m_backdrop->drawable());
     Event_Paint(painter);
 }
 
