@@ -168,7 +168,7 @@ void BlockPrinter::layOut()
     const int lines = TextLines::count(*m_document);
     m_lines.reserve(lines);
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const int n = std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+        const int n = TextLines::linesIn(block);
         for (int i = 0; i < n; ++i)
             m_lines.append({block, i});
     }

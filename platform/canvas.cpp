@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include "platform/controlbase.h"
 #include "platform/graphics.h"
 
 #include <QMouseEvent>
@@ -8,22 +9,6 @@
 #include <QWheelEvent>
 
 #include <cstring>
-
-namespace {
-
-constexpr int kWheelNotch = 120;
-
-// Wheel notches with the framework's sign (positive = towards the user); a
-// fine-grained turn of less than a notch still counts as one.
-int notches(int angle)
-{
-    const int steps = -angle / kWheelNotch;
-    if (steps == 0 && angle != 0)
-        return angle < 0 ? 1 : -1;
-    return steps;
-}
-
-} // namespace
 
 Canvas::Canvas(QWidget *parent)
     : QWidget(parent)
@@ -153,7 +138,8 @@ void Canvas::wheelEvent(QWheelEvent *event)
 {
     const QPoint at = event->position().toPoint();
     const QPoint angle = event->angleDelta();
-    const bool handled = onMouseWheel && onMouseWheel(at.x(), at.y(), notches(angle.x()), notches(angle.y()));
+    const bool handled
+        = onMouseWheel && onMouseWheel(at.x(), at.y(), wheelNotches(angle.x()), wheelNotches(angle.y()));
     event->setAccepted(handled);
 }
 

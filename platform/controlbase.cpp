@@ -42,6 +42,15 @@ QFont designFont(const QString &name, int size, bool bold, bool italic, bool und
     return font;
 }
 
+int wheelNotches(int angleDelta)
+{
+    // One notch is 120 eighths of a degree.
+    const int notches = -angleDelta / 120;
+    if (notches == 0 && angleDelta != 0)
+        return angleDelta < 0 ? 1 : -1;
+    return notches;
+}
+
 QStringList droppedFilePaths(const QMimeData *mime)
 {
     QStringList paths;

@@ -70,5 +70,9 @@ void setWindowRect(QWidget *control, const QRect &rect);
 QFont designFont(
     const QString &name, int size, bool bold = false, bool italic = false, bool underline = false);
 
+// Wheel notches from a Qt angle delta, with the handlers' sign (positive =
+// towards the user); a fine-grained turn of less than a notch still counts as one.
+int wheelNotches(int angleDelta);
+
 // The absolute paths of the local files a drag carries; other items are skipped.
 QStringList droppedFilePaths(const QMimeData *mime);

@@ -340,8 +340,12 @@ public:
         const Status status = XRRSetCrtcConfig(display, resources.data, output.data->crtc, CurrentTime,
             crtc.data->x, crtc.data->y, RRMode(target->id), crtc.data->rotation, crtc.data->outputs,
             crtc.data->noutput);
-        if (status != RRSetConfigSuccess || trap.failed())
+        if (status != RRSetConfigSuccess || trap.failed()) {
+            // The mode stays as it was, so must the screen.
+            if (grow)
+                setScreenSize(oldWidth, oldHeight);
             return false;
+        }
         if (newWidth != oldWidth || newHeight != oldHeight)
             setScreenSize(newWidth, newHeight);
         return !trap.failed();

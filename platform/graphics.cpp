@@ -49,6 +49,24 @@ QRect clipped(qint64 x, qint64 y, qint64 width, qint64 height, int limitWidth, i
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
+// An unscaled copy whose source corner (sourceX, sourceY) lands on (x, y):
+// the source rectangle under the target `area` (already clipped to the
+// target) that exists in the source, and the target point its corner goes to.
+struct UnscaledCopy
+{
+    QRect from;
+    QPoint to;
+};
+
+UnscaledCopy unscaledCopy(const QRect &area, int x, int y, int sourceX, int sourceY, const QSize &source)
+{
+    const qint64 shiftX = qint64(sourceX) - x;
+    const qint64 shiftY = qint64(sourceY) - y;
+    const QRect from = clipped(
+        area.x() + shiftX, area.y() + shiftY, area.width(), area.height(), source.width(), source.height());
+    return {from, QPoint(int(from.x() - shiftX), int(from.y() - shiftY))};
+}
+
 } // namespace
 
 Graphics::Graphics(QImage *target, ChangeHook changed, PrepareHook prepare)
@@ -283,13 +301,10 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
         // The hot path of every prompt frame: one copy per visible row,
         // nothing allocated. Only the rows and columns that exist in both
         // the source and the surface are copied.
-        const QRect from = clipped(qint64(sourceX) + area.x() - x, qint64(sourceY) + area.y() - y,
-            area.width(), area.height(), source.width(), source.height());
+        const auto [from, corner] = unscaledCopy(area, x, y, sourceX, sourceY, source.size());
         if (from.isEmpty())
             return;
-        const int dx = area.x() + (from.x() - (sourceX + area.x() - x));
-        const int dy = area.y() + (from.y() - (sourceY + area.y() - y));
-        const QRect to(dx, dy, from.width(), from.height());
+        const QRect to(corner, from.size());
         const uchar *sourceBits = source.constBits();
         uchar *targetBits = m_target->bits();
         const qsizetype sourceStride = source.bytesPerLine();
@@ -317,14 +332,14 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
             || m_target->format() == QImage::Format_ARGB32_Premultiplied)) {
         // Masked artwork drawn on every frame (the speed indicator): blended
         // here, source over, so the frame allocates nothing.
-        const QRect from = clipped(qint64(sourceX) + area.x() - x, qint64(sourceY) + area.y() - y,
-            area.width(), area.height(), blended.width(), blended.height());
+        const auto [from, corner] = unscaledCopy(area, x, y, sourceX, sourceY, blended.size());
         if (from.isEmpty())
             return;
-        const int dx = area.x() + (from.x() - (sourceX + area.x() - x));
-        const int dy = area.y() + (from.y() - (sourceY + area.y() - y));
+        const int dx = corner.x();
+        const int dy = corner.y();
         for (int row = 0; row < from.height(); ++row) {
-            const auto *src = reinterpret_cast<const quint32 *>(blended.constScanLine(from.y() + row)) + from.x();
+            const auto *src
+                = reinterpret_cast<const quint32 *>(blended.constScanLine(from.y() + row)) + from.x();
             auto *dst = reinterpret_cast<quint32 *>(m_target->scanLine(dy + row)) + dx;
             for (int column = 0; column < from.width(); ++column)
                 dst[column] = sourceOver(src[column], dst[column]);

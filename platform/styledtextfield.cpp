@@ -1,6 +1,7 @@
 #include "platform/styledtextfield.h"
 
 #include "platform/blockprinter.h"
+#include "platform/window.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,36 +69,6 @@ int alignmentCode(const QTextBlockFormat &format)
         return 3;
     default:
         return 0;
-    }
-}
-
-// Text for the key-down event: the typed characters, or the classic control
-// characters for keys that type none.
-QString keyText(const QKeyEvent &event)
-{
-    if (!event.text().isEmpty())
-        return event.text();
-    switch (event.key()) {
-    case Qt::Key_Home:
-        return QString(QChar(1));
-    case Qt::Key_End:
-        return QString(QChar(4));
-    case Qt::Key_PageUp:
-        return QString(QChar(11));
-    case Qt::Key_PageDown:
-        return QString(QChar(12));
-    case Qt::Key_Left:
-        return QString(QChar(28));
-    case Qt::Key_Right:
-        return QString(QChar(29));
-    case Qt::Key_Up:
-        return QString(QChar(30));
-    case Qt::Key_Down:
-        return QString(QChar(31));
-    case Qt::Key_Delete:
-        return QString(QChar(127));
-    default:
-        return {};
     }
 }
 
@@ -514,7 +485,7 @@ void StyledTextField::setFirstVisibleLine(int line)
 
 void StyledTextField::keyPressEvent(QKeyEvent *event)
 {
-    if (onKeyDown && onKeyDown(keyText(*event))) {
+    if (onKeyDown && onKeyDown(keyDownText(*event))) {
         event->accept();
         return;
     }

@@ -14,17 +14,6 @@
 
 namespace {
 
-// One wheel notch is 120 eighths of a degree; finer devices still count as
-// one notch, so a small turn is never lost. Qt counts away from the user as
-// positive, the handlers the opposite.
-int wheelNotches(int angleDelta)
-{
-    if (angleDelta == 0)
-        return 0;
-    const int notches = -angleDelta / 120;
-    return notches != 0 ? notches : (angleDelta < 0 ? 1 : -1);
-}
-
 bool isModalKind(Window::FrameKind kind)
 {
     return kind == Window::MovableModal || kind == Window::ModalDialog;
@@ -281,7 +270,7 @@ void Window::paintEvent(QPaintEvent *)
     if (m_backColor)
         painter.fillRect(rect(), m_backColor->toQColor());
     if (m_backdrop)
-        painter.drawImage(0, 0, m_backdrop->image());
+        painter.drawImage(0, 0, m_backdrop->drawable());
     Event_Paint(painter);
 }
 

@@ -2,6 +2,7 @@
 // reports for changes made by code.
 #include "platform/bevelbutton.h"
 #include "platform/combobox.h"
+#include "platform/graphics.h"
 #include "platform/listbox.h"
 #include "platform/pagepanel.h"
 #include "platform/popupmenu.h"
@@ -97,6 +98,14 @@ TEST_F(ControlsTest, BevelButtonShowsItsIconAndCaptionOverIt)
     for (int x = 35; x < 65; ++x)
         caption += shot.pixelColor(x, 10).red() > 128 ? 1 : 0;
     EXPECT_GT(caption, 3);
+
+    // Where the icon's mask is white the button's own face shows through.
+    icon->mask()->graphics().setForeColor(Color(0xFFFFFF));
+    icon->mask()->graphics().fillRect(0, 0, 10, 20);
+    button->update();
+    const QImage masked = button->grab().toImage();
+    EXPECT_EQ(masked.pixelColor(5, 10), button->palette().button().color());
+    EXPECT_EQ(masked.pixelColor(15, 10), QColor(0, 0, 255));
 }
 
 // Every change of the selection is reported, whether by a click or by code,

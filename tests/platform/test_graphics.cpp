@@ -175,23 +175,37 @@ PicturePtr numberedPicture()
     return picture;
 }
 
+// Opaque pictures are copied row by row, masked ones blended: both clip the
+// same way, for the whole picture and for a part of it drawn unscaled.
 TEST(Graphics, PictureDrawnAtAPointIsClippedToTheSurface)
 {
-    const PicturePtr source = numberedPicture();
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        for (const QPoint &at :
-            {QPoint(3, 2), QPoint(-4, -3), QPoint(10, 13), QPoint(-7, 0), QPoint(15, 15), QPoint(0, 17)}) {
-            QImage surface(15, 15, format);
-            surface.fill(Qt::white);
-            Graphics g(&surface);
-            g.drawPicture(source, at.x(), at.y());
-            for (int y = 0; y < 15; ++y) {
-                for (int x = 0; x < 15; ++x) {
-                    const QPoint local = QPoint(x, y) - at;
-                    const QRgb expected = QRect(0, 0, 7, 5).contains(local) ? source->image().pixel(local)
-                                                                            : qRgb(255, 255, 255);
-                    ASSERT_EQ(surface.pixel(x, y), expected) << "format " << format << " at " << at.x() << ","
-                                                             << at.y() << " pixel " << x << "," << y;
+    const PicturePtr opaque = numberedPicture();
+    const PicturePtr masked = numberedPicture();
+    masked->mask(); // all black: drawn blended, yet the same pixels
+    for (const PicturePtr &source : {opaque, masked}) {
+        for (const QRect &part : {QRect(0, 0, 7, 5), QRect(2, 1, 4, 3)}) {
+            for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                for (const QPoint &at : {QPoint(3, 2), QPoint(-4, -3), QPoint(10, 13), QPoint(-7, 0),
+                         QPoint(-3, 0), QPoint(15, 15), QPoint(0, 17)}) {
+                    QImage surface(15, 15, format);
+                    surface.fill(Qt::white);
+                    Graphics g(&surface);
+                    if (part == source->image().rect())
+                        g.drawPicture(source, at.x(), at.y());
+                    else
+                        g.drawPicture(source, at.x(), at.y(), part.width(), part.height(), part.x(), part.y(),
+                            part.width(), part.height());
+                    for (int y = 0; y < 15; ++y) {
+                        for (int x = 0; x < 15; ++x) {
+                            const QPoint local = QPoint(x, y) - at + part.topLeft();
+                            const QRgb expected
+                                = part.contains(local) ? opaque->image().pixel(local) : qRgb(255, 255, 255);
+                            ASSERT_EQ(surface.pixel(x, y), expected)
+                                << (source == masked ? "masked" : "opaque") << " part " << part.x() << ","
+                                << part.y() << " format " << format << " at " << at.x() << "," << at.y()
+                                << " pixel " << x << "," << y;
+                        }
+                    }
                 }
             }
         }

@@ -315,6 +315,31 @@ TEST(StyledTextField, KeyDownHookConsumesKeys)
             QStringLiteral("\b")}));
 }
 
+// The field hands its key handler the same text a window's KeyDown gets,
+// keypad Enter (3) apart from Return (13) included.
+TEST(StyledTextField, KeyDownTextMatchesTheWindows)
+{
+    StyledTextField field(QStringLiteral("Prompt_Edit"));
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.setFocus();
+    QString seen;
+    field.onKeyDown = [&](const QString &key) {
+        seen = key;
+        return true;
+    };
+    const std::pair<Qt::Key, int> cases[] = {{Qt::Key_A, 'a'}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 3},
+        {Qt::Key_Escape, 27}, {Qt::Key_Tab, 9}, {Qt::Key_Backspace, 8}, {Qt::Key_Delete, 127},
+        {Qt::Key_Home, 1}, {Qt::Key_End, 4}, {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}, {Qt::Key_Left, 28},
+        {Qt::Key_Right, 29}, {Qt::Key_Up, 30}, {Qt::Key_Down, 31}};
+    for (const auto &[key, code] : cases) {
+        seen.clear();
+        QTest::keyClick(&field, key);
+        EXPECT_EQ(seen, QString(QChar(code))) << "key " << int(key);
+    }
+    EXPECT_EQ(field.text(), QString()) << "every key was handled";
+}
+
 TEST(StyledTextField, StyleTogglesOnMixedSelection)
 {
     using Get = bool (StyledTextField::*)() const;

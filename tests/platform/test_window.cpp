@@ -1,6 +1,7 @@
 // The window base: life and events, geometry reports, frames, full screen,
 // modal runs, file drops and the input events, on the offscreen screens.
 #include "platform/bevelbutton.h"
+#include "platform/graphics.h"
 #include "platform/listbox.h"
 #include "platform/window.h"
 #include "platform/windowaccessor.h"
@@ -388,6 +389,14 @@ TEST_F(WindowTest, BackdropIsDrawnUnderTheControls)
     EXPECT_EQ(shot.pixelColor(10, 10), QColor(200, 10, 10));
     EXPECT_EQ(shot.pixelColor(60, 60), QColor(10, 200, 10));
     EXPECT_NE(shot.pixelColor(150, 150), QColor(200, 10, 10));
+
+    // A masked backdrop shows the window's colour where its mask is white.
+    picture->mask()->graphics().setForeColor(Color(0xFFFFFF));
+    picture->mask()->graphics().fillRect(0, 0, 20, 20);
+    w->setBackColor(Color::RGB(0, 0, 250));
+    const QImage masked = w->grab().toImage();
+    EXPECT_EQ(masked.pixelColor(10, 10), QColor(0, 0, 250));
+    EXPECT_EQ(masked.pixelColor(30, 30), QColor(200, 10, 10));
 }
 
 TEST_F(WindowTest, DroppedFilesArriveAsAbsolutePaths)
