@@ -1,6 +1,7 @@
 #include "core/re3_app.h"
 
 #include "bindings/bindingsfunctions.h"
+#include "editor/editorfunctions.h"
 #include "core/startup.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
@@ -66,8 +67,6 @@ void ReadSettings()
     CV_MarkupColor4 = GetPrefColor(u"MarkupColor4"_s, Color::RGB(255, 255, 0));
 }
 
-// Both keys are read before the first row is added: adding a script selects
-// its row, and every selection change stores the list again.
 // The highest i for which the settings hold a key "Script" followed by i.
 qint32 highestScriptKey()
 {
@@ -87,20 +86,6 @@ qint32 highestScriptKey()
     return highest;
 }
 
-void RestoreScriptsList()
-{
-    // Rows past the highest numbered script key the file holds would all be
-    // empty: a damaged count cannot keep the start-up looping over billions of them.
-    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), highestScriptKey());
-    const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
-    for (qint32 i = 1; i <= count; ++i) {
-        FUNCTIONS::AddScript(
-            XMLPreferences::GetPrefString(u"Script"_s + QString::number(i), QString()), false);
-        yieldToOthers();
-    }
-    RE3_UI::instance().UI_Scripts_List()->setListIndex(selected);
-}
-
 // The flag is stored before the demo is added, so a demo that cannot be added
 // is not tried again on the next start.
 void AddDemoOnFirstRun()
@@ -113,6 +98,26 @@ void AddDemoOnFirstRun()
 }
 
 } // namespace
+
+// Both keys are read before the first row is added: adding a script selects
+// its row, and every selection change stores the list again.
+void RestoreScriptsList()
+{
+    // Rows past the highest numbered script key the file holds would all be
+    // empty: a damaged count cannot keep the start-up looping over billions of them.
+    const qint32 count = qMin(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), highestScriptKey());
+    const qint32 selected = XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -1);
+    // Each added row selects itself, and a selection change stores the list:
+    // the list being restored is stored once at the end, and only when it
+    // differs from what the file holds (a script that no longer resolves).
+    const FUNCTIONS::DeferredListStore oneStore;
+    for (qint32 i = 1; i <= count; ++i) {
+        FUNCTIONS::AddScript(
+            XMLPreferences::GetPrefString(u"Script"_s + QString::number(i), QString()), false);
+        yieldToOthers();
+    }
+    RE3_UI::instance().UI_Scripts_List()->setListIndex(selected);
+}
 
 void RE3_App::Event_Open()
 {
@@ -142,8 +147,19 @@ void RE3_App::Event_Open()
     FUNCTIONS::LoadMouseControls();
     FUNCTIONS::DetermineScreenPriority();
 
-    // Until the splash window exists, the control panel is shown at once.
+    VARS::CV_DefaultScreenSettingsSet = XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false);
+
+    // Until the splash window exists, the control panel is shown at once; its
+    // controls open now, after the settings have been read.
     ui.setVisible(true);
     ui.activateWindow();
     Startup::note(u"opened"_s);
+}
+
+void RE3_App::Event_Terminate()
+{
+    // Ended from outside while editing or prompting: the operator's display
+    // gets its own mode back, as leaving the editor would have given it.
+    FUNCTIONS::RestoreDisplayMode();
+    Quit(0);
 }

@@ -13,4 +13,9 @@ public:
 
 protected:
     void Event_Open() override;
+    void Event_Terminate() override;
 };
+
+// Start-up's restore of the script list from the settings, a step of the Open
+// event: every stored row through AddScript, then the stored selection.
+void RestoreScriptsList();

@@ -34,11 +34,15 @@ int run(int argc, char **argv)
 
     int code = 0;
     {
-        RE3_App app(argc, argv);
+        // Process entry takes no arguments: Qt sees the program's name only.
+        int qtArgc = argc > 0 ? 1 : 0;
+        RE3_App app(qtArgc, argv);
         note(u"application"_s);
 
-        // The default window: built from its design, hidden.
-        RE3_UI::instance();
+        // The default window: built from its design, hidden. Its controls take
+        // their values from the settings, which the Open event reads: they
+        // open when the window is first shown.
+        WindowAccessor<RE3_UI>::unopenedInstance();
         note(u"default window"_s);
 
         note(u"event loop"_s);

@@ -15,7 +15,8 @@ inline std::function<void(const QString &step)> trace;
 
 void note(const QString &step);
 
-// Runs the program and returns its exit code.
+// Runs the program and returns its exit code. Only argv[0] is used: the
+// program takes no command-line arguments.
 int run(int argc, char **argv);
 
 } // namespace Startup

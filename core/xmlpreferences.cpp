@@ -2,6 +2,9 @@
 
 #include "platform/dialogs.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 namespace XMLPreferences {
 
 namespace {
@@ -21,6 +24,34 @@ const QString WrongKindMessage
 void show(const QString &message)
 {
     Dialogs::instance().messageBox(message);
+}
+
+// The bound file exists but could not be read: the defaults are in force, and
+// the first write would replace what the user may still want back.
+bool fileUnreadable = false;
+
+// Keeps the unreadable settings file beside itself, under the same name with
+// ".unreadable" added (replacing an older copy), written whole. False when no
+// copy could be made of a file that is there.
+bool keepUnreadableCopy()
+{
+    const QString path = prefFile->absolutePath();
+    QFile source(path);
+    if (!source.exists())
+        return true;
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile copy(path + QStringLiteral(".unreadable"));
+    if (!copy.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[65536];
+    for (qint64 n; (n = source.read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0 || copy.write(buffer, n) != n) {
+            copy.cancelWriting();
+            return false;
+        }
+    }
+    return copy.commit();
 }
 
 // The stored value under `key` when the store is bound and the kinds agree, else nothing.
@@ -59,7 +90,8 @@ void InitPrefFile(const QString &name)
     }
     prefs = XMLDictionary::Dictionary::create();
     prefFile = file;
-    if (prefFile->exists() && !XMLDictionary::LoadXML(prefs, prefFile))
+    fileUnreadable = prefFile->exists() && !XMLDictionary::LoadXML(prefs, prefFile);
+    if (fileUnreadable)
         show(RejectedFileMessage);
 }
 
@@ -67,6 +99,15 @@ void WritePrefFile()
 {
     if (NotInitialized())
         return;
+    // The file that could not be read is kept before anything replaces it;
+    // when it cannot be kept, it is not replaced either.
+    if (fileUnreadable) {
+        if (!keepUnreadableCopy()) {
+            show(WriteFailedMessage);
+            return;
+        }
+        fileUnreadable = false;
+    }
     // Replaced whole (written beside, then renamed): a failed write keeps the old file and prefs.
     if (!XMLDictionary::SaveXML(prefs, prefFile, false))
         show(WriteFailedMessage);
@@ -158,6 +199,7 @@ void release()
 {
     prefFile.reset();
     prefs.reset();
+    fileUnreadable = false;
 }
 
 } // namespace XMLPreferences

@@ -10,6 +10,10 @@ void ShowEdit();
 void EditFunctionQuit();
 // Keeps the windowed editor inside the operator's display.
 void CheckEditorDimensions();
+// Gives the operator's display back the mode it had before the editor switched
+// it to the prompt mode; nothing when it is not switched (the program is ended
+// from outside while editing or prompting).
+void RestoreDisplayMode();
 
 // Commands (editorcommands.cpp)
 // Gives the whole text CV_FontName and CV_FontSize when it has unsaved edits; focuses Prompt_Edit.

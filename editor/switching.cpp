@@ -28,6 +28,9 @@ void switchDisplayTo(const std::shared_ptr<DisplayMode> &mode)
         CV_Display->switchTo(*mode);
 }
 
+// True while the editor holds the display in the prompt mode.
+bool inPromptMode = false;
+
 // The windowed editor's rectangle kept inside the operator's display: moved
 // right and down onto it, then shrunk (never moved back) to end inside it.
 // Each test sees what the tests before it left.
@@ -62,8 +65,10 @@ void ShowEdit()
     RE3_Prompt2::instance().setVisible(false);
     edit.setBackColor(CV_BGColor);
     ClearSlides();
-    if (CV_AutoResolution)
+    if (CV_AutoResolution) {
         switchDisplayTo(CV_PromptResolution);
+        inPromptMode = true;
+    }
 
     // Setting the rectangle runs the editor's resize and move handlers, which
     // put the prompt window where the prompt will stand.
@@ -98,8 +103,10 @@ void EditFunctionQuit()
 {
     if (!CheckForSave())
         return;
-    if (CV_AutoResolution)
+    if (CV_AutoResolution) {
         switchDisplayTo(CV_OriginalResolution);
+        inPromptMode = false;
+    }
     RE3_Edit &edit = RE3_Edit::instance();
     CV_EditWinX = edit.left();
     CV_EditWinY = edit.top();
@@ -117,6 +124,14 @@ void CheckEditorDimensions()
     // One change of the rectangle, so the move handler's clamp sees the fitted editor.
     if (const QRect fitted = fittedToScreen(bounds); fitted != bounds)
         edit.setBounds(fitted);
+}
+
+void RestoreDisplayMode()
+{
+    if (!inPromptMode)
+        return;
+    switchDisplayTo(CV_OriginalResolution);
+    inPromptMode = false;
 }
 
 } // namespace FUNCTIONS

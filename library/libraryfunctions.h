@@ -13,6 +13,19 @@ void AddScript(const QString &path, bool showDialog);
 void UpdateUIScriptBtns();
 // Stores the list and its selection and rewrites the settings file.
 void StoreScriptsList();
+
+// While one lives, StoreScriptsList only notes that it was asked; when the
+// last one goes, the list is stored once, and only when it differs from what
+// the settings hold. Restoring the list at start-up must not rewrite the
+// settings file once per row.
+class DeferredListStore
+{
+public:
+    DeferredListStore();
+    ~DeferredListStore();
+    DeferredListStore(const DeferredListStore &) = delete;
+    DeferredListStore &operator=(const DeferredListStore &) = delete;
+};
 // Asks about unsaved changes; true when the caller may go on.
 bool CheckForSave();
 // Writes Prompt_Edit to the selected script's file (or a chosen one); true when written.

@@ -37,6 +37,37 @@ void setFileNameLabel(const QString &text)
     RE3_Edit::instance().Edit_FileName_Label()->setText(text);
 }
 
+int storesDeferred = 0;
+bool storeAsked = false;
+
+// True when the settings hold exactly this list and selection. Reads the
+// dictionary itself: a key of another kind is a difference, not a message.
+bool listIsStored(const ListBox &list)
+{
+    const XMLDictionary::DictionaryPtr &prefs = XMLPreferences::prefs;
+    if (!prefs)
+        return false;
+    const auto holdsInteger = [&prefs](const QString &key, qint32 expected) {
+        if (!prefs->hasKey(key))
+            return false;
+        const XMLDictionary::Value value = prefs->value(key);
+        return value.kind() == XMLDictionary::Kind::Integer && value.toInteger() == expected;
+    };
+    const auto holdsText = [&prefs](const QString &key, const QString &expected) {
+        if (!prefs->hasKey(key))
+            return false;
+        const XMLDictionary::Value value = prefs->value(key);
+        return value.kind() == XMLDictionary::Kind::Text && value.toText() == expected;
+    };
+    if (!holdsInteger(u"NumScripts"_s, list.rowCount()) || !holdsInteger(u"SelectedScript"_s, list.listIndex()))
+        return false;
+    for (int i = 1; i <= list.rowCount(); ++i) {
+        if (!holdsText(u"Script"_s + QString::number(i), list.cell(i - 1, 1)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace FUNCTIONS {
@@ -51,9 +82,9 @@ void AddScript(const QString &path, bool showDialog)
             = Dialogs::instance().openFile({{u"Scripts"_s, {u"txt"_s, u"rtf"_s}}, {u"All Files"_s, {}}});
         if (chosen.isEmpty())
             return;
-        file = FileReference::fromPath(chosen);
+        file = FileReference::resolve(chosen);
     } else {
-        file = FileReference::fromPath(path);
+        file = FileReference::resolve(path);
     }
     if (!file)
         return;
@@ -61,12 +92,16 @@ void AddScript(const QString &path, bool showDialog)
     // A path identifies its row: the file goes to the end, whatever rows held it before.
     const QString absolutePath = file->absolutePath();
     ListBox *list = scriptsList();
-    for (int i = 0; i <= list->rowCount() - 1; ++i) {
-        if (list->cell(i, 1) == absolutePath) {
-            list->removeRow(i);
-            --i;
+    // Only a list that holds the path is walked: restoring a long list must
+    // not cost the square of its length.
+    if (list->holdsCell(1, absolutePath)) {
+        for (int i = 0; i <= list->rowCount() - 1; ++i) {
+            if (list->cell(i, 1) == absolutePath) {
+                list->removeRow(i);
+                --i;
+            }
+            yieldToOthers();
         }
-        yieldToOthers();
     }
     list->addRow({file->name()});
     const int row = list->rowCount() - 1;
@@ -90,6 +125,10 @@ void StoreScriptsList()
     RE3_UI *ui = RE3_UI::existing();
     if (!ui)
         return;
+    if (storesDeferred > 0) {
+        storeAsked = true;
+        return;
+    }
     const ListBox *list = ui->UI_Scripts_List();
     XMLPreferences::SetPrefInteger(u"NumScripts"_s, list->rowCount());
     XMLPreferences::SetPrefInteger(u"SelectedScript"_s, list->listIndex());
@@ -99,6 +138,22 @@ void StoreScriptsList()
         yieldToOthers();
     }
     XMLPreferences::WritePrefFile();
+}
+
+DeferredListStore::DeferredListStore()
+{
+    if (storesDeferred++ == 0)
+        storeAsked = false;
+}
+
+DeferredListStore::~DeferredListStore()
+{
+    if (--storesDeferred > 0 || !storeAsked)
+        return;
+    storeAsked = false;
+    const RE3_UI *ui = RE3_UI::existing();
+    if (ui && !listIsStored(*ui->UI_Scripts_List()))
+        StoreScriptsList();
 }
 
 bool CheckForSave()
@@ -137,12 +192,12 @@ bool SaveScript(bool saveAs)
     const ListBox *list = scriptsList();
     const int row = list->listIndex();
     if (row >= 0)
-        target = FileReference::fromPath(list->cell(row, 1));
+        target = FileReference::resolve(list->cell(row, 1));
     else
         saveAs = true;
     if (saveAs) {
         const QString chosen = Dialogs::instance().saveFile(scriptType, u"Script"_s);
-        target = chosen.isEmpty() ? nullptr : FileReference::fromPath(chosen);
+        target = chosen.isEmpty() ? nullptr : FileReference::resolve(chosen);
     }
     if (!target)
         return false;
@@ -166,7 +221,7 @@ void LoadScript()
 
         const ListBox *list = scriptsList();
         const int row = list->listIndex();
-        const FileReferencePtr file = row >= 0 ? FileReference::fromPath(list->cell(row, 1)) : nullptr;
+        const FileReferencePtr file = row >= 0 ? FileReference::resolve(list->cell(row, 1)) : nullptr;
         if (!file) {
             promptEdit()->setText(QString());
             setFileNameLabel(u"[ NEW SCRIPT ]"_s);

@@ -3,14 +3,69 @@
 #include "platform/keystate.h"
 
 #include <QDir>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The signal handler only writes a byte here; the event loop reads it.
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+constexpr int TerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    setQuitOnLastWindowClosed(false);
     KeyState::instance();
+    watchTerminationSignals();
     // Posted before anything else exists and ahead of ordinary events, so that
     // Open is the first event the loop delivers once it starts.
     postEvent(this, new QEvent(openEventType()), Qt::HighEventPriority);
+}
+
+Application::~Application()
+{
+    if (!m_signalNotifier)
+        return;
+    for (const int signal : TerminationSignals)
+        std::signal(signal, SIG_DFL);
+    delete m_signalNotifier;
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+}
+
+void Application::watchTerminationSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) { }
+        Event_Terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 void Application::Quit(int code)

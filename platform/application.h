@@ -4,15 +4,23 @@
 #include <QEvent>
 #include <QString>
 
+class QSocketNotifier;
+
 // The application object. The program's own application class derives from it
 // and overrides Event_Open, which runs as the first event of the event loop.
 // It also installs the application-wide key-state filter (KeyState).
+//
+// The program ends only through Quit: closing the last visible window (a
+// message box at start-up, a dialog) does not end it. A termination request
+// from outside (SIGINT, SIGTERM, SIGHUP) reaches Event_Terminate on the event
+// loop, whose default quits with 0.
 class Application : public QApplication
 {
     Q_OBJECT
 
 public:
     Application(int &argc, char **argv);
+    ~Application() override;
 
     // Ends the event loop (and any modal loop inside it) with this exit code.
     static void Quit(int code);
@@ -28,9 +36,14 @@ public:
 protected:
     // The application's Open event: the first event the event loop delivers.
     virtual void Event_Open() { }
+    // A termination signal arrived; runs on the event loop, never inside the handler.
+    virtual void Event_Terminate() { Quit(0); }
 
     bool event(QEvent *event) override;
 
 private:
     static QEvent::Type openEventType();
+    void watchTerminationSignals();
+
+    QSocketNotifier *m_signalNotifier = nullptr;
 };

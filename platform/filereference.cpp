@@ -19,6 +19,15 @@ FileReferencePtr FileReference::fromPath(const QString &absolutePath)
     return FileReferencePtr(new FileReference(QDir::cleanPath(absolutePath)));
 }
 
+FileReferencePtr FileReference::resolve(const QString &absolutePath)
+{
+    FileReferencePtr file = fromPath(absolutePath);
+    const FileReferencePtr folder = file ? file->parent() : nullptr;
+    if (folder && !folder->isFolder())
+        return {};
+    return file;
+}
+
 FileReferencePtr FileReference::fromPersistentForm(const QByteArray &form)
 {
     return fromPath(QString::fromUtf8(form));

@@ -15,6 +15,9 @@ class FileReference
 public:
     // The reference to an absolute path; nil for an empty or relative path.
     static FileReferencePtr fromPath(const QString &absolutePath);
+    // The reference to an absolute path that resolves: its folder exists (the
+    // item itself need not); nil otherwise, as for a script whose folder is gone.
+    static FileReferencePtr resolve(const QString &absolutePath);
     // The reference rebuilt from persistentForm(); nil when it names no absolute path.
     static FileReferencePtr fromPersistentForm(const QByteArray &form);
     // The user's preferences folder (created when missing); nil when the system names none.

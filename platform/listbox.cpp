@@ -18,6 +18,23 @@ ListBox::ListBox(QWidget *parent)
     header()->setStretchLastSection(true);
     setColumnCount(1);
     forward(&QTreeWidget::itemSelectionChanged, onChange);
+    const auto markStale = [this] {
+        if (!m_keepingIndex)
+            m_indexStale = true;
+    };
+    QAbstractItemModel *rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, markStale);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, markStale);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, markStale);
+    connect(rows, &QAbstractItemModel::dataChanged, this, markStale);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, markStale);
+    connect(rows, &QAbstractItemModel::modelReset, this, markStale);
+}
+
+ListBox::~ListBox()
+{
+    // The model outlives this part of the object: it resets while the view is destroyed.
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 void ListBox::setHasHeading(bool on)
@@ -50,7 +67,11 @@ QTreeWidgetItem *ListBox::makeRow(const QStringList &cells) const
 
 void ListBox::addRow(const QStringList &cells)
 {
+    m_keepingIndex = true;
     addTopLevelItem(makeRow(cells));
+    m_keepingIndex = false;
+    if (!m_indexStale && m_indexedColumn >= 0)
+        ++m_cellCounts[cells.value(m_indexedColumn)];
 }
 
 void ListBox::insertRow(int row, const QStringList &cells)
@@ -104,8 +125,30 @@ QString ListBox::cell(int row, int column) const
 
 void ListBox::setCell(int row, int column, const QString &text)
 {
-    if (QTreeWidgetItem *item = topLevelItem(row))
-        item->setText(column, text);
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (!item)
+        return;
+    if (!m_indexStale && column == m_indexedColumn) {
+        const QString before = item->text(column);
+        if (--m_cellCounts[before] <= 0)
+            m_cellCounts.remove(before);
+        ++m_cellCounts[text];
+    }
+    m_keepingIndex = true;
+    item->setText(column, text);
+    m_keepingIndex = false;
+}
+
+bool ListBox::holdsCell(int column, const QString &text) const
+{
+    if (m_indexStale || column != m_indexedColumn) {
+        m_cellCounts.clear();
+        for (int row = 0; row < rowCount(); ++row)
+            ++m_cellCounts[cell(row, column)];
+        m_indexedColumn = column;
+        m_indexStale = false;
+    }
+    return m_cellCounts.contains(text);
 }
 
 QModelIndex ListBox::rowIndex(int row) const

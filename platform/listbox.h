@@ -13,6 +13,7 @@ class ListBox : public ControlBase<QTreeWidget>
 
 public:
     explicit ListBox(QWidget *parent = nullptr);
+    ~ListBox() override;
 
     void setHasHeading(bool on);
     void setHeading(int column, const QString &heading);
@@ -26,6 +27,9 @@ public:
     void deleteAllRows();
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
+    // True when some row holds exactly `text` in `column`: a quick test that a
+    // long list answers without walking its rows.
+    bool holdsCell(int column, const QString &text) const;
 
     // The first selected row, -1 for none.
     int listIndex() const;
@@ -57,4 +61,12 @@ private:
 
     bool m_acceptFiles = false;
     bool m_reorderable = false;
+
+    // How many rows hold each text of one column. Adding rows and setting
+    // cells keep it; any other change of the rows (removal, a drag) marks it
+    // stale, and the next question rebuilds it.
+    mutable QHash<QString, int> m_cellCounts;
+    mutable int m_indexedColumn = -1;
+    mutable bool m_indexStale = true;
+    bool m_keepingIndex = false;
 };

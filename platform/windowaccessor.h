@@ -22,6 +22,17 @@ public:
         return *window;
     }
 
+    // The instance, built but not opened when none exists: its controls' Open
+    // and its own then run when it is first shown (or opened). For a window
+    // whose controls must take values that are not known yet when it is built.
+    static W &unopenedInstance()
+    {
+        QPointer<W> &window = slot();
+        if (!window || window->isClosed())
+            window = new W;
+        return *window;
+    }
+
     // The instance when one exists; nil otherwise. Builds nothing.
     static W *existing()
     {

@@ -2,6 +2,10 @@
 // of the start-up and exit steps, the state at the first application event,
 // and the ways the control panel quits.
 #include "../support/fakedialogs.h"
+#include "../support/fakedisplaykit.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
 #include "core/controls.h"
 #include "core/filetypes.h"
 #include "core/picturecatalogue.h"
@@ -15,12 +19,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,19 +46,33 @@ protected:
     }
     void TearDown() override { Startup::trace = nullptr; }
 
-    // Runs the program; `whenOpened` runs once the Open event is done.
-    int runProgram(std::function<void()> whenOpened)
+    // Runs the program; `whenOpened` runs once the Open event is done, `atStep`
+    // at every step of the run, `arguments` follow the program's name.
+    int runProgram(std::function<void()> whenOpened, std::function<void(const QString &)> atStep = {},
+        QList<QByteArray> arguments = {})
     {
-        Startup::trace = [this, whenOpened](const QString &step) {
+        Startup::trace = [this, whenOpened, atStep](const QString &step) {
             m_steps << step;
             if (step == u"opened"_s)
                 QTimer::singleShot(0, qApp, whenOpened);
             if (step == u"open"_s)
                 checkStateAtFirstEvent();
+            if (atStep)
+                atStep(step);
         };
-        static char name[] = "corvel";
-        char *argv[] = {name, nullptr};
-        return Startup::run(1, argv);
+        arguments.prepend("corvel");
+        std::vector<char *> argv;
+        for (QByteArray &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return Startup::run(int(arguments.size()), argv.data());
+    }
+
+    // A script path in a folder that exists (the file itself need not).
+    QString scriptPath(const QString &name) const { return m_scripts.filePath(name); }
+    QByteArray scriptEntry(int i, const QString &path) const
+    {
+        return "\t<key>Script" + QByteArray::number(i) + "</key>\n\t<string>" + path.toUtf8() + "</string>\n";
     }
 
     void checkStateAtFirstEvent()
@@ -71,6 +95,8 @@ protected:
         ASSERT_EQ(windows.size(), 1);
         EXPECT_NE(qobject_cast<RE3_UI *>(windows.first()), nullptr);
         EXPECT_FALSE(windows.first()->isVisible());
+        // Its controls have not opened: they take their values from settings not read yet.
+        EXPECT_FALSE(RE3_UI::existing() && RE3_UI::existing()->isOpen());
     }
 
     // Writes the settings file the program will find: raw bytes as given.
@@ -90,6 +116,7 @@ protected:
     }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_scripts;
     QStringList m_steps;
 };
 
@@ -218,13 +245,12 @@ TEST_F(StartupTest, SecondStartRestoresTheStoredListWithoutTheDemo)
     writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
                   "\t<key>NumScripts</key>\n\t<integer>3</integer>\n"
                   "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n"
-                  "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
-                  "\t<key>Script3</key>\n\t<string>/scripts/three.rtf</string>\n");
+        + scriptEntry(1, scriptPath(u"one.rtf"_s)) + scriptEntry(3, scriptPath(u"three.rtf"_s)));
     runProgram([&] {
         ListBox *list = RE3_UI::instance().UI_Scripts_List();
         ASSERT_EQ(list->rowCount(), 2);
-        EXPECT_EQ(list->cell(0, 1), u"/scripts/one.rtf"_s);
-        EXPECT_EQ(list->cell(1, 1), u"/scripts/three.rtf"_s);
+        EXPECT_EQ(list->cell(0, 1), scriptPath(u"one.rtf"_s));
+        EXPECT_EQ(list->cell(1, 1), scriptPath(u"three.rtf"_s));
         EXPECT_EQ(list->listIndex(), 0);
         RE3_UI::instance().close();
     });
@@ -235,12 +261,11 @@ TEST_F(StartupTest, HugeStoredScriptCountRestoresWhatIsThere)
 {
     writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
                   "\t<key>NumScripts</key>\n\t<integer>2147483647</integer>\n"
-                  "\t<key>Script1</key>\n\t<string>/scripts/one.rtf</string>\n"
-                  "\t<key>Script2</key>\n\t<string>/scripts/two.rtf</string>\n");
+        + scriptEntry(1, scriptPath(u"one.rtf"_s)) + scriptEntry(2, scriptPath(u"two.rtf"_s)));
     runProgram([&] {
         ListBox *list = RE3_UI::instance().UI_Scripts_List();
         ASSERT_EQ(list->rowCount(), 2);
-        EXPECT_EQ(list->cell(1, 1), u"/scripts/two.rtf"_s);
+        EXPECT_EQ(list->cell(1, 1), scriptPath(u"two.rtf"_s));
         EXPECT_EQ(XMLPreferences::GetPrefInteger(u"NumScripts"_s, 0), 2);
         RE3_UI::instance().close();
     });
@@ -251,11 +276,11 @@ TEST_F(StartupTest, SparseScriptKeysRestoreTheLastRow)
 {
     writeSettings("\t<key>InitialRun</key>\n\t<false/>\n"
                   "\t<key>NumScripts</key>\n\t<integer>5</integer>\n"
-                  "\t<key>Script5</key>\n\t<string>/scripts/five.rtf</string>\n");
+        + scriptEntry(5, scriptPath(u"five.rtf"_s)));
     runProgram([&] {
         ListBox *list = RE3_UI::instance().UI_Scripts_List();
         ASSERT_EQ(list->rowCount(), 1);
-        EXPECT_EQ(list->cell(0, 1), u"/scripts/five.rtf"_s);
+        EXPECT_EQ(list->cell(0, 1), scriptPath(u"five.rtf"_s));
         RE3_UI::instance().close();
     });
 }
@@ -266,8 +291,10 @@ TEST_F(StartupTest, StoredSettingsAreRead)
     writeSettings("\t<key>Spacing</key>\n\t<real>.25</real>\n"
                   "\t<key>DefaultDualScreen</key>\n\t<true/>\n"
                   "\t<key>KeyPause</key>\n\t<integer>36</integer>\n"
-                  "\t<key>MouseExit</key>\n\t<integer>2</integer>\n");
+                  "\t<key>MouseExit</key>\n\t<integer>2</integer>\n"
+                  "\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n");
     runProgram([&] {
+        EXPECT_TRUE(VARS::CV_DefaultScreenSettingsSet);
         EXPECT_EQ(VARS::CV_Spacing, 0.5);
         EXPECT_TRUE(VARS::CV_DefaultDualScreen);
         EXPECT_TRUE(VARS::CV_DualScreen);
@@ -293,6 +320,215 @@ TEST_F(StartupTest, StoredSpacingHasAFloor)
             EXPECT_EQ(VARS::CV_Spacing, c.read) << c.stored;
             RE3_UI::instance().close();
         });
+    }
+}
+
+// A message box at start-up (a setting stored with another kind) is answered
+// in the real dialog, and the program goes on: nothing but Quit ends it, also
+// while the box is the only window on the screen.
+TEST_F(StartupTest, AnsweredStartUpMessageLeavesTheProgramRunning)
+{
+    writeSettings("\t<key>InitialRun</key>\n\t<false/>\n\t<key>FontColor</key>\n\t<string>white</string>\n");
+    QStringList answered;
+    std::unique_ptr<QTimer> answerer;
+    bool stillRunning = false;
+    const int code = runProgram(
+        [&] {
+            EXPECT_TRUE(RE3_UI::instance().isVisible());
+            EXPECT_EQ(VARS::CV_FontColor, Color::RGB(255, 255, 255));
+            QTimer::singleShot(50, qApp, [&] {
+                stillRunning = true;
+                RE3_UI::instance().close();
+            });
+        },
+        [&](const QString &step) {
+            if (step != u"application"_s)
+                return;
+            answerer = std::make_unique<QTimer>();
+            QObject::connect(answerer.get(), &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                answered << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            answerer->start(10);
+        });
+    answerer.reset();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(stillRunning);
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_TRUE(answered.first().endsWith(u"Key: FontColor"_s)) << answered.first().toStdString();
+}
+
+// The control panel's controls open after the Open event has read the
+// settings, so a control that takes a stored value at its Open gets it.
+TEST_F(StartupTest, PanelControlsOpenWithTheStoredSettings)
+{
+    writeSettings("\t<key>InitialRun</key>\n\t<false/>\n\t<key>Spacing</key>\n\t<real>2.5</real>\n"
+                  "\t<key>KeyPause</key>\n\t<integer>36</integer>\n");
+    bool opened = false;
+    double spacingAtOpen = 0;
+    qint32 pauseKeyAtOpen = 0;
+    runProgram(
+        [&] {
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(spacingAtOpen, 2.5);
+            EXPECT_EQ(pauseKeyAtOpen, 36);
+            RE3_UI::instance().close();
+        },
+        [&](const QString &step) {
+            if (step != u"open"_s)
+                return;
+            // A control of the panel that, like the pages' controls, reads the globals at its Open.
+            auto *probe = new StaticText(QString(), &RE3_UI::instance());
+            probe->onOpen = [&] {
+                opened = true;
+                spacingAtOpen = VARS::CV_Spacing;
+                pauseKeyAtOpen = CONTROLS::CV_Key_Pause;
+            };
+        });
+}
+
+// A settings file that cannot be read is kept beside under ".unreadable"
+// before the defaults are written over it; a later damaged file replaces the
+// older copy, and a readable one leaves the copy alone.
+TEST_F(StartupTest, UnreadableSettingsFileIsKeptBeforeItIsReplaced)
+{
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    const QByteArray damaged[] = {QByteArray("\x00\x01 not xml at all <<<", 22),
+        "<xmldict version=\"1.1\">\n\t<key>NumScripts</key>\n\t<integer>3</int"};
+    for (const QByteArray &bytes : damaged) {
+        writeSettingsFile(bytes);
+        FakeDialogs::Installed dialogs;
+        runProgram([] { RE3_UI::instance().close(); });
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        // The first-run flag was written in place of the damaged file.
+        QFile settings(m_config.filePath(u"Reruri3.pref"_s));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(settings.readAll().contains("<key>InitialRun</key>\n\t<false/>"));
+    }
+    runProgram([] { RE3_UI::instance().close(); });
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged[1]);
+}
+
+// Counts the times a whole new settings file is renamed into place.
+class SettingsWrites
+{
+public:
+    explicit SettingsWrites(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SettingsWrites() { ::close(m_fd); }
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len > 0 && qstrcmp(event->name, "Reruri3.pref") == 0)
+                    ++m_count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+// Restoring the list stores nothing when it comes back as stored, and stores
+// it once when a script dropped out (its folder is gone): never once per row.
+TEST_F(StartupTest, RestoringTheListWritesTheSettingsOnlyWhenItChanged)
+{
+    const QString gone = m_scripts.filePath(u"gone/two.rtf"_s);
+    const struct
+    {
+        QStringList stored;
+        QStringList restored;
+        int writes;
+    } cases[] = {
+        {{scriptPath(u"one.rtf"_s), scriptPath(u"two.rtf"_s), scriptPath(u"three.rtf"_s)},
+            {scriptPath(u"one.rtf"_s), scriptPath(u"two.rtf"_s), scriptPath(u"three.rtf"_s)}, 0},
+        {{scriptPath(u"one.rtf"_s), gone, scriptPath(u"three.rtf"_s)},
+            {scriptPath(u"one.rtf"_s), scriptPath(u"three.rtf"_s)}, 1},
+    };
+    for (const auto &c : cases) {
+        QByteArray entries = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>NumScripts</key>\n\t<integer>"
+            + QByteArray::number(c.stored.size()) + "</integer>\n\t<key>SelectedScript</key>\n\t<integer>0</integer>\n";
+        for (int i = 0; i < c.stored.size(); ++i)
+            entries += scriptEntry(i + 1, c.stored[i]);
+        writeSettings(entries);
+        SettingsWrites writes(m_config.path());
+        int writesAtOpen = -1;
+        runProgram([&] {
+            writesAtOpen = writes.count();
+            ListBox *list = RE3_UI::instance().UI_Scripts_List();
+            QStringList rows;
+            for (int i = 0; i < list->rowCount(); ++i)
+                rows << list->cell(i, 1);
+            EXPECT_EQ(rows, c.restored);
+            EXPECT_EQ(list->listIndex(), 0);
+            RE3_UI::instance().close();
+        });
+        EXPECT_EQ(writesAtOpen, c.writes) << c.stored.join(u' ').toStdString();
+        // What the file holds now restores the same list.
+        XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+        EXPECT_EQ(XMLPreferences::GetPrefInteger(u"NumScripts"_s, -1), c.restored.size());
+        EXPECT_EQ(XMLPreferences::GetPrefString(u"Script2"_s, QString()), c.restored[1]);
+        XMLPreferences::release();
+    }
+}
+
+// The program takes no command-line arguments: Qt's own (here -reverse) are
+// not applied either.
+TEST_F(StartupTest, CommandLineArgumentsReachNeitherTheProgramNorQt)
+{
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+    runProgram(
+        [&] {
+            direction = QGuiApplication::layoutDirection();
+            RE3_UI::instance().close();
+        },
+        {}, {"-reverse"});
+    EXPECT_EQ(direction, Qt::LeftToRight);
+}
+
+// A termination signal while the editor holds the display in the prompt mode
+// ends the run through the normal quit, with the display's mode given back.
+TEST_F(StartupTest, TerminationSignalQuitsAndGivesTheDisplayItsModeBack)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        FakeDisplayKit kit;
+        const std::shared_ptr<FakeDisplay> display = kit.addDisplay(1024, 768);
+        kit.addDisplay(1280, 1024);
+        const DisplayMode original = *display->currentMode();
+        writeSettings("\t<key>InitialRun</key>\n\t<false/>\n\t<key>AutoResolution</key>\n\t<true/>\n");
+        FakeDialogs::Installed dialogs;
+        bool editing = false;
+        m_steps.clear();
+        const int code = runProgram([&] {
+            FUNCTIONS::LoadScript();
+            FUNCTIONS::ShowEdit();
+            editing = RE3_Edit::existing() && RE3_Edit::existing()->isVisible();
+            ::kill(::getpid(), signal);
+        });
+        EXPECT_EQ(code, 0) << signal;
+        EXPECT_TRUE(editing);
+        EXPECT_EQ(m_steps, kOrder);
+        ASSERT_EQ(display->switches.size(), 2u) << signal;
+        EXPECT_NE(display->switches.front(), original);
+        EXPECT_EQ(display->switches.back(), original);
+        EXPECT_EQ(display->currentMode(), original);
     }
 }
 

@@ -11,10 +11,14 @@
 #include "platform/textfield.h"
 #include "platform/window.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -208,6 +212,53 @@ TEST_F(ControlsTest, ListBoxRowsCellsAndMultipleSelection)
     list->setSelected(1, true);
     EXPECT_EQ(list->selectedCount(), 1);
     EXPECT_EQ(list->listIndex(), 1);
+}
+
+// The quick "does a row hold this cell" answer agrees with walking the rows
+// after every kind of change, the list's own and those made around it.
+TEST_F(ControlsTest, ListBoxKnowsWhichCellsItHolds)
+{
+    auto *list = new ListBox(window);
+    list->setColumnCount(2);
+    const QStringList probes = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"x"_s, QString()};
+    const auto check = [&](const char *after) {
+        for (int column : {1, 0, 1}) {
+            for (const QString &text : probes) {
+                bool walked = false;
+                for (int row = 0; row < list->rowCount(); ++row)
+                    walked = walked || list->cell(row, column) == text;
+                EXPECT_EQ(list->holdsCell(column, text), walked)
+                    << after << ", column " << column << ", text \"" << text.toStdString() << '"';
+            }
+        }
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"adding rows", [&] {
+             list->addRow({u"1"_s});
+             list->setCell(0, 1, u"a"_s);
+             list->addRow({u"2"_s, u"b"_s});
+             list->addRow({u"3"_s, u"b"_s});
+         }},
+        {"inserting a row", [&] { list->insertRow(0, {u"0"_s, u"c"_s}); }},
+        {"changing a cell", [&] { list->setCell(2, 1, u"d"_s); }},
+        {"changing one of two equal cells", [&] { list->setCell(3, 1, u"x"_s); }},
+        {"removing a row", [&] { list->removeRow(0); }},
+        {"changing an item directly", [&] { list->topLevelItem(0)->setText(1, u"c"_s); }},
+        {"moving a row as a drag does", [&] {
+             QTreeWidgetItem *item = list->takeTopLevelItem(2);
+             list->insertTopLevelItem(0, item);
+         }},
+        {"deleting all rows", [&] { list->deleteAllRows(); }},
+        {"adding after the clear", [&] { list->addRow({u"4"_s, u"a"_s}); }},
+    };
+    for (const auto &e : edits) {
+        e.edit();
+        check(e.name);
+    }
 }
 
 TEST_F(ControlsTest, PopupMenuReportsSelectionFromCodeAndAddingSelectsNothing)
