@@ -2,9 +2,9 @@
 
 #include "core/conversions.h"
 #include "platform/cooperative.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -460,17 +460,8 @@ bool SaveXML(const DictionaryPtr &dictionary, const FileReferencePtr &file, bool
 {
     if (!file)
         return false;
-    // Written beside and renamed over the old file, so a failure midway keeps the old one whole.
-    QSaveFile out(file->absolutePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = ExportXMLString(dictionary, plist);
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
-        return false;
-    }
     // No type and creator codes exist here to clear.
-    return out.commit();
+    return saveFileWhole(file->absolutePath(), ExportXMLString(dictionary, plist));
 }
 
 QByteArray ExportXMLString(const DictionaryPtr &dictionary, bool plist)

@@ -2,9 +2,9 @@
 
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -82,13 +82,5 @@ bool loadStyledText(const QString &path, QTextDocument &doc)
 
 bool saveStyledText(const QString &path, const QTextDocument &doc)
 {
-    const QByteArray data = RtfWriter::write(doc);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFileWhole(path, RtfWriter::write(doc));
 }

@@ -3,6 +3,9 @@
 
 #include "platform/rtfwriter.h"
 
+#include "../support/filesizelimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -107,15 +110,17 @@ TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
     EXPECT_FALSE(saveStyledText(path("no-such-folder/Script.rtf"), doc));
     EXPECT_FALSE(saveStyledText(m_dir.path(), doc)) << "a folder";
 
-    // A failed save leaves the old file as it was.
+    // A save that fails midway (here at a file-size limit) leaves the old file as it was.
     const QString file = writeFile("old.rtf", "{\\rtf1 old}");
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFile(path("probe")).open(QIODevice::WriteOnly); // root ignores permissions
-    if (!writable) {
+    doc.setPlainText(QString(8192, u'x'));
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.isActive());
         EXPECT_FALSE(saveStyledText(file, doc));
     }
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.rtf")})
+        << "no partial file beside";
 }
 
 // Files that report no size are read as far as they go, and no further than a script can be.
