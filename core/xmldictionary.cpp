@@ -2,9 +2,9 @@
 
 #include "core/conversions.h"
 #include "platform/cooperative.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -66,12 +66,47 @@ std::optional<Color> readColor(const QString &text)
         return std::nullopt;
     const QString digits = trimmed.mid(1);
     const bool allHex = std::all_of(
-        digits.cbegin(), digits.cend(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+        digits.cbegin(), digits.cend(), [](QChar c) { return c.unicode() < 128 && isxdigit(c.unicode()); });
     bool ok = false;
     const uint value = digits.toUInt(&ok, 16);
     if (!allHex || !ok || value > 0xFFFFFFu)
         return std::nullopt;
     return Color(value);
+}
+
+bool isXmlSpace(const char *text)
+{
+    return std::strspn(text, " \t\r\n") == std::strlen(text);
+}
+
+// The parser reads a fragment, so that what lies outside the root stays visible: a document has one
+// element, with only white space, comments and processing instructions beside it, and its
+// declaration and document type before it.
+bool hasOneRoot(const pugi::xml_document &document)
+{
+    int elements = 0;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        yieldToOthers();
+        switch (node.type()) {
+        case pugi::node_element:
+            ++elements;
+            break;
+        case pugi::node_pcdata:
+            if (!isXmlSpace(node.value()))
+                return false;
+            break;
+        case pugi::node_cdata:
+            return false;
+        case pugi::node_declaration:
+        case pugi::node_doctype:
+            if (elements > 0)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return elements == 1;
 }
 
 double versionOf(pugi::xml_node root)
@@ -425,17 +460,8 @@ bool SaveXML(const DictionaryPtr &dictionary, const FileReferencePtr &file, bool
 {
     if (!file)
         return false;
-    // Written beside and renamed over the old file, so a failure midway keeps the old one whole.
-    QSaveFile out(file->absolutePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = ExportXMLString(dictionary, plist);
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
-        return false;
-    }
     // No type and creator codes exist here to clear.
-    return out.commit();
+    return saveFileWhole(file->absolutePath(), ExportXMLString(dictionary, plist));
 }
 
 QByteArray ExportXMLString(const DictionaryPtr &dictionary, bool plist)
@@ -549,9 +575,10 @@ bool LoadXML(const DictionaryPtr &dictionary, const FileReferencePtr &file)
 bool LoadXML(const DictionaryPtr &dictionary, const QByteArray &text)
 {
     pugi::xml_document document;
-    // Whitespace-only text is kept: a string of blanks is a value of its own.
-    constexpr unsigned options
-        = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
+    // Whitespace-only text is kept: a string of blanks is a value of its own. Read as a fragment, with
+    // declaration and document type kept, so that the document form sees everything beside the root.
+    constexpr unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments
+        | pugi::parse_pi | pugi::parse_fragment | pugi::parse_declaration | pugi::parse_doctype;
     if (!document.load_buffer(text.constData(), size_t(text.size()), options, pugi::encoding_auto))
         return false;
     return LoadXML(dictionary, document);
@@ -560,7 +587,7 @@ bool LoadXML(const DictionaryPtr &dictionary, const QByteArray &text)
 bool LoadXML(const DictionaryPtr &dictionary, const pugi::xml_document &document)
 {
     const pugi::xml_node root = document.document_element();
-    if (!root || !dictionary)
+    if (!root || !dictionary || !hasOneRoot(document))
         return false;
     if (named(root, "plist")) {
         pugi::xml_node dict = root.first_child();

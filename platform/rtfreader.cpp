@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,6 +24,9 @@ constexpr int kMaxWordLength = 32;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 20000;
 constexpr qint64 kParamLimit = 1'000'000'000;
+// Qt's format collection hashes every list of font families alike, so each new family is compared
+// with all before it. Real scripts use a handful; runs beyond this many take the default font.
+constexpr qsizetype kMaxFamilies = 256;
 
 // Windows-1252 for 0x80 to 0x9F; the rest of the page is Latin-1.
 constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
@@ -351,6 +355,7 @@ private:
     void commitColor();
     int codePage() const;
     const Font *fontFor(int number) const;
+    QString familyFor(int number);
     const QTextCharFormat &formatFor(const CharState &chars);
 
     const char *m_p;
@@ -366,6 +371,7 @@ private:
     int m_docCodePage = 1252;
     int m_defaultFont = 0;
     QHash<int, Font> m_fonts;
+    QSet<QString> m_families; // applied to the document so far
     int m_entryNumber = 0;
     int m_entryCodePage = 0;
     QString m_fontName;
@@ -801,13 +807,24 @@ const Font *Parser::fontFor(int number) const
     return it == m_fonts.cend() ? nullptr : &*it;
 }
 
+QString Parser::familyFor(int number)
+{
+    const Font *font = fontFor(number);
+    if (font && m_families.size() >= kMaxFamilies && !m_families.contains(font->name))
+        font = fontFor(-1);
+    if (!font || font->name.isEmpty())
+        return {};
+    m_families.insert(font->name);
+    return font->name;
+}
+
 const QTextCharFormat &Parser::formatFor(const CharState &chars)
 {
     if (m_cachedState && *m_cachedState == chars)
         return m_cachedFormat;
     QTextCharFormat format;
-    if (const Font *font = fontFor(chars.font); font && !font->name.isEmpty())
-        format.setFontFamilies({font->name});
+    if (const QString family = familyFor(chars.font); !family.isEmpty())
+        format.setFontFamilies({family});
     format.setProperty(QTextFormat::FontPixelSize, std::max(1, (chars.halfPoints + 1) / 2));
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);

@@ -2,16 +2,40 @@
 
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 // A script is a few hundred kilobytes; anything far beyond is not one and would only exhaust memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+// The file's bytes, or nothing when it holds more than kMaxFileSize or cannot be read. Memory follows
+// what the file holds, never the limit.
+std::optional<QByteArray> readWhole(QFile &file)
+{
+    // One byte beyond the size shows a file that has grown since, or one that reports no size.
+    qint64 ask = std::min(file.size(), kMaxFileSize) + 1;
+    QByteArray data;
+    for (;;) {
+        const QByteArray part = file.read(std::min(ask, kMaxFileSize + 1 - data.size()));
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (part.isEmpty())
+            return data;
+        data += part;
+        if (data.size() > kMaxFileSize)
+            return std::nullopt;
+        // A short read is the end of a plain file, which a small read confirms; a full one means more.
+        ask = part.size() < ask ? 4096 : data.size();
+    }
+}
 
 } // namespace
 
@@ -43,9 +67,10 @@ bool loadStyledText(const QString &path, QTextDocument &doc)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return false;
-    const QByteArray data = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > kMaxFileSize)
+    const std::optional<QByteArray> bytes = readWhole(file);
+    if (!bytes)
         return false;
+    const QByteArray &data = *bytes;
     if (RtfReader::read(data, doc))
         return true;
     const bool undo = doc.isUndoRedoEnabled();
@@ -57,13 +82,5 @@ bool loadStyledText(const QString &path, QTextDocument &doc)
 
 bool saveStyledText(const QString &path, const QTextDocument &doc)
 {
-    const QByteArray data = RtfWriter::write(doc);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFileWhole(path, RtfWriter::write(doc));
 }

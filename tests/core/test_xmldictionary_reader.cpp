@@ -99,6 +99,39 @@ TEST(XMLDictionaryReader, RejectedFilesStoreNothing)
     }
 }
 
+// Only the root may carry content: text, a second element or a late document type beside it makes
+// the document not well-formed; white space, comments and processing instructions are fine.
+TEST(XMLDictionaryReader, NothingButMarkupBesideTheRoot)
+{
+    const QByteArray root = "<xmldict version=\"1.1\"><key>a</key><integer>1</integer></xmldict>";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool accepted;
+    } cases[] = {
+        {"bare root", root, true},
+        {"declaration, document type, comments, instructions and white space around",
+            declaration + "\n<!DOCTYPE xmldict PUBLIC \"-//x//EN\" \"x.dtd\">\n<!-- before -->\n<?pi x?>\r\n"
+                + root + "\n\t<!-- after -->\n<?pi y?>\n\n",
+            true},
+        {"text before the root", declaration + "\nFontSize=100\n" + root, false},
+        {"second root element", root + "\n" + root, false},
+        {"trailing junk", root + "\njunk\n", false},
+        {"trailing character reference", root + "&#65;", false},
+        {"character data beside the root", "<![CDATA[ ]]>" + root, false},
+        {"document type after the root", root + "\n<!DOCTYPE xmldict>", false},
+        {"declaration after the root", root + declaration, false},
+        {"plist followed by junk", "<plist version=\"1.0\"><dict/></plist>x", false},
+    };
+    for (const auto &c : cases) {
+        const Read result = read(c.text);
+        EXPECT_EQ(result.accepted, c.accepted) << c.name;
+        EXPECT_EQ(result.dictionary->count(), c.accepted ? 2 : 1) << c.name;
+    }
+}
+
 TEST(XMLDictionaryReader, UnknownElementsAndKeylessValuesAreSkipped)
 {
     const Read result = read(xmldict(
@@ -184,6 +217,9 @@ TEST(XMLDictionaryReader, Colours)
         {"#-1", std::nullopt},
         {"#1000000", std::nullopt},
         {"#FFFFFFFFFFFFFFFFFFFF", std::nullopt},
+        {"#\xEF\xBC\xA6\xEF\xBC\xA6", std::nullopt}, // full-width "FF": hex-looking, not ASCII
+        {"#\xD9\xA1", std::nullopt}, // Arabic-Indic digit one
+        {"#F\xC3\xA9", std::nullopt},
     };
     for (const auto &c : cases) {
         const Read result = read(xmldict("<key>k</key><color>" + QByteArray(c.text) + "</color>"));

@@ -3,6 +3,7 @@
 #include "core/xmlpreferences.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,18 +275,24 @@ TEST_F(XMLPreferencesTest, AFailedWriteShowsM3AndKeepsEveryValue)
 
 TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     InitPrefFile(PrefName);
     SetPrefInteger(QStringLiteral("FontSize"), 10);
     WritePrefFile();
     const QByteArray before = fileText();
-    QFile::setPermissions(m_config.path(), QFile::ReadOwner | QFile::ExeOwner);
-    SetPrefInteger(QStringLiteral("FontSize"), 20);
-    WritePrefFile();
-    QFile::setPermissions(m_config.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_LT(before.size(), 1024);
+
+    {
+        // The new file would pass the limit; the write fails midway.
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.isActive());
+        SetPrefInteger(QStringLiteral("FontSize"), 20);
+        SetPrefString(QStringLiteral("Notes"), QString(4096, u'x'));
+        WritePrefFile();
+    }
     EXPECT_EQ(m_dialogs->messages, QStringList {WriteFailedMessage});
     EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(QDir(m_config.path()).entryList(QDir::Files), QStringList {PrefName})
+        << "no partial file beside";
 }
 
 TEST_F(XMLPreferencesTest, TheFolderIsCreatedWhenMissing)

@@ -4,6 +4,7 @@
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -422,6 +423,43 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
         EXPECT_EQ(blockTexts(doc), sample.text);
         if (sample.check)
             sample.check(describe(doc));
+    }
+}
+
+// One paragraph per font of the table, each in its own font: "Arial" (the default) and "Family 1" on.
+QByteArray rtfWithFonts(int fonts)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}";
+    for (int f = 1; f < fonts; ++f)
+        rtf += "{\\f" + QByteArray::number(f) + " Family " + QByteArray::number(f) + ";}";
+    rtf += "}";
+    for (int f = 0; f < fonts; ++f)
+        rtf += "\\f" + QByteArray::number(f) + " run" + QByteArray::number(f) + "\\par ";
+    return rtf + "}";
+}
+
+// Each new family costs Qt a comparison with every earlier one, so the families one file applies
+// are bounded far above what scripts use; beyond the bound runs take the default font.
+TEST(RtfReader, DistinctFontFamiliesAreBounded)
+{
+    for (const int fonts : {100, 3000}) {
+        SCOPED_TRACE(fonts);
+        QTextDocument doc;
+        ASSERT_TRUE(RtfReader::read(rtfWithFonts(fonts), doc));
+        const std::vector<Paragraph> d = describe(doc);
+        ASSERT_EQ(d.size(), size_t(fonts));
+        QSet<QString> families;
+        for (const Paragraph &p : d)
+            families.insert(p.runs.front().family);
+        EXPECT_RUN(d, "run1", r->family == QStringLiteral("Family 1"));
+        if (fonts == 100) {
+            EXPECT_EQ(families.size(), fonts) << "a hundred fonts all keep their own";
+            EXPECT_RUN(d, "run99", r->family == QStringLiteral("Family 99"));
+        } else {
+            EXPECT_LE(families.size(), 300);
+            EXPECT_GE(families.size(), 200);
+            EXPECT_RUN(d, "run2999", r->family == QStringLiteral("Arial"));
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include "platform/rtfwriter.h"
 
+#include "../support/filesizelimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -10,6 +13,9 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,15 +110,60 @@ TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
     EXPECT_FALSE(saveStyledText(path("no-such-folder/Script.rtf"), doc));
     EXPECT_FALSE(saveStyledText(m_dir.path(), doc)) << "a folder";
 
-    // A failed save leaves the old file as it was.
+    // A save that fails midway (here at a file-size limit) leaves the old file as it was.
     const QString file = writeFile("old.rtf", "{\\rtf1 old}");
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFile(path("probe")).open(QIODevice::WriteOnly); // root ignores permissions
-    if (!writable) {
+    doc.setPlainText(QString(8192, u'x'));
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.isActive());
         EXPECT_FALSE(saveStyledText(file, doc));
     }
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.rtf")})
+        << "no partial file beside";
+}
+
+// Files that report no size are read as far as they go, and no further than a script can be.
+TEST_F(StyledTextFile, FilesThatReportNoSize)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(loadStyledText(QStringLiteral("/proc/self/status"), doc));
+    EXPECT_TRUE(doc.toPlainText().startsWith(QStringLiteral("Name:")));
+
+    doc.setPlainText(QStringLiteral("keep me"));
+    EXPECT_FALSE(loadStyledText(QStringLiteral("/dev/zero"), doc)) << "endless";
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+}
+
+// The address space the process holds now, in bytes (sanitizers reserve terabytes up front).
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// In a child process: loads the file with little address space left beyond what is in use, and
+// exits with 0 when it loaded.
+[[noreturn]] void loadUnderATightLimit(const QString &file, const QString &expected)
+{
+    // Fonts and converters are loaded before the limit, so that only the load itself counts.
+    QTextDocument doc;
+    loadStyledText(file, doc);
+    const rlim_t inUse = addressSpaceInUse();
+    const rlimit tight {inUse + 32 * 1024 * 1024, inUse + 32 * 1024 * 1024};
+    if (inUse == 0 || setrlimit(RLIMIT_AS, &tight) != 0)
+        _exit(2);
+    _exit(loadStyledText(file, doc) && doc.toPlainText() == expected ? 0 : 1);
+}
+
+// Memory follows what the file holds: a small script opens when little address space is left.
+TEST_F(StyledTextFile, SmallFileLoadsUnderATightAddressSpaceLimit)
+{
+    const QString file = writeFile("tiny.txt", "Hello\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loadUnderATightLimit(file, QStringLiteral("Hello\n")), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
