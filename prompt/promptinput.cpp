@@ -134,8 +134,11 @@ void runAction(PromptAction action)
 
 void returnToEditor()
 {
+    // The slide at the top of the window, also right after a jump; ShowEdit
+    // drops the slides, so it is taken first.
+    const qint32 top = FUNCTIONS::topSlideInWindow();
     FUNCTIONS::ShowEdit();
-    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(CV_CurrSlide);
+    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(top);
 }
 
 } // namespace PromptInput

@@ -8,6 +8,7 @@
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
 #include "editor/re3_edit.h"
+#include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -512,11 +514,7 @@ protected:
         CV_Spacing = 1.0;
         CV_ActualSlideHeight = 100;
         CV_FormerJumpY = -1;
-        CV_Prompt_Slides.clear();
-        for (int i = 0; i < SlideCount; ++i)
-            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
-        CV_NumSlides = SlideCount;
-        CV_NumSlides2 = SlideCount;
+        useSlides();
         QStringList lines;
         for (int i = 0; i < SlideCount; ++i)
             lines << (i == 10 || i == 30 ? u"Cue *"_s : u"Line"_s);
@@ -530,6 +528,16 @@ protected:
         FUNCTIONS::StopScrolling();
         CV_Prompt_Slides.clear();
         PromptInputTest::TearDown();
+    }
+
+    // The slides, as a render leaves them (a return to the editor drops them).
+    static void useSlides()
+    {
+        CV_Prompt_Slides.clear();
+        for (int i = 0; i < SlideCount; ++i)
+            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
+        CV_NumSlides = SlideCount;
+        CV_NumSlides2 = SlideCount;
     }
 
     // At rest with `line` on the reading line, or scrolling at `speed` from there.
@@ -636,17 +644,64 @@ TEST_F(PromptEffectsTest, MouseInputsByDefault)
     EXPECT_EQ(CV_JumpY, 0.0);
 }
 
-TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheCurrentSlide)
+TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheSlideOnTop)
 {
+    // Line 20 on the reading line at 384: slide 16 reaches into the window from above.
     standAt(20, -3);
-    const int slide = CV_CurrSlide;
     EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
     EXPECT_FALSE(CV_Scrolling);
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_TRUE(RE3_Edit::instance().isVisible());
-    EXPECT_EQ(editor->firstVisibleLine(), slide);
+    EXPECT_EQ(editor->firstVisibleLine(), 16);
+}
+
+// A jump leaves the scroll position outside its band (the steps bring it back
+// one slide at a time); the exits still start the editor with the slide at the
+// top of the window.
+TEST_F(PromptEffectsTest, ExitsAfterAJumpShowTheSlideAtTheTopOfTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        int line;
+        std::optional<Qt::Key> move;
+        bool exitButton;
+        int top;
+    };
+    const Case cases[] = {
+        {"at the start", 0, std::nullopt, false, 0},
+        {"next cue point, exit key", 0, Qt::Key_Right, false, 6},
+        {"next cue point, exit button", 0, Qt::Key_Right, true, 6},
+        {"previous cue point, exit button", 40, Qt::Key_Left, true, 26},
+        {"next line after a jump", 20, Qt::Key_BracketRight, false, 17},
+        {"end", 20, Qt::Key_End, true, SlideCount - 5},
+    };
+    // Room below the slides' lines, so the editor can show each of them on top.
+    QStringList lines;
+    for (int i = 0; i < SlideCount + 100; ++i)
+        lines << (i == 10 || i == 30 ? u"Cue *"_s : u"Line"_s);
+    editor->setText(lines.join(u'\n'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->show();
+        useSlides();
+        editor->setFirstVisibleLine(0);
+        standAt(c.line);
+        if (c.move)
+            pressOnPrompt(*c.move);
+        ASSERT_FALSE(CV_Scrolling);
+        if (c.exitButton) {
+            BevelButton *exit = prompt->Prompt_Exit_Btn();
+            ASSERT_TRUE(exit->isVisible());
+            QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+        } else {
+            EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
+        }
+        EXPECT_FALSE(prompt->isVisible());
+        EXPECT_EQ(editor->firstVisibleLine(), c.top);
+    }
 }
 
 } // namespace
