@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr Color kRed(0xFF0000);
@@ -104,21 +106,70 @@ TEST_F(CanvasTest, PaintHookDrawsIntoTheSurfaceBeforeItIsShown)
     EXPECT_EQ(canvas->surface().pixel(5, 40), qRgb(255, 0, 0)) << "and it stays on the surface";
 }
 
-TEST_F(CanvasTest, ManyDrawingsAskForOneRepaint)
+// Counts the paint events of one widget.
+class PaintEvents : public QObject
 {
-    int paints = 0;
+public:
+    explicit PaintEvents(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
+{
+    int handlerRuns = 0;
     canvas->onPaint = [&](Graphics &) {
-        ++paints;
+        ++handlerRuns;
     };
     QTest::qWait(20);
-    paints = 0;
+    handlerRuns = 0;
+    PaintEvents paints(canvas);
     for (int i = 0; i < 200; ++i)
         canvas->graphics().fillRect(i % 100, 0, 1, 1);
     QTest::qWait(50);
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(handlerRuns, 0) << "drawing is shown as it is, not drawn again";
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
     QTest::qWait(50);
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints.count, 1);
+}
+
+// The handler runs for what the window system asks and for refresh(), also
+// when drawing has asked for a repaint as well.
+TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
+{
+    int handlerRuns = 0;
+    canvas->onPaint = [&](Graphics &g) {
+        ++handlerRuns;
+        g.setForeColor(kBlue);
+        g.fillRect(0, 0, g.width(), g.height());
+    };
+    QTest::qWait(20);
+    const auto afterDrawing = [&](const std::function<void()> &cause) {
+        handlerRuns = 0;
+        canvas->graphics().setForeColor(kRed);
+        canvas->graphics().fillRect(0, 0, 10, 10);
+        cause();
+        QTest::qWait(30);
+        return handlerRuns;
+    };
+    EXPECT_EQ(afterDrawing([] { }), 0);
+    EXPECT_EQ(afterDrawing([&] { canvas->refresh(); }), 1);
+    EXPECT_EQ(canvas->surface().pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_GE(afterDrawing([&] { canvas->resize(90, 70); }), 1);
+    EXPECT_GE(afterDrawing([&] {
+        parent.hide();
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }),
+        1);
 }
 
 TEST_F(CanvasTest, BackdropShowsWhereNothingWasDrawn)
