@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QString>
 
@@ -26,13 +27,16 @@ public:
     bool isCommandDown() const;
     // Forgets the keys seen down (used when the application loses the keyboard).
     void clearSeen();
+    // Counts a key press or release that reaches the application; input held
+    // back from the widgets while a long loop yields is shown here first.
+    void noteKeyEvent(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit KeyState(QObject *parent);
-    void noteKeyEvent(int macCode, bool down, Qt::KeyboardModifiers modifiers);
+    void noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers);
 
     std::bitset<MacKey::Count> m_seen;
     void *m_x11Display = nullptr; // Display *, when the platform is X11

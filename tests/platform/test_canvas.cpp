@@ -160,7 +160,7 @@ TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
         QTest::qWait(30);
         return handlerRuns;
     };
-    EXPECT_EQ(afterDrawing([] { }), 0);
+    EXPECT_EQ(afterDrawing([] {}), 0);
     EXPECT_EQ(afterDrawing([&] { canvas->refresh(); }), 1);
     EXPECT_EQ(canvas->surface().pixel(5, 5), qRgb(0, 0, 255));
     EXPECT_GE(afterDrawing([&] { canvas->resize(90, 70); }), 1);

@@ -9,9 +9,9 @@
 #include "prompt/promptfunctions.h"
 
 #include <QHash>
-#include <QTest>
 #include <QPoint>
 #include <QRect>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

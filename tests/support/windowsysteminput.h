@@ -1,0 +1,28 @@
+#pragma once
+// Input put into the window-system event queue, as a platform plug-in does
+// (Wayland, X11): it waits there until the event loop takes user input, unlike
+// QTest's events, which are delivered at once.
+
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace WindowSystemInput {
+
+inline void queueKey(QWidget *window, QEvent::Type type, Qt::Key key)
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window->windowHandle(), type, key, Qt::NoModifier);
+}
+
+inline void queueClick(QWidget *window, QPoint at)
+{
+    QWindow *handle = window->windowHandle();
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, QPointF(at), global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+} // namespace WindowSystemInput
