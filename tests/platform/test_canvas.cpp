@@ -2,6 +2,7 @@
 // event hooks driven by real mouse and wheel events.
 #include "platform/canvas.h"
 
+#include "../support/eventcounter.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
@@ -106,22 +107,6 @@ TEST_F(CanvasTest, PaintHookDrawsIntoTheSurfaceBeforeItIsShown)
     EXPECT_EQ(canvas->surface().pixel(5, 40), qRgb(255, 0, 0)) << "and it stays on the surface";
 }
 
-// Counts the paint events of one widget.
-class PaintEvents : public QObject
-{
-public:
-    explicit PaintEvents(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
 {
     int handlerRuns = 0;
@@ -130,15 +115,15 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
     };
     QTest::qWait(20);
     handlerRuns = 0;
-    PaintEvents paints(canvas);
+    const EventCounter paints(QEvent::Paint, {canvas});
     for (int i = 0; i < 200; ++i)
         canvas->graphics().fillRect(i % 100, 0, 1, 1);
     QTest::qWait(50);
-    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(paints.total(), 1);
     EXPECT_EQ(handlerRuns, 0) << "drawing is shown as it is, not drawn again";
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
     QTest::qWait(50);
-    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(paints.total(), 1);
 }
 
 // The handler runs for what the window system asks and for refresh(), also

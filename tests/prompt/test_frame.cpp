@@ -3,12 +3,12 @@
 
 #include "promptcanvas.h"
 
+#include "../support/eventcounter.h"
 #include "core/vars.h"
 #include "platform/bevelbutton.h"
 #include "platform/cooperative.h"
 #include "prompt/promptfunctions.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QTest>
@@ -293,27 +293,14 @@ protected:
     void resetCounts()
     {
         handlerRuns = 0;
-        m_paints.counts.clear();
+        m_paints.reset();
     }
-    int paints(Canvas *canvas) const { return m_paints.counts.value(canvas); }
+    int paints(Canvas *canvas) const { return m_paints.count(canvas); }
 
     int handlerRuns = 0;
 
 private:
-    class PaintEvents : public QObject
-    {
-    public:
-        QHash<QObject *, int> counts;
-
-    protected:
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++counts[watched];
-            return false;
-        }
-    };
-    PaintEvents m_paints;
+    EventCounter m_paints {QEvent::Paint, {}};
     std::vector<std::function<void(Graphics &)>> m_handlers;
 };
 

@@ -3,6 +3,7 @@
 // highlight, and the custom reading line stored in the settings at once.
 #include "prompt/promptinput.h"
 
+#include "../support/eventcounter.h"
 #include "../support/fakedialogs.h"
 #include "core/controls.h"
 #include "core/vars.h"
@@ -445,22 +446,6 @@ TEST_F(PromptInputTest, ReadingLineFailsToStoreWithoutTheSettingsButIsSet)
     EXPECT_FALSE(dialogs->messages.isEmpty()) << "the settings store reports it";
 }
 
-// Counts paint events of one widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(PromptInputTest, StripHighlightFollowsTheMouse)
 {
     CV_DualScreen = false;
@@ -472,21 +457,21 @@ TEST_F(PromptInputTest, StripHighlightFollowsTheMouse)
 
     // Leaving the strip at rest repaints the whole window, which wipes what was drawn.
     QCoreApplication::processEvents();
-    PaintCounter windowPaints(prompt);
+    EventCounter windowPaints(QEvent::Paint, {prompt});
     canvas->graphics().setForeColor(Color(0xFF0000));
     canvas->graphics().fillRect(0, 0, 1024, 768);
     moveTo({500, 300});
     EXPECT_FALSE(CV_Highlight_Pointer_Area);
     EXPECT_EQ(CV_CurrMouseY, 300);
     QCoreApplication::processEvents();
-    EXPECT_GT(windowPaints.count, 0);
+    EXPECT_GT(windowPaints.total(), 0);
     EXPECT_EQ(QColor(canvas->surface().pixel(512, 200)), CV_BGColor.toQColor());
 
     // Moving on outside the strip does nothing.
-    windowPaints.count = 0;
+    windowPaints.reset();
     moveTo({600, 300});
     QCoreApplication::processEvents();
-    EXPECT_EQ(windowPaints.count, 0);
+    EXPECT_EQ(windowPaints.total(), 0);
 
     // While scrolling leaving redraws the frame at once, straight onto the canvas.
     moveTo({5, 100});

@@ -2,6 +2,7 @@
 // geometry and pixels, mirroring on one and two screens, the counts, the
 // Escape abort, and the in-place picture mirror.
 
+#include "../support/eventcounter.h"
 #include "../support/windowsysteminput.h"
 #include "core/conversions.h"
 #include "core/picturecatalogue.h"
@@ -454,22 +455,6 @@ TEST_F(SlidesTest, EscapeDuringTheRenderDropsThePartlyBuiltSlides)
     EXPECT_FALSE(anOldSlide.expired());
 }
 
-// Counts the key presses reaching one widget.
-class KeyPresses : public QObject
-{
-public:
-    explicit KeyPresses(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            ++count;
-        return false;
-    }
-};
-
 // Escape pressed while the render runs, from the window system's queue as on
 // a platform whose keyboard state cannot be asked (Wayland, offscreen): the
 // render sees it and stops; the editor gets the key once the render is over.
@@ -480,14 +465,14 @@ TEST_F(SlidesTest, EscapeFromTheWindowSystemAbortsTheRender)
     QApplication::setActiveWindow(editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     field->setFocus();
-    const KeyPresses presses(field);
+    const EventCounter presses(QEvent::KeyPress, {field});
     WindowSystemInput::queueKey(editor, QEvent::KeyPress, Qt::Key_Escape);
 
     EXPECT_FALSE(FUNCTIONS::RenderSlides());
     EXPECT_EQ(CV_NumSlides, 0);
-    EXPECT_EQ(presses.count, 0) << "no key reaches the editor while the render runs";
+    EXPECT_EQ(presses.total(), 0) << "no key reaches the editor while the render runs";
     QTest::qWait(20);
-    EXPECT_EQ(presses.count, 1);
+    EXPECT_EQ(presses.total(), 1);
     WindowSystemInput::queueKey(editor, QEvent::KeyRelease, Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_TRUE(FUNCTIONS::RenderSlides());
