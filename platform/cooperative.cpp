@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
     {
         // Input that comes while older input still waits waits behind it, so
         // the key state and the windows see every key in its order.
-        if (m_holding == 0 && m_held.empty())
+        if ((m_holding == 0 && m_held.empty()) || event == m_replaying)
             return false;
         // Asked before a key press whether a widget takes it over a shortcut:
         // the press itself is held, so no shortcut runs now either.
@@ -147,8 +148,13 @@ private:
         while (!m_held.empty() && m_holding == 0) {
             auto [receiver, event] = std::move(m_held.front());
             m_held.pop_front();
-            if (receiver)
-                QCoreApplication::sendEvent(receiver, event.get());
+            if (receiver) {
+                // Delivered as it came, from the window system: a wheel turn
+                // that a widget does not take goes on to its parent.
+                QEvent *const outer = std::exchange(m_replaying, event.get());
+                QCoreApplication::instance()->notify(receiver, event.get());
+                m_replaying = outer;
+            }
         }
         if (!m_held.empty())
             m_deliver.start();
@@ -162,6 +168,7 @@ private:
     std::deque<Held> m_held;
     QTimer m_deliver;
     int m_holding = 0;
+    QEvent *m_replaying = nullptr;
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -128,11 +129,16 @@ TEST(Cooperative, YieldInsideALongLoopLetsTimersAndStepsRun)
     EXPECT_EQ(steps, 3);
 }
 
-// A window that records the input reaching it.
+// A window that records the input reaching it. A wheel turned over its
+// child, which takes no wheel, goes on to the window as from the window system.
 class InputLog : public QWidget
 {
 public:
-    InputLog() { resize(200, 100); }
+    InputLog()
+    {
+        resize(200, 100);
+        (new QWidget(this))->setGeometry(100, 0, 100, 100);
+    }
     QStringList events;
 
 protected:
@@ -140,6 +146,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override { events << u"key up %1"_s.arg(event->key()); }
     void mousePressEvent(QMouseEvent *) override { events << u"press"_s; }
     void mouseReleaseEvent(QMouseEvent *) override { events << u"release"_s; }
+    void wheelEvent(QWheelEvent *) override { events << u"wheel"_s; }
 };
 
 // Input from the window system while a long loop yields: the key state sees
@@ -167,6 +174,11 @@ TEST(Cooperative, InputDuringALoopWaitsButTheKeyStateSeesKeysAtOnce)
                 WindowSystemInput::queueKey(&w, QEvent::KeyRelease, Qt::Key_Space);
             },
             false, {u"press"_s, u"release"_s, space, spaceUp}},
+        {"a wheel turn over the child",
+            [](InputLog &w) {
+                WindowSystemInput::queueWheel(&w, {150, 50});
+            },
+            false, {u"wheel"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

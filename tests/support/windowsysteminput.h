@@ -25,4 +25,12 @@ inline void queueClick(QWidget *window, QPoint at)
         handle, QPointF(at), global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+// One notch of the wheel turned away from the user.
+inline void queueWheel(QWidget *window, QPoint at)
+{
+    // Queued: this handler takes the default delivery, which is asynchronous.
+    QWindowSystemInterface::handleWheelEvent(
+        window->windowHandle(), QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120));
+}
+
 } // namespace WindowSystemInput
