@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <deque>
 #include <memory>
@@ -92,8 +91,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Input that comes while older input still waits waits behind it, so
-        // the key state and the windows see every key in its order.
+        // Input that comes while older input is still held waits behind it,
+        // so the key state and the windows see every key in its order.
         if ((m_holding == 0 && m_held.empty()) || event == m_replaying)
             return false;
         // Asked before a key press whether a widget takes it over a shortcut:

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QKeyEvent>
 #include <QObject>
 #include <QString>
 
 #include <bitset>
 
 #include "platform/keycodes.h"
+
+class QKeyEvent;
 
 // Which physical keys are held down at this moment, by Mac virtual key code:
 // the key dispatch of the prompt, the key capture and the editor's shortcuts ask
