@@ -40,6 +40,12 @@ void Canvas::open()
         onOpen();
 }
 
+void Canvas::refresh()
+{
+    m_paintHandlerDue = true;
+    update();
+}
+
 void Canvas::surfaceChanged()
 {
     if (m_updatePending)
@@ -50,9 +56,14 @@ void Canvas::surfaceChanged()
 
 void Canvas::paintEvent(QPaintEvent *event)
 {
+    // A paint that only drawing asked for shows the surface as it is: the
+    // handler draws again, and one that draws into another canvas would have
+    // that canvas repaint this one, for ever.
+    const bool runHandler = !m_updatePending || m_paintHandlerDue;
+    m_paintHandlerDue = false;
     // Drawing done by the hook is shown by this very paint.
     m_updatePending = true;
-    if (onPaint)
+    if (runHandler && onPaint)
         onPaint(*m_graphics);
     QPainter painter(this);
     if (m_backdrop)
@@ -87,12 +98,14 @@ void Canvas::fitSurface()
 
 void Canvas::resizeEvent(QResizeEvent *event)
 {
+    m_paintHandlerDue = true;
     fitSurface();
     QWidget::resizeEvent(event);
 }
 
 void Canvas::showEvent(QShowEvent *event)
 {
+    m_paintHandlerDue = true;
     open();
     QWidget::showEvent(event);
 }

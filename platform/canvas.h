@@ -12,10 +12,12 @@ class Graphics;
 
 // A control whose drawing surface is a persistent image: what is drawn
 // through graphics() is in the image at once and stays there until painted
-// over, and the widget shows the image (no back buffer). A paint event first
-// lets onPaint draw into the surface, then shows the backdrop picture with
-// the surface over it; the surface starts transparent, so an undrawn canvas
-// shows its backdrop. Coordinates in the hooks are the canvas's own.
+// over, and the widget shows the image (no back buffer). Drawing only asks
+// for the surface to be shown again. A paint that the window system asks for
+// (the canvas shown, resized or exposed) or refresh() first lets onPaint draw
+// into the surface; every paint shows the backdrop picture with the surface
+// over it. The surface starts transparent, so an undrawn canvas shows its
+// backdrop. Coordinates in the hooks are the canvas's own.
 class Canvas : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
 
     // Raises onOpen once; the first show does it when the window has not.
     void open();
+
+    // Repaints through onPaint, as an expose does.
+    void refresh();
 
     std::function<void()> onOpen;
     // Returning true claims the press: the drag and the release come here.
@@ -72,4 +77,6 @@ private:
     // Set from the first drawing after a paint until the next paint, so a
     // frame of many operations asks for one repaint.
     bool m_updatePending = false;
+    // The next paint runs onPaint even though drawing asked for it too.
+    bool m_paintHandlerDue = false;
 };

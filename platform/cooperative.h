@@ -7,7 +7,8 @@
 // on the user-interface thread. The prompt thread's loop becomes one step per
 // timer tick (see Thread); a yield lets the event loop run what is pending, so a
 // long loop keeps the windows painted and the prompt stepping. User input waits
-// until the loop is done, as it did while a loop held the user-interface thread.
+// until the loop is done, as it did while a loop held the user-interface thread;
+// only the key state learns of the keys at once, so a loop can poll a key.
 //
 // A prompt frame must never begin while another is being drawn: the frame
 // composer holds a FrameGuard while it draws. Inside a frame yields do nothing

@@ -89,18 +89,9 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        int code = MacKey::None;
-        if (m_x11Display && key->nativeScanCode() != 0)
-            code = MacKey::fromX11(int(key->nativeScanCode()));
-        if (code == MacKey::None)
-            code = MacKey::fromQtKey(key->key(), key->modifiers());
-        // An auto-repeat release is followed by a press at once: the key stays down.
-        if (event->type() == QEvent::KeyPress || !key->isAutoRepeat())
-            noteKeyEvent(code, event->type() == QEvent::KeyPress, key->modifiers());
+    case QEvent::KeyRelease:
+        noteKeyEvent(*static_cast<QKeyEvent *>(event));
         break;
-    }
     case QEvent::ApplicationStateChange:
         // Releases made while another application has the keyboard never arrive.
         if (QGuiApplication::applicationState() != Qt::ApplicationActive)
@@ -112,7 +103,19 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void KeyState::noteKeyEvent(int macCode, bool down, Qt::KeyboardModifiers modifiers)
+void KeyState::noteKeyEvent(const QKeyEvent &key)
+{
+    int code = MacKey::None;
+    if (m_x11Display && key.nativeScanCode() != 0)
+        code = MacKey::fromX11(int(key.nativeScanCode()));
+    if (code == MacKey::None)
+        code = MacKey::fromQtKey(key.key(), key.modifiers());
+    // An auto-repeat release is followed by a press at once: the key stays down.
+    if (key.type() == QEvent::KeyPress || !key.isAutoRepeat())
+        noteKey(code, key.type() == QEvent::KeyPress, key.modifiers());
+}
+
+void KeyState::noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers)
 {
     if (macCode >= 0 && macCode < MacKey::Count)
         m_seen.set(macCode, down);

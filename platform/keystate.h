@@ -7,6 +7,8 @@
 
 #include "platform/keycodes.h"
 
+class QKeyEvent;
+
 // Which physical keys are held down at this moment, by Mac virtual key code:
 // the key dispatch of the prompt, the key capture and the editor's shortcuts ask
 // this instead of looking at the event's key. On X11 the X server's keymap
@@ -26,13 +28,16 @@ public:
     bool isCommandDown() const;
     // Forgets the keys seen down (used when the application loses the keyboard).
     void clearSeen();
+    // Counts a key press or release that reaches the application; input held
+    // back from the widgets while a long loop yields is shown here first.
+    void noteKeyEvent(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit KeyState(QObject *parent);
-    void noteKeyEvent(int macCode, bool down, Qt::KeyboardModifiers modifiers);
+    void noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers);
 
     std::bitset<MacKey::Count> m_seen;
     void *m_x11Display = nullptr; // Display *, when the platform is X11

@@ -43,6 +43,9 @@ void GotoStart(bool stop);
 void GotoEnd(bool stop);
 // Places the speed knob Prompt_Speed_Slider for the speed.
 void SetSliderSpeedVal(double speed);
+// The topmost slide that reaches into the prompt window: CV_CurrSlide once the
+// steps have brought the position back into its band (-1 without slides).
+qint32 topSlideInWindow();
 // One turn of the prompt thread's loop: false when the run flag is off (the loop ends).
 bool PromptThreadStep();
 

@@ -4,6 +4,7 @@
 #include "core/xmlpreferences.h"
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
+#include "platform/canvas.h"
 #include "platform/keystate.h"
 #include "platform/styledtextfield.h"
 #include "prompt/promptfunctions.h"
@@ -134,8 +135,11 @@ void runAction(PromptAction action)
 
 void returnToEditor()
 {
+    // The slide at the top of the window, also right after a jump; ShowEdit
+    // drops the slides, so it is taken first.
+    const qint32 top = FUNCTIONS::topSlideInWindow();
     FUNCTIONS::ShowEdit();
-    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(CV_CurrSlide);
+    RE3_Edit::instance().Prompt_Edit()->setFirstVisibleLine(top);
 }
 
 } // namespace PromptInput
@@ -185,8 +189,11 @@ void PromptMouseMove(qint32 x, qint32 y)
         // At rest no frame follows, so the guide lines are wiped by a full repaint.
         if (CV_Scrolling)
             UpdatePromptScreen();
-        else
-            RE3_Prompt::instance().update();
+        else {
+            RE3_Prompt &prompt = RE3_Prompt::instance();
+            prompt.CV_Canvas()->refresh();
+            prompt.update();
+        }
     }
 }
 

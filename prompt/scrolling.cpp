@@ -135,6 +135,24 @@ void PauseScript()
     SetSliderSpeedVal(CV_JumpY);
 }
 
+qint32 topSlideInWindow()
+{
+    // Where the steps' band rules settle the position, all at once: a jump
+    // leaves CV_CurrY far outside the band, and each step mends one slide.
+    const double pitch = CV_ActualSlideHeight;
+    double y = CV_CurrY;
+    qint32 slide = CV_CurrSlide;
+    while (y < -pitch && slide < CV_NumSlides - 1) {
+        y += pitch;
+        ++slide;
+    }
+    while (y > 0 && slide > 0) {
+        y -= pitch;
+        --slide;
+    }
+    return slide;
+}
+
 void ScrollBy(double delta)
 {
     // The test is on the speed, not the step: the step below still moves by delta.

@@ -2,7 +2,7 @@
 # Installs what building, running and testing Corvel needs (Debian 12, as root).
 # Does nothing when every package is already there.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
           libpugixml-dev libx11-dev libxrandr-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation2 fonts-dejavu-core xvfb xauth xdotool imagemagick)
 missing=()

@@ -152,10 +152,8 @@ TEST_F(SwitchingTest, EditingShowsOnlyTheEditor)
         EXPECT_FALSE(RE3_Prompt::instance().isVisible());
         EXPECT_FALSE(RE3_Prompt2::instance().isVisible());
         EXPECT_EQ(edit.backColor(), std::optional<Color>(Color(0x203040)));
-        if (TestWindows::slidesAreBuilt()) {
-            EXPECT_EQ(CV_NumSlides, 0);
-            EXPECT_EQ(CV_NumSlides2, 0);
-        }
+        EXPECT_EQ(CV_NumSlides, 0);
+        EXPECT_EQ(CV_NumSlides2, 0);
         RE3_Wait_Screen &wait = RE3_Wait_Screen::instance();
         EXPECT_EQ(wait.isVisible(), dual);
         if (dual) {
@@ -193,8 +191,6 @@ TEST_F(SwitchingTest, AutomaticResolutionSwitchesToThePromptModeAndBack)
     EXPECT_EQ(display->currentMode(), promptMode);
     EXPECT_TRUE(kit->displays[1]->switches.empty());
 
-    if (!TestWindows::libraryIsBuilt())
-        GTEST_SKIP() << "the unsaved-changes question is not built in this tree yet";
     CV_EditFieldDirty = false;
     FUNCTIONS::EditFunctionQuit();
     EXPECT_EQ(display->switches, (std::vector<DisplayMode> {promptMode, promptMode, original}));
@@ -255,8 +251,6 @@ TEST_F(SwitchingTest, CancelledQuestionLeavesTheEditorAsItWas)
 
 TEST_F(SwitchingTest, QuitRemembersTheRectangleAndClosesTheEditor)
 {
-    if (!TestWindows::libraryIsBuilt())
-        GTEST_SKIP() << "the unsaved-changes question is not built in this tree yet";
     // Windowed: the editor's own rectangle.
     rememberRect({20, 50, 750, 400});
     FUNCTIONS::ShowEdit();

@@ -2,6 +2,7 @@
 // event hooks driven by real mouse and wheel events.
 #include "platform/canvas.h"
 
+#include "../support/eventcounter.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -104,21 +107,54 @@ TEST_F(CanvasTest, PaintHookDrawsIntoTheSurfaceBeforeItIsShown)
     EXPECT_EQ(canvas->surface().pixel(5, 40), qRgb(255, 0, 0)) << "and it stays on the surface";
 }
 
-TEST_F(CanvasTest, ManyDrawingsAskForOneRepaint)
+TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
 {
-    int paints = 0;
+    int handlerRuns = 0;
     canvas->onPaint = [&](Graphics &) {
-        ++paints;
+        ++handlerRuns;
     };
     QTest::qWait(20);
-    paints = 0;
+    handlerRuns = 0;
+    const EventCounter paints(QEvent::Paint, {canvas});
     for (int i = 0; i < 200; ++i)
         canvas->graphics().fillRect(i % 100, 0, 1, 1);
     QTest::qWait(50);
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints.total(), 1);
+    EXPECT_EQ(handlerRuns, 0) << "drawing is shown as it is, not drawn again";
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
     QTest::qWait(50);
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints.total(), 1);
+}
+
+// The handler runs for what the window system asks and for refresh(), also
+// when drawing has asked for a repaint as well.
+TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
+{
+    int handlerRuns = 0;
+    canvas->onPaint = [&](Graphics &g) {
+        ++handlerRuns;
+        g.setForeColor(kBlue);
+        g.fillRect(0, 0, g.width(), g.height());
+    };
+    QTest::qWait(20);
+    const auto afterDrawing = [&](const std::function<void()> &cause) {
+        handlerRuns = 0;
+        canvas->graphics().setForeColor(kRed);
+        canvas->graphics().fillRect(0, 0, 10, 10);
+        cause();
+        QTest::qWait(30);
+        return handlerRuns;
+    };
+    EXPECT_EQ(afterDrawing([] {}), 0);
+    EXPECT_EQ(afterDrawing([&] { canvas->refresh(); }), 1);
+    EXPECT_EQ(canvas->surface().pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_GE(afterDrawing([&] { canvas->resize(90, 70); }), 1);
+    EXPECT_GE(afterDrawing([&] {
+        parent.hide();
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }),
+        1);
 }
 
 TEST_F(CanvasTest, BackdropShowsWhereNothingWasDrawn)

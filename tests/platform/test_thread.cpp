@@ -1,17 +1,28 @@
 // The cooperative thread, yield, sleep and semaphore: everything runs on the
 // user-interface thread, steps one per tick of the current delay, and no frame
 // ever begins inside another.
+#include "../support/windowsysteminput.h"
 #include "platform/cooperative.h"
+#include "platform/keycodes.h"
+#include "platform/keystate.h"
 #include "platform/semaphore.h"
 #include "platform/thread.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 TEST(Thread, StepsRunOnTheUserInterfaceThreadUntilTheStepEndsTheLoop)
 {
@@ -116,6 +127,83 @@ TEST(Cooperative, YieldInsideALongLoopLetsTimersAndStepsRun)
         yieldToOthers();
     EXPECT_TRUE(fired);
     EXPECT_EQ(steps, 3);
+}
+
+// A window that records the input reaching it. A wheel turned over its
+// child, which takes no wheel, goes on to the window as from the window system.
+class InputLog : public QWidget
+{
+public:
+    InputLog()
+    {
+        resize(200, 100);
+        (new QWidget(this))->setGeometry(100, 0, 100, 100);
+    }
+    QStringList events;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { events << u"key %1"_s.arg(event->key()); }
+    void keyReleaseEvent(QKeyEvent *event) override { events << u"key up %1"_s.arg(event->key()); }
+    void mousePressEvent(QMouseEvent *) override { events << u"press"_s; }
+    void mouseReleaseEvent(QMouseEvent *) override { events << u"release"_s; }
+    void wheelEvent(QWheelEvent *) override { events << u"wheel"_s; }
+};
+
+// Input from the window system while a long loop yields: the key state sees
+// a key at once, on every platform; the window gets the input, in its order,
+// only once the loop is done.
+TEST(Cooperative, InputDuringALoopWaitsButTheKeyStateSeesKeysAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(InputLog &)> queue;
+        bool escapeSeen;
+        QStringList delivered;
+    };
+    const QString escape = u"key %1"_s.arg(int(Qt::Key_Escape));
+    const QString space = u"key %1"_s.arg(int(Qt::Key_Space));
+    const QString spaceUp = u"key up %1"_s.arg(int(Qt::Key_Space));
+    const Case cases[] = {
+        {"escape", [](InputLog &w) { WindowSystemInput::queueKey(&w, QEvent::KeyPress, Qt::Key_Escape); },
+            true, {escape}},
+        {"a click and a tap",
+            [](InputLog &w) {
+                WindowSystemInput::queueClick(&w, {20, 20});
+                WindowSystemInput::queueKey(&w, QEvent::KeyPress, Qt::Key_Space);
+                WindowSystemInput::queueKey(&w, QEvent::KeyRelease, Qt::Key_Space);
+            },
+            false, {u"press"_s, u"release"_s, space, spaceUp}},
+        {"a wheel turn over the child",
+            [](InputLog &w) {
+                WindowSystemInput::queueWheel(&w, {150, 50});
+            },
+            false, {u"wheel"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyState::instance()->clearSeen();
+        InputLog window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        c.queue(window);
+
+        bool escapeSeen = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 50) {
+            yieldToOthers();
+            escapeSeen = escapeSeen || Keyboard::isKeyDown(MacKey::Escape);
+        }
+        EXPECT_EQ(escapeSeen, c.escapeSeen);
+        EXPECT_TRUE(window.events.isEmpty()) << "nothing reaches the window during the loop";
+
+        QTest::qWait(20);
+        EXPECT_EQ(window.events, c.delivered);
+        QTest::keyRelease(&window, Qt::Key_Escape);
+    }
+    KeyState::instance()->clearSeen();
 }
 
 TEST(Cooperative, NoFrameBeginsInsideAFrame)

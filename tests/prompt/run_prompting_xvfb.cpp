@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -301,11 +302,14 @@ void promptScenario()
     typeKey(u"Left"_s);
     EXPECT_EQ(FUNCTIONS::CurrLine(), cueLines[2]);
 
-    // Escape at rest returns to the editor, which shows the script from the current slide on.
+    // Escape at rest returns to the editor, which shows the script from the
+    // slide at the top of the prompt window on: the one whose lower edge lies
+    // below the window's top, with the cue line on the reading line.
+    const int onTop = cueLines[2] - int(std::ceil(double(CV_PromptPoint) / CV_ActualSlideHeight));
+    ASSERT_GT(onTop, 0);
     typeKey(u"Escape"_s);
     EXPECT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible(); }));
-    EXPECT_GT(CV_CurrSlide, 0);
-    EXPECT_EQ(edit->firstVisibleLine(), CV_CurrSlide);
+    EXPECT_EQ(edit->firstVisibleLine(), onTop);
 }
 
 TEST_F(PromptingUnderXvfb, KeysAndWheelDriveARunningPrompt)

@@ -3,6 +3,7 @@
 
 #include "promptcanvas.h"
 
+#include "../support/eventcounter.h"
 #include "core/vars.h"
 #include "platform/bevelbutton.h"
 #include "platform/cooperative.h"
@@ -10,9 +11,11 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace PromptCanvas;
@@ -240,3 +243,94 @@ TEST_F(FrameLayersTest, CountsAheadOfTheLists)
 }
 
 } // namespace
+
+// Both prompt windows on screen, with the event loop running: how often each
+// canvas paints, and how often a paint composes a frame of its own.
+class FramesOnScreenTest : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        useSlides(30, 786, 40);
+        CV_JumpIncrement = 1.0;
+        for (Canvas *canvas : canvases()) {
+            canvas->installEventFilter(&m_paints);
+            m_handlers.push_back(canvas->onPaint);
+            canvas->onPaint = [this, handler = canvas->onPaint](Graphics &g) {
+                ++handlerRuns;
+                handler(g);
+            };
+        }
+    }
+
+    void TearDown() override
+    {
+        prompt->hide();
+        prompt2->hide();
+        const std::vector<Canvas *> both = canvases();
+        for (std::size_t i = 0; i < both.size(); ++i) {
+            both[i]->removeEventFilter(&m_paints);
+            both[i]->onPaint = m_handlers[i];
+        }
+    }
+
+    void showScreens(bool dual)
+    {
+        CV_DualScreen = dual;
+        prompt->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+        if (dual) {
+            prompt2->setBounds(1024, 0, 800, 600);
+            prompt2->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt2));
+        }
+        QTest::qWait(50);
+    }
+
+    std::vector<Canvas *> canvases() const { return {prompt->CV_Canvas(), prompt2->CV_Canvas2()}; }
+
+    void resetCounts()
+    {
+        handlerRuns = 0;
+        m_paints.reset();
+    }
+    int paints(Canvas *canvas) const { return m_paints.count(canvas); }
+
+    int handlerRuns = 0;
+
+private:
+    EventCounter m_paints {QEvent::Paint, {}};
+    std::vector<std::function<void(Graphics &)>> m_handlers;
+};
+
+// At rest nothing paints; a step of the prompt thread draws one frame, which
+// each visible canvas then shows once, without composing another.
+TEST_F(FramesOnScreenTest, AStepComposesOneFrameAndRestIsQuiet)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "two screens" : "one screen");
+        CV_CurrSlide = 0;
+        CV_CurrY = 100.0;
+        showScreens(dual);
+        resetCounts();
+        QTest::qWait(200);
+        EXPECT_EQ(handlerRuns, 0);
+        for (Canvas *canvas : canvases())
+            EXPECT_EQ(paints(canvas), 0) << canvas->objectName().toStdString();
+
+        CV_JumpY = -3.0;
+        CV_Scrolling = true;
+        ASSERT_TRUE(FUNCTIONS::PromptThreadStep());
+        CV_Scrolling = false;
+        QTest::qWait(100);
+        EXPECT_EQ(handlerRuns, 0) << "the step's frame is the only one";
+        EXPECT_GE(paints(prompt->CV_Canvas()), 1);
+        EXPECT_EQ(paints(prompt2->CV_Canvas2()) > 0, dual);
+        EXPECT_EQ(pixel(screen1(), 10, 97), Color(List1));
+        EXPECT_EQ(pixel(screen1(), 10, 96), Background);
+        if (dual) {
+            EXPECT_EQ(pixel(screen2(), 10, 97), Color(List2));
+        }
+    }
+}

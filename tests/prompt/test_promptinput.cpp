@@ -3,11 +3,13 @@
 // highlight, and the custom reading line stored in the settings at once.
 #include "prompt/promptinput.h"
 
+#include "../support/eventcounter.h"
 #include "../support/fakedialogs.h"
 #include "core/controls.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
 #include "editor/re3_edit.h"
+#include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -443,22 +446,6 @@ TEST_F(PromptInputTest, ReadingLineFailsToStoreWithoutTheSettingsButIsSet)
     EXPECT_FALSE(dialogs->messages.isEmpty()) << "the settings store reports it";
 }
 
-// Counts paint events of one widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(PromptInputTest, StripHighlightFollowsTheMouse)
 {
     CV_DualScreen = false;
@@ -470,21 +457,21 @@ TEST_F(PromptInputTest, StripHighlightFollowsTheMouse)
 
     // Leaving the strip at rest repaints the whole window, which wipes what was drawn.
     QCoreApplication::processEvents();
-    PaintCounter windowPaints(prompt);
+    EventCounter windowPaints(QEvent::Paint, {prompt});
     canvas->graphics().setForeColor(Color(0xFF0000));
     canvas->graphics().fillRect(0, 0, 1024, 768);
     moveTo({500, 300});
     EXPECT_FALSE(CV_Highlight_Pointer_Area);
     EXPECT_EQ(CV_CurrMouseY, 300);
     QCoreApplication::processEvents();
-    EXPECT_GT(windowPaints.count, 0);
+    EXPECT_GT(windowPaints.total(), 0);
     EXPECT_EQ(QColor(canvas->surface().pixel(512, 200)), CV_BGColor.toQColor());
 
     // Moving on outside the strip does nothing.
-    windowPaints.count = 0;
+    windowPaints.reset();
     moveTo({600, 300});
     QCoreApplication::processEvents();
-    EXPECT_EQ(windowPaints.count, 0);
+    EXPECT_EQ(windowPaints.total(), 0);
 
     // While scrolling leaving redraws the frame at once, straight onto the canvas.
     moveTo({5, 100});
@@ -512,11 +499,7 @@ protected:
         CV_Spacing = 1.0;
         CV_ActualSlideHeight = 100;
         CV_FormerJumpY = -1;
-        CV_Prompt_Slides.clear();
-        for (int i = 0; i < SlideCount; ++i)
-            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
-        CV_NumSlides = SlideCount;
-        CV_NumSlides2 = SlideCount;
+        useSlides();
         QStringList lines;
         for (int i = 0; i < SlideCount; ++i)
             lines << (i == 10 || i == 30 ? u"Cue *"_s : u"Line"_s);
@@ -530,6 +513,16 @@ protected:
         FUNCTIONS::StopScrolling();
         CV_Prompt_Slides.clear();
         PromptInputTest::TearDown();
+    }
+
+    // The slides, as a render leaves them (a return to the editor drops them).
+    static void useSlides()
+    {
+        CV_Prompt_Slides.clear();
+        for (int i = 0; i < SlideCount; ++i)
+            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
+        CV_NumSlides = SlideCount;
+        CV_NumSlides2 = SlideCount;
     }
 
     // At rest with `line` on the reading line, or scrolling at `speed` from there.
@@ -636,17 +629,64 @@ TEST_F(PromptEffectsTest, MouseInputsByDefault)
     EXPECT_EQ(CV_JumpY, 0.0);
 }
 
-TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheCurrentSlide)
+TEST_F(PromptEffectsTest, SecondExitReturnsToTheEditorAtTheSlideOnTop)
 {
+    // Line 20 on the reading line at 384: slide 16 reaches into the window from above.
     standAt(20, -3);
-    const int slide = CV_CurrSlide;
     EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
     EXPECT_FALSE(CV_Scrolling);
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_TRUE(RE3_Edit::instance().isVisible());
-    EXPECT_EQ(editor->firstVisibleLine(), slide);
+    EXPECT_EQ(editor->firstVisibleLine(), 16);
+}
+
+// A jump leaves the scroll position outside its band (the steps bring it back
+// one slide at a time); the exits still start the editor with the slide at the
+// top of the window.
+TEST_F(PromptEffectsTest, ExitsAfterAJumpShowTheSlideAtTheTopOfTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        int line;
+        std::optional<Qt::Key> move;
+        bool exitButton;
+        int top;
+    };
+    const Case cases[] = {
+        {"at the start", 0, std::nullopt, false, 0},
+        {"next cue point, exit key", 0, Qt::Key_Right, false, 6},
+        {"next cue point, exit button", 0, Qt::Key_Right, true, 6},
+        {"previous cue point, exit button", 40, Qt::Key_Left, true, 26},
+        {"next line after a jump", 20, Qt::Key_BracketRight, false, 17},
+        {"end", 20, Qt::Key_End, true, SlideCount - 5},
+    };
+    // Room below the slides' lines, so the editor can show each of them on top.
+    QStringList lines;
+    for (int i = 0; i < SlideCount + 100; ++i)
+        lines << (i == 10 || i == 30 ? u"Cue *"_s : u"Line"_s);
+    editor->setText(lines.join(u'\n'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->show();
+        useSlides();
+        editor->setFirstVisibleLine(0);
+        standAt(c.line);
+        if (c.move)
+            pressOnPrompt(*c.move);
+        ASSERT_FALSE(CV_Scrolling);
+        if (c.exitButton) {
+            BevelButton *exit = prompt->Prompt_Exit_Btn();
+            ASSERT_TRUE(exit->isVisible());
+            QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+        } else {
+            EXPECT_TRUE(pressOnPrompt(Qt::Key_Escape));
+        }
+        EXPECT_FALSE(prompt->isVisible());
+        EXPECT_EQ(editor->firstVisibleLine(), c.top);
+    }
 }
 
 } // namespace

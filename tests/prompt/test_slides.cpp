@@ -2,6 +2,8 @@
 // geometry and pixels, mirroring on one and two screens, the counts, the
 // Escape abort, and the in-place picture mirror.
 
+#include "../support/eventcounter.h"
+#include "../support/windowsysteminput.h"
 #include "core/conversions.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
@@ -451,6 +453,29 @@ TEST_F(SlidesTest, EscapeDuringTheRenderDropsThePartlyBuiltSlides)
     EXPECT_EQ(CV_NumSlides2, 0);
     EXPECT_EQ(CV_Prompt_Slides, old);
     EXPECT_FALSE(anOldSlide.expired());
+}
+
+// Escape pressed while the render runs, from the window system's queue as on
+// a platform whose keyboard state cannot be asked (Wayland, offscreen): the
+// render sees it and stops; the editor gets the key once the render is over.
+TEST_F(SlidesTest, EscapeFromTheWindowSystemAbortsTheRender)
+{
+    field->setText(numberedLines(200));
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    field->setFocus();
+    const EventCounter presses(QEvent::KeyPress, {field});
+    WindowSystemInput::queueKey(editor, QEvent::KeyPress, Qt::Key_Escape);
+
+    EXPECT_FALSE(FUNCTIONS::RenderSlides());
+    EXPECT_EQ(CV_NumSlides, 0);
+    EXPECT_EQ(presses.total(), 0) << "no key reaches the editor while the render runs";
+    QTest::qWait(20);
+    EXPECT_EQ(presses.total(), 1);
+    WindowSystemInput::queueKey(editor, QEvent::KeyRelease, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(FUNCTIONS::RenderSlides());
 }
 
 TEST_F(SlidesTest, AFieldTooNarrowForSlidesDoesNotCrash)

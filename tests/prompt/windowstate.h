@@ -57,29 +57,6 @@ inline void reset()
     }
 }
 
-// True once the slide renderer is in this tree (its mirror turns a picture);
-// tests that need a completed render wait for it.
-inline bool slidesAreBuilt()
-{
-    QImage halves(2, 1, QImage::Format_RGB32);
-    halves.setPixel(0, 0, qRgb(255, 0, 0));
-    halves.setPixel(1, 0, qRgb(0, 0, 255));
-    const auto probe = std::make_shared<Picture>(halves);
-    FUNCTIONS::MirrorPic(probe, true, false);
-    return probe->pixel(0, 0) == Color(0x0000FF);
-}
-
-// True once the script library is in this tree: with nothing unsaved its
-// unsaved-changes question lets the caller go on.
-inline bool libraryIsBuilt()
-{
-    const bool dirty = VARS::CV_EditFieldDirty;
-    VARS::CV_EditFieldDirty = false;
-    const bool goesOn = FUNCTIONS::CheckForSave();
-    VARS::CV_EditFieldDirty = dirty;
-    return goesOn;
-}
-
 // Lets queued activations and paints happen.
 inline void settle()
 {
