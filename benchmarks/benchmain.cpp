@@ -1,5 +1,6 @@
 // One main for every benchmark program: a QApplication on the offscreen
-// platform, since pictures, fonts and text layout need one.
+// platform, since pictures, fonts and text layout need one, with one screen
+// of 1920 x 1080, the size the editor's figures are for.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -7,7 +8,7 @@
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" CORVEL_BENCH_SCREENS));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

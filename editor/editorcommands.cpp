@@ -5,6 +5,8 @@
 #include "core/vars.h"
 #include "platform/styledtextfield.h"
 
+#include <QTextCursor>
+
 namespace FUNCTIONS {
 
 void CorrectTextFormatting()
@@ -19,8 +21,12 @@ void CorrectTextFormatting()
         field->setSelectionStart(0);
         field->setSelectionLength(field->textLength());
         // Only name and size: colours, styles and alignment stay as the text has them.
+        // One edit for both, so a long script is laid out again once, not twice.
+        QTextCursor edit(field->document());
+        edit.beginEditBlock();
         field->setSelectionFontSize(VARS::CV_FontSize);
         field->setSelectionFontName(VARS::CV_FontName);
+        edit.endEditBlock();
         field->setSelectionStart(start);
         field->setSelectionLength(length);
         field->setFirstVisibleLine(firstLine);

@@ -107,6 +107,7 @@ QString StyledTextField::text() const
 
 void StyledTextField::setText(const QString &text)
 {
+    followWidth();
     document()->setUndoRedoEnabled(false);
     setPlainText(text);
     // setPlainText gives the new text the caret's old style; a new text takes
@@ -139,6 +140,8 @@ void StyledTextField::setSelection(int start, int length)
     const int end = textLength();
     start = std::clamp(start, 0, end);
     length = std::clamp(length, 0, end - start);
+    // Moving the cursor lays the text out up to its old and new places.
+    followWidth();
     QTextCursor cursor = textCursor();
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
@@ -169,6 +172,7 @@ QString StyledTextField::selectedText() const
 
 void StyledTextField::replaceSelection(const QString &text)
 {
+    followWidth();
     QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);
@@ -210,6 +214,7 @@ bool StyledTextField::everySelected(const std::function<bool(const QFont &)> &te
 
 void StyledTextField::changeSelectionFormat(const std::function<void(QTextCharFormat &)> &change)
 {
+    followWidth();
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         // A caret changes the typing style.
@@ -323,6 +328,7 @@ int StyledTextField::selectionAlignment() const
 void StyledTextField::setSelectionAlignment(int code)
 {
     static constexpr Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    followWidth();
     QTextCursor edit(document());
     edit.beginEditBlock();
     for (const QTextBlock &block : blocksOf(*document(), selectionStart(), selectionLength())) {
@@ -339,6 +345,9 @@ void StyledTextField::setSelectionAlignment(int code)
 
 void StyledTextField::setFieldFont(const std::function<void(QFont &)> &change)
 {
+    // A new style lays the whole text out again, and text loaded into the
+    // document next is laid out at the width set here.
+    followWidth();
     QFont font = document()->defaultFont();
     change(font);
     setFont(font);
@@ -426,6 +435,7 @@ int StyledTextField::documentMargin() const
 
 void StyledTextField::setDocumentMargin(int pixels)
 {
+    followWidth();
     document()->setDocumentMargin(std::max(0, pixels));
 }
 
@@ -434,12 +444,20 @@ int StyledTextField::layoutWidth() const
     return std::max(1, width() - TextWidthInset);
 }
 
-void StyledTextField::syncLayout() const
+void StyledTextField::followWidth() const
 {
-    // A hidden field gets its resize event only when shown; its geometry is
-    // already right, so the wrap width follows it here.
+    // A hidden field gets its resize event only when shown, so its width can
+    // change unseen (a control starts 100 pixels wide). Text laid out at such
+    // a stale width breaks into dozens of lines per paragraph, and Qt's layout
+    // stalls once a text is some 8 million pixels tall: 1,500 lines of a script
+    // at 100 pixels. So every entry that lays text out follows the width first.
     if (lineWrapColumnOrWidth() != layoutWidth())
         const_cast<StyledTextField *>(this)->setLineWrapColumnOrWidth(layoutWidth());
+}
+
+void StyledTextField::syncLayout() const
+{
+    followWidth();
     TextLines::ensureLaidOut(*document());
 }
 

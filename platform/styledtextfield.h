@@ -15,7 +15,8 @@ class QTextCharFormat;
 // Lines are the laid-out (wrapped) lines, not paragraphs. The field wraps its
 // text at its width less TextWidthInset, the width at which the slide renderer
 // lays the same text out with a BlockPrinter, so line i of the field is block i
-// of the printer. Positions count characters; a paragraph end is one character.
+// of the printer; a hidden field too wraps at its present width. Positions
+// count characters; a paragraph end is one character.
 class StyledTextField : public QTextEdit
 {
     Q_OBJECT
@@ -118,6 +119,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void followWidth() const;
     void syncLayout() const;
     void noteTextChange();
     void noteSelectionChange();

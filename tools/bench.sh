@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_TESTS=OFF
 cmake --build build-bench
-export QT_QPA_PLATFORM=offscreen
+# Each program runs on the offscreen platform with one 1920 x 1080 screen.
+unset QT_QPA_PLATFORM
 for bench in build-bench/benchmarks/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"

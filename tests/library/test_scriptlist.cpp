@@ -10,10 +10,13 @@
 #include "platform/styledtextfile.h"
 #include "prompt/re3_prompt.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -489,6 +492,50 @@ TEST_F(ScriptList, LoadedScriptOpensAtItsTop)
     QApplication::processEvents();
     EXPECT_EQ(field()->selectionStart(), 0);
     EXPECT_EQ(field()->firstVisibleLine(), 0);
+}
+
+// The Start button's road with a long plain-text script and the default style:
+// the editor is built afresh and stays hidden while the text arrives, yet the
+// text is laid out at the field's own width, and the editor then shows it at
+// its top. (Laid out at a stale width of 86 pixels, these 1,600 lines grew too
+// tall for Qt's layout, and the load never finished.)
+TEST_F(ScriptList, LongScriptLoadsIntoAFreshHiddenEditor)
+{
+    QByteArray text;
+    for (int i = 1; i <= 1600; ++i)
+        text += "Line " + QByteArray::number(i)
+            + " of a long script that wraps now and then across the width.\n";
+    const QString path = file(u"long.txt"_s);
+    writeText(path, text);
+    setRows({path}, 0);
+    CV_FullScreen = true;
+    CV_FontName = u"Arial"_s;
+    CV_FontSize = 100;
+    ASSERT_EQ(RE3_Edit::existing(), nullptr);
+
+    FUNCTIONS::LoadScript();
+    StyledTextField *edit = field();
+    ASSERT_FALSE(RE3_Edit::instance().isVisible());
+    EXPECT_EQ(edit->text(), QString::fromLatin1(text));
+    EXPECT_EQ(edit->selectionStart(), 0);
+    EXPECT_EQ(edit->selectionLength(), 0);
+    EXPECT_EQ(label(), u"long.txt"_s);
+    EXPECT_FALSE(CV_EditFieldDirty);
+    // The first paragraph as the document laid it out, before any of the
+    // field's line queries could put the width right, against those queries.
+    const QTextBlock first = edit->document()->firstBlock();
+    edit->document()->documentLayout()->blockBoundingRect(first);
+    const int laidOutLines = first.layout()->lineCount();
+    EXPECT_EQ(laidOutLines, edit->lineOfPosition(first.length() - 1) + 1);
+
+    FUNCTIONS::ShowEdit();
+    QApplication::processEvents();
+    EXPECT_TRUE(RE3_Edit::instance().isVisible());
+    EXPECT_EQ(edit->text(), QString::fromLatin1(text));
+    EXPECT_EQ(edit->selectionStart(), 0);
+    EXPECT_EQ(edit->firstVisibleLine(), 0);
+    // Shown at the same width, the paragraph keeps its lines.
+    EXPECT_EQ(edit->lineOfPosition(first.length() - 1) + 1, laidOutLines);
 }
 
 TEST_F(ScriptList, CancelledQuestionLoadsNothingButStillRefreshesAndStores)

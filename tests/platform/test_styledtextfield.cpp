@@ -3,6 +3,7 @@
 #include "platform/blockprinter.h"
 #include "platform/styledtextfield.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,9 +29,9 @@ constexpr int Columns = 10;
 
 // A field whose text area holds exactly `columns` characters of the monospace
 // font per line, so where the text must wrap is known in advance.
-std::unique_ptr<StyledTextField> monoField(int columns = Columns, int height = 200)
+std::unique_ptr<StyledTextField> monoField(int columns = Columns, int height = 200, QWidget *parent = nullptr)
 {
-    auto field = std::make_unique<StyledTextField>(QStringLiteral("Prompt_Edit"));
+    auto field = std::make_unique<StyledTextField>(QStringLiteral("Prompt_Edit"), parent);
     field->setFieldFontName(Mono);
     field->setFieldFontSize(MonoSize);
     const qreal advance = QFontMetricsF(field->document()->defaultFont()).horizontalAdvance(u'a');
@@ -166,6 +168,60 @@ TEST(StyledTextField, ResizingRewrapsAndTypingUpdatesLines)
     EXPECT_EQ(field->text(), QStringLiteral("hello world again\nx"));
     EXPECT_EQ(field->lineCount(), 3);
     EXPECT_EQ(field->lineStart(2), field->textLength() - 1);
+}
+
+// A field never shown hears of its size only when shown; the text it lays out
+// meanwhile is still wrapped at its own width, however the text arrives: a
+// narrower stale width turns a long script into a text too tall to lay out.
+TEST(StyledTextField, HiddenFieldLaysTextOutAtItsWidth)
+{
+    const QString text = QStringLiteral("hello world again");
+    struct Case
+    {
+        const char *what;
+        std::function<void(StyledTextField &)> arrive;
+    };
+    const Case cases[] = {
+        {"set_text",
+            [&](StyledTextField &field) {
+                field.setText(text);
+            }},
+        // As a script file is loaded: the field's style first, then the text
+        // straight into the document, laid out as it lands.
+        {"style_then_document",
+            [&](StyledTextField &field) {
+                field.setFieldFontSize(MonoSize);
+                QTextCursor cursor(field.document());
+                cursor.beginEditBlock();
+                cursor.insertText(text);
+                cursor.endEditBlock();
+            }},
+        {"document_then_selection",
+            [&](StyledTextField &field) {
+                field.document()->setPlainText(text);
+                field.setSelectionStart(field.textLength());
+            }},
+        {"selection_style",
+            [&](StyledTextField &field) {
+                field.document()->setPlainText(text);
+                styleRange(field, 0, field.textLength(), MonoSize);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // In a window, as in the editor: a control starts 100 pixels wide,
+        // too narrow for the text on one line.
+        QWidget window;
+        auto field = monoField(3 * Columns, 200, &window);
+        c.arrive(*field);
+        ASSERT_FALSE(field->isVisible());
+        // Asked of the document's own layout: the field's line queries would
+        // put the width right themselves.
+        const QTextBlock block = field->document()->firstBlock();
+        field->document()->documentLayout()->blockBoundingRect(block);
+        EXPECT_EQ(block.layout()->lineCount(), 1);
+        EXPECT_EQ(field->text(), text);
+    }
 }
 
 TEST(StyledTextField, FirstVisibleLineReadAndSet)

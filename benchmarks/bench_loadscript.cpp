@@ -1,0 +1,122 @@
+// The Start button's road with a long plain-text script: the editor built
+// afresh, the script loaded into it (LoadScript) and the editor shown
+// (ShowEdit), full screen with the default style. Timed in the same loop,
+// interleaved with it, the yardstick: Qt taking the same text into a
+// document and laying it out once at the field's width.
+#include "core/vars.h"
+#include "core/xmlpreferences.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
+#include "platform/styledtextfield.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+namespace {
+
+constexpr int kLines = 10000;
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+QString scriptText()
+{
+    QString text;
+    for (int i = 1; i <= kLines; ++i)
+        text += u"Line %1 of a long script that wraps now and then across the width.\n"_s.arg(i);
+    return text;
+}
+
+// The settings of a first run, in a folder of their own.
+void useDefaultSettings(const QTemporaryDir &config)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    XMLPreferences::release();
+    XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+    VARS::initialise();
+    CV_FontName = u"Arial"_s;
+    CV_FontSize = 100;
+    CV_FontColor = Color::RGB(255, 255, 255);
+    CV_BGColor = Color::RGB(0, 0, 255);
+    CV_Margin = 0;
+    CV_Spacing = 1.0;
+    CV_FullScreen = true;
+    CV_DualScreen = false;
+    CV_AutoResolution = false;
+}
+
+// What the Start button does once the screens are assigned.
+void startButton()
+{
+    RE3_Edit::instance().close();
+    FUNCTIONS::LoadScript();
+    FUNCTIONS::ShowEdit();
+    QApplication::processEvents();
+}
+
+void BM_LoadAndShowLongScript(benchmark::State &state)
+{
+    QTemporaryDir config;
+    QTemporaryDir files;
+    useDefaultSettings(config);
+    const QString text = scriptText();
+    const QString path = files.filePath(u"long.txt"_s);
+    {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text.toUtf8());
+    }
+    FUNCTIONS::AddScript(path, false);
+    // One untimed run, which also gives the field's width for the yardstick.
+    startButton();
+    StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
+    const int width = field->layoutWidth();
+    if (field->textLength() < text.size() - 1)
+        state.SkipWithError("the script did not load");
+    QFont font(CV_FontName);
+    font.setPixelSize(CV_FontSize);
+
+    Seconds road {};
+    Seconds yardstick {};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            QTextDocument document;
+            document.setDefaultFont(font);
+            document.setTextWidth(width);
+            document.setPlainText(text);
+            benchmark::DoNotOptimize(document.size());
+        }
+        const auto middle = Clock::now();
+        startButton();
+        const auto end = Clock::now();
+        yardstick += middle - start;
+        road += end - middle;
+        state.SetIterationTime(Seconds(end - middle).count());
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    field = RE3_Edit::instance().Prompt_Edit();
+    state.counters["lines"] = field->lineCount();
+    state.counters["field_width"] = field->width();
+    state.counters["yardstick_ms"] = 1000 * yardstick.count() / n;
+    state.counters["road_over_yardstick"] = road.count() / std::max(yardstick.count(), 1e-9);
+    std::printf("start road %.0f ms, Qt setPlainText and layout %.0f ms\n", 1000 * road.count() / n,
+        1000 * yardstick.count() / n);
+    RE3_Edit::instance().close();
+    QApplication::processEvents();
+    XMLPreferences::release();
+}
+BENCHMARK(BM_LoadAndShowLongScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
