@@ -1,9 +1,9 @@
 #include "core/xmlpreferences.h"
 
 #include "platform/dialogs.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace XMLPreferences {
 
@@ -41,17 +41,8 @@ bool keepUnreadableCopy()
         return true;
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile copy(path + QStringLiteral(".unreadable"));
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[65536];
-    for (qint64 n; (n = source.read(buffer, sizeof buffer)) != 0;) {
-        if (n < 0 || copy.write(buffer, n) != n) {
-            copy.cancelWriting();
-            return false;
-        }
-    }
-    return copy.commit();
+    const QByteArray bytes = source.readAll();
+    return source.error() == QFileDevice::NoError && saveFileWhole(path + QStringLiteral(".unreadable"), bytes);
 }
 
 // The stored value under `key` when the store is bound and the kinds agree, else nothing.
