@@ -1,5 +1,6 @@
 #include "panel/re3_ui.h"
 
+#include "core/backgroundbutton.h"
 #include "core/picturebutton.h"
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
@@ -23,26 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A button with a background picture the size of the button and a centred caption.
-BevelButton *backgroundButton(
-    QWidget *parent, const QString &name, const QRect &rect, const QString &caption, const QString &helpTag)
-{
-    auto *button = new BevelButton(parent);
-    button->setObjectName(name);
-    setWindowRect(button, rect);
-    button->setIconPicture(rect.width() >= 150 ? ButtonBG_Large()
-            : rect.width() >= 100              ? ButtonBG_Medium()
-                                               : ButtonBG_Small());
-    button->setCaption(caption);
-    button->setFont(designFont(u"System"_s, 12, true));
-    button->setAcceptFocus(false);
-    button->setToolTip(helpTag);
-    button->onOpen = [button] {
-        setMouseCursor(button, MouseCursor::FingerPointer);
-    };
-    return button;
-}
 
 StaticText *label(
     QWidget *parent, const QString &name, const QRect &rect, const QString &text, bool bold = true)

@@ -1,14 +1,12 @@
 #include "panel/panelfunctions.h"
 
+#include "core/swatchicon.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
-#include "platform/bevelbutton.h"
 #include "platform/graphics.h"
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -47,13 +45,7 @@ void UpdateFont()
 
     applyPromptFont(RE3_Prompt::instance().graphics());
 
-    BevelButton *swatch = RE3_Edit::instance().button(u"Edit_NoColor_Btn"_s);
-    const int width = swatch->width();
-    const int height = swatch->height();
-    auto icon = std::make_shared<Picture>(width, height, 16);
-    icon->graphics().setForeColor(CV_FontColor);
-    icon->graphics().fillRect(0, 0, width, height);
-    swatch->setIconPicture(icon);
+    setSwatchIcon(RE3_Edit::instance().button(u"Edit_NoColor_Btn"_s), CV_FontColor);
 
     if (CV_BufferGraphics)
         applyPromptFont(*CV_BufferGraphics);

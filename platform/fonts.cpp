@@ -1,0 +1,30 @@
+#include "platform/fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+QStringList families()
+{
+    QStringList names = QFontDatabase::families();
+    // Families the desktop keeps for itself are no choice for the operator.
+    names.removeIf([](const QString &family) { return QFontDatabase::isPrivateFamily(family); });
+    return names;
+}
+
+} // namespace
+
+namespace Fonts {
+
+int count()
+{
+    return int(families().size());
+}
+
+QString name(int index)
+{
+    return families().value(index);
+}
+
+} // namespace Fonts
