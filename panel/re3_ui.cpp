@@ -13,6 +13,8 @@
 #include "platform/controlbase.h"
 #include "platform/cooperative.h"
 #include "platform/cursors.h"
+#include "platform/dialogs.h"
+#include "platform/filereference.h"
 #include "platform/listbox.h"
 #include "platform/pagepanel.h"
 #include "platform/screens.h"
@@ -20,6 +22,7 @@
 #include "prompt/promptfunctions.h"
 
 #include <QHeaderView>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -181,8 +184,11 @@ void RE3_UI::CreateScriptsPage(QWidget *page)
 
 void RE3_UI::CreateHelpPage(QWidget *page)
 {
-    backgroundButton(page, u"UI_Help_UpdatesButton"_s, QRect(427, 365, 150, 20), u"Check for Updates"_s,
-        u"Click here to visit our site and check for updates"_s);
+    BevelButton *updates = backgroundButton(page, u"UI_Help_UpdatesButton"_s, QRect(427, 365, 150, 20),
+        u"Check for Updates"_s, u"Click here to visit our site and check for updates"_s);
+    updates->onAction = [this] {
+        UI_Help_UpdatesButton_Action();
+    };
     label(page, u"UI_Help_Version_Label"_s, QRect(62, 111, 515, 20), u"Version"_s);
     StaticText *about = label(page, u"UI_About_CV"_s, QRect(62, 177, 515, 176),
         u"Corvel is a product of the Corvel project. Corvel and its logo are trademarks of "
@@ -198,8 +204,24 @@ void RE3_UI::CreateHelpPage(QWidget *page)
         false);
     aboutNK->setMultiline(true);
     aboutNK->setVisible(false);
-    backgroundButton(page, u"UI_Help_HelpButton"_s, QRect(477, 97, 100, 20), u"HELP"_s,
+    BevelButton *help = backgroundButton(page, u"UI_Help_HelpButton"_s, QRect(477, 97, 100, 20), u"HELP"_s,
         u"Click here to view the help/manual"_s);
+    help->onAction = [this] {
+        UI_Help_HelpButton_Action();
+    };
+}
+
+void RE3_UI::UI_Help_HelpButton_Action()
+{
+    // Not looked for first: a missing manual, like a failed launch, opens nothing and says nothing.
+    if (const FileReferencePtr manual
+        = FileReference::fromPath(Application::applicationFolder() + u"/Help/index.html"_s))
+        manual->launch();
+}
+
+void RE3_UI::UI_Help_UpdatesButton_Action()
+{
+    Dialogs::instance().openWithDefaultApplication(QUrl(u"https://www.corvel-project.org/downloads/"_s));
 }
 
 ListBox *RE3_UI::UI_Scripts_List() const

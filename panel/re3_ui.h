@@ -50,6 +50,10 @@ private:
     void UI_Scripts_Remove_Btn_Action();
     void UI_Scripts_Clear_Btn_Action();
 
+    // Help page: the manual beside the program, and the downloads page.
+    void UI_Help_HelpButton_Action();
+    void UI_Help_UpdatesButton_Action();
+
     // Opens the selected script in a freshly built editor.
     void UI_Start_Btn_Action();
     void UI_Exit_Btn_Action();
