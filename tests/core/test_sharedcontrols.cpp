@@ -8,6 +8,7 @@
 #include "core/xmlpreferences.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/settingsfolder.h"
 #include "platform/bevelbutton.h"
 #include "platform/window.h"
 
@@ -44,9 +45,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_config.isValid());
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        XMLPreferences::release();
         XMLPreferences::InitPrefFile(PrefName);
         ASSERT_TRUE(XMLPreferences::prefs);
         window = std::make_unique<Window>();
@@ -55,8 +53,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        XMLPreferences::release();
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
         EXPECT_TRUE(m_dialogs->messages.isEmpty()) << m_dialogs->messages.join(u'|').toStdString();
     }
 
@@ -101,8 +97,7 @@ protected:
     FakeDialogs::Installed m_dialogs;
 
 private:
-    QTemporaryDir m_config;
-    QByteArray m_oldConfig;
+    SettingsFolder m_config;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,14 @@ protected:
         XMLPreferences::release();
         XMLPreferences::InitPrefFile(PrefName);
         ASSERT_TRUE(XMLPreferences::prefs);
+    }
+
+    // Shows the control panel, as the operator sees it, and waits until it is on the screen.
+    static void showControlPanel()
+    {
+        RE3_UI &ui = RE3_UI::instance();
+        ui.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ui));
     }
 
     void TearDown() override

@@ -23,9 +23,8 @@ protected:
     void SetUp() override
     {
         ScriptListTest::SetUp();
+        showControlPanel();
         RE3_UI &ui = RE3_UI::instance();
-        ui.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ui));
         // The operator's way there: a click on the Help tab.
         Canvas *tab = ui.control<Canvas>(u"UI_MainTab_Help"_s);
         ASSERT_TRUE(tab);

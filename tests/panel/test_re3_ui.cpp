@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         ScriptListTest::SetUp();
-        RE3_UI &ui = RE3_UI::instance();
-        ui.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ui));
+        showControlPanel();
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 
 #include "../support/eventcounter.h"
 #include "../support/fakedialogs.h"
+#include "../support/settingsfolder.h"
 #include "core/controls.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
@@ -96,9 +97,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_config.isValid());
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        XMLPreferences::release();
         XMLPreferences::InitPrefFile(PrefName);
 
         VARS::initialise();
@@ -129,8 +127,6 @@ protected:
     {
         KeyState::instance()->clearSeen();
         prompt->hide();
-        XMLPreferences::release();
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
 
 public:
@@ -189,8 +185,7 @@ public:
     Canvas *canvas = nullptr;
     StyledTextField *editor = nullptr;
     QWidget m_holder;
-    QTemporaryDir m_config;
-    QByteArray m_oldConfig;
+    SettingsFolder m_config;
 };
 
 TEST_F(PromptInputTest, EachDefaultKeySelectsItsAction)
