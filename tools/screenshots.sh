@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Photographs the program as a person sees it: the control panel, the editor
+# Photographs the program as a person sees it: the control panel and its
+# Styles, Settings and Help pages, the editor
 # with the loaded script, the prompt window at rest and while scrolling, and
 # the editor again after the exit. Builds nothing: give it a built program.
 #
@@ -61,6 +62,12 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
 
     panel=$(window Corvel)
     photo panel
+    # The picture tabs (104 x 36) stand at 216, 320 and 421 on row 35; Scripts at 112.
+    for page in styles:268 settings:372 help:473; do
+        xdotool mousemove --window "$panel" "${page#*:}" 53 click 1
+        photo "panel-${page%%:*}"
+    done
+    xdotool mousemove --window "$panel" 164 53 click 1
     # The Start button lies at 11,22 (88 x 63) in the control panel.
     xdotool mousemove --window "$panel" 55 53 click 1
     editor=$(window "Corvel Editor")
