@@ -50,6 +50,19 @@ private:
     void UI_Scripts_Remove_Btn_Action();
     void UI_Scripts_Clear_Btn_Action();
 
+    // Settings page
+    void CreateSettingsPage(QWidget *page);
+    Canvas *CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag);
+    void DragSliderKnob(Canvas *knob, int X);
+    void UI_Overall_Speed_Slider_Open();
+    bool UI_Overall_Speed_Slider_MouseDown(int X, int Y);
+    void UI_Overall_Speed_Slider_MouseDrag(int X, int Y);
+    void UI_Overall_Speed_Slider_MouseUp(int X, int Y);
+    void UI_Acceleration_Slider_Open();
+    bool UI_Acceleration_Slider_MouseDown(int X, int Y);
+    void UI_Acceleration_Slider_MouseDrag(int X, int Y);
+    void UI_Acceleration_Slider_MouseUp(int X, int Y);
+
     // Help page: the manual beside the program, and the downloads page.
     void UI_Help_HelpButton_Action();
     void UI_Help_UpdatesButton_Action();
