@@ -52,7 +52,15 @@ private:
 
     // Settings page
     void CreateSettingsPage(QWidget *page);
-    Canvas *CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag);
+    struct SliderKnobHandlers
+    {
+        void (RE3_UI::*open)();
+        bool (RE3_UI::*mouseDown)(int X, int Y);
+        void (RE3_UI::*mouseDrag)(int X, int Y);
+        void (RE3_UI::*mouseUp)(int X, int Y);
+    };
+    Canvas *CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag,
+        const SliderKnobHandlers &handlers);
     void DragSliderKnob(Canvas *knob, int X);
     void UI_Overall_Speed_Slider_Open();
     bool UI_Overall_Speed_Slider_MouseDown(int X, int Y);

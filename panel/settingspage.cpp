@@ -113,13 +113,26 @@ void SetSliderAccelerationVal(qint32 q)
 
 } // namespace FUNCTIONS
 
-Canvas *RE3_UI::CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag)
+Canvas *RE3_UI::CreateSliderKnob(
+    QWidget *page, const QString &name, int top, const QString &helpTag, const SliderKnobHandlers &handlers)
 {
     auto *knob = new OpeningCanvas(page);
     knob->setObjectName(name);
     setWindowRect(knob, QRect(150, top, 42, 15));
     knob->setBackdrop(Slider());
     knob->setToolTip(helpTag);
+    knob->onOpen = [this, open = handlers.open] {
+        (this->*open)();
+    };
+    knob->onMouseDown = [this, down = handlers.mouseDown](int X, int Y) {
+        return (this->*down)(X, Y);
+    };
+    knob->onMouseDrag = [this, drag = handlers.mouseDrag](int X, int Y) {
+        (this->*drag)(X, Y);
+    };
+    knob->onMouseUp = [this, up = handlers.mouseUp](int X, int Y) {
+        (this->*up)(X, Y);
+    };
     return knob;
 }
 
@@ -131,49 +144,29 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
     backgroundButton(page, u"UI_Settings_Controls_Btn"_s, QRect(327, 200, 150, 20), u"Configure Controls"_s,
         u"Click here to configure the prompting controls"_s);
 
-    Canvas *speed = CreateSliderKnob(page, u"UI_Overall_Speed_Slider"_s, 142,
-        u"Click and drag this control to adjust the overall speed of the prompter"_s);
-    speed->onOpen = [this] {
-        UI_Overall_Speed_Slider_Open();
-    };
-    speed->onMouseDown = [this](int X, int Y) {
-        return UI_Overall_Speed_Slider_MouseDown(X, Y);
-    };
-    speed->onMouseDrag = [this](int X, int Y) {
-        UI_Overall_Speed_Slider_MouseDrag(X, Y);
-    };
-    speed->onMouseUp = [this](int X, int Y) {
-        UI_Overall_Speed_Slider_MouseUp(X, Y);
-    };
+    CreateSliderKnob(page, u"UI_Overall_Speed_Slider"_s, 142,
+        u"Click and drag this control to adjust the overall speed of the prompter"_s,
+        {&RE3_UI::UI_Overall_Speed_Slider_Open, &RE3_UI::UI_Overall_Speed_Slider_MouseDown,
+            &RE3_UI::UI_Overall_Speed_Slider_MouseDrag, &RE3_UI::UI_Overall_Speed_Slider_MouseUp});
 
     settingsLabel(page, u"UI_Prompt_SpeedFasterLabel"_s, QRect(81, 124, 49, 20), u"Faster"_s, false);
     settingsLabel(page, u"UI_Prompt_SpeedLabel"_s, QRect(101, 116, 143, 20), u"Overall Speed"_s, true,
         Qt::AlignHCenter);
-    settingsLabel(page, u"UI_Prompt_SpeedSlowerLabel"_s, QRect(216, 123, 46, 20), u"Slower"_s, false,
-        Qt::AlignRight);
+    settingsLabel(
+        page, u"UI_Prompt_SpeedSlowerLabel"_s, QRect(216, 123, 46, 20), u"Slower"_s, false, Qt::AlignRight);
 
     Canvas *accelerationTrack = track(page, u"UI_Acceleration_Slider_BG"_s, 171);
     settingsLabel(accelerationTrack, u"UI_Prompt_AccelAbruptLabel"_s, QRect(210, 181, 52, 20), u"Abrupt"_s,
         false, Qt::AlignRight);
 
-    Canvas *acceleration = CreateSliderKnob(page, u"UI_Acceleration_Slider"_s, 201,
-        u"Click and drag this control to adjust the acceleration of the prompter controls"_s);
-    acceleration->onOpen = [this] {
-        UI_Acceleration_Slider_Open();
-    };
-    acceleration->onMouseDown = [this](int X, int Y) {
-        return UI_Acceleration_Slider_MouseDown(X, Y);
-    };
-    acceleration->onMouseDrag = [this](int X, int Y) {
-        UI_Acceleration_Slider_MouseDrag(X, Y);
-    };
-    acceleration->onMouseUp = [this](int X, int Y) {
-        UI_Acceleration_Slider_MouseUp(X, Y);
-    };
+    CreateSliderKnob(page, u"UI_Acceleration_Slider"_s, 201,
+        u"Click and drag this control to adjust the acceleration of the prompter controls"_s,
+        {&RE3_UI::UI_Acceleration_Slider_Open, &RE3_UI::UI_Acceleration_Slider_MouseDown,
+            &RE3_UI::UI_Acceleration_Slider_MouseDrag, &RE3_UI::UI_Acceleration_Slider_MouseUp});
 
     settingsLabel(page, u"UI_Prompt_AccelGradualLabel"_s, QRect(81, 181, 49, 20), u"Gradual"_s, false);
-    settingsLabel(page, u"UI_Prompt_AccelLabel"_s, QRect(101, 171, 143, 20), u"Acceleration"_s, true,
-        Qt::AlignHCenter);
+    settingsLabel(
+        page, u"UI_Prompt_AccelLabel"_s, QRect(101, 171, 143, 20), u"Acceleration"_s, true, Qt::AlignHCenter);
 
     // The option boxes, each with its caption laid over its right part.
     struct Option

@@ -71,7 +71,8 @@ TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
         EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
         written = settings.readAll();
         RE3_UI::instance().close();
-    }), 0);
+    }),
+        0);
     EXPECT_EQ(leftAfterDrag, 232);
     EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>50</integer>")) << written.constData();
 
@@ -83,7 +84,8 @@ TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
         leftAtStart = windowRect(knob).left();
         delayAtStart = VARS::CV_JumpDelay;
         RE3_UI::instance().close();
-    }), 0);
+    }),
+        0);
     EXPECT_EQ(delayAtStart, 50);
     EXPECT_EQ(leftAtStart, 232);
 }

@@ -88,26 +88,17 @@ protected:
     static bool settingsFileExists() { return QFile::exists(settingsFile()); }
     static QString settingsFile() { return XMLPreferences::prefFile->absolutePath(); }
 
-    // The settings as the next start reads them: from the file.
-    template<class Read> static auto fromFile(Read read) -> decltype(read())
-    {
-        const XMLDictionary::DictionaryPtr live = XMLPreferences::prefs;
-        const FileReferencePtr liveFile = XMLPreferences::prefFile;
-        XMLPreferences::InitPrefFile(PrefName);
-        auto value = read();
-        XMLPreferences::prefs = live;
-        XMLPreferences::prefFile = liveFile;
-        return value;
-    }
     static double storedReal(const QString &key)
     {
-        return fromFile([&] { return XMLPreferences::GetPrefReal(key, -1.0); });
+        return reread([&] { return XMLPreferences::GetPrefReal(key, -1.0); });
     }
     static int storedBoolean(const QString &key)
     {
         // -1 when the key is missing.
-        return fromFile([&] {
-            return XMLPreferences::GetPrefBoolean(key, false) ? 1 : XMLPreferences::GetPrefBoolean(key, true) ? -1 : 0;
+        return reread([&] {
+            return XMLPreferences::GetPrefBoolean(key, false) ? 1
+                : XMLPreferences::GetPrefBoolean(key, true)   ? -1
+                                                              : 0;
         });
     }
 };
@@ -146,7 +137,8 @@ const Design SettingsDesign[] = {
     {u"UI_Overall_Speed_Slider", Kind::Knob, {150, 142, 42, 15}, u"",
         u"Click and drag this control to adjust the overall speed of the prompter"},
     {u"UI_Prompt_SpeedFasterLabel", Kind::Label, {81, 124, 49, 20}, u"Faster", u"", false},
-    {u"UI_Prompt_SpeedLabel", Kind::Label, {101, 116, 143, 20}, u"Overall Speed", u"", true, Qt::AlignHCenter},
+    {u"UI_Prompt_SpeedLabel", Kind::Label, {101, 116, 143, 20}, u"Overall Speed", u"", true,
+        Qt::AlignHCenter},
     {u"UI_Prompt_SpeedSlowerLabel", Kind::Label, {216, 123, 46, 20}, u"Slower", u"", false, Qt::AlignRight},
     {u"UI_Acceleration_Slider_BG", Kind::Track, {50, 171, 244, 53}, u"", u""},
     {u"UI_Prompt_AccelAbruptLabel", Kind::Label, {210, 181, 52, 20}, u"Abrupt", u"", false, Qt::AlignRight},
@@ -233,7 +225,8 @@ TEST_F(SettingsPage, ControlsStandAsDesignedInDesignOrder)
             EXPECT_FALSE(label->isMultiline());
             // The one label the design places inside a track.
             EXPECT_EQ(control->parentWidget(),
-                name == u"UI_Prompt_AccelAbruptLabel"_s ? ui.control<QWidget>(u"UI_Acceleration_Slider_BG"_s) : page);
+                name == u"UI_Prompt_AccelAbruptLabel"_s ? ui.control<QWidget>(u"UI_Acceleration_Slider_BG"_s)
+                                                        : page);
             break;
         }
         }
@@ -269,7 +262,8 @@ TEST_F(SettingsPage, BoxesOpenShowingTheirGlobals)
             if (d.kind != Kind::Box)
                 continue;
             SCOPED_TRACE(QString::fromUtf16(d.name).toStdString());
-            EXPECT_EQ(ui.control<Canvas>(QString::fromUtf16(d.name))->backdrop(), on ? CheckBoxDown() : CheckBoxUp());
+            EXPECT_EQ(ui.control<Canvas>(QString::fromUtf16(d.name))->backdrop(),
+                on ? CheckBoxDown() : CheckBoxUp());
         }
     }
 }
