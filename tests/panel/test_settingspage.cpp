@@ -245,6 +245,17 @@ TEST_F(SettingsPage, ControlsStandAsDesignedInDesignOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ui));
     EXPECT_EQ(windowRect(speedKnob()).left(), 232);
     EXPECT_EQ(ui.control<Canvas>(u"UI_MirrorH_Option"_s)->backdrop(), CheckBoxDown());
+
+    // On the screen, in window pixels: the knob's picture stands at its
+    // Left, although the knob is a control of a page.
+    ui.control<PagePanel>(u"UI_Tabs"_s)->setValue(2);
+    QApplication::processEvents();
+    const QImage shown = ui.grab().toImage();
+    const QImage knob = Slider()->drawable();
+    const QPoint inside(knob.width() / 2, knob.height() / 2);
+    ASSERT_EQ(qAlpha(knob.pixel(inside)), 255);
+    EXPECT_EQ(shown.pixel(QPoint(232, 142) + inside), knob.pixel(inside));
+    EXPECT_EQ(shown.pixel(QPoint(122, 201) + inside), knob.pixel(inside)) << "acceleration at 1.0";
 }
 
 // --- Opening: every box and both knobs show their globals ------------------
