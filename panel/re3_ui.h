@@ -50,6 +50,27 @@ private:
     void UI_Scripts_Remove_Btn_Action();
     void UI_Scripts_Clear_Btn_Action();
 
+    // Settings page
+    void CreateSettingsPage(QWidget *page);
+    struct SliderKnobHandlers
+    {
+        void (RE3_UI::*open)();
+        bool (RE3_UI::*mouseDown)(int X, int Y);
+        void (RE3_UI::*mouseDrag)(int X, int Y);
+        void (RE3_UI::*mouseUp)(int X, int Y);
+    };
+    Canvas *CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag,
+        const SliderKnobHandlers &handlers);
+    void DragSliderKnob(Canvas *knob, int X);
+    void UI_Overall_Speed_Slider_Open();
+    bool UI_Overall_Speed_Slider_MouseDown(int X, int Y);
+    void UI_Overall_Speed_Slider_MouseDrag(int X, int Y);
+    void UI_Overall_Speed_Slider_MouseUp(int X, int Y);
+    void UI_Acceleration_Slider_Open();
+    bool UI_Acceleration_Slider_MouseDown(int X, int Y);
+    void UI_Acceleration_Slider_MouseDrag(int X, int Y);
+    void UI_Acceleration_Slider_MouseUp(int X, int Y);
+
     // Help page: the manual beside the program, and the downloads page.
     void UI_Help_HelpButton_Action();
     void UI_Help_UpdatesButton_Action();

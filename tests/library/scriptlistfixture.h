@@ -116,9 +116,6 @@ protected:
     QTemporaryDir m_files;
     QByteArray m_oldConfig;
 
-private:
-    static constexpr qint32 Missing = -999;
-
     // Reads from the settings file as it is on disk, then puts the live store back.
     template<class Read> static auto reread(Read read) -> decltype(read())
     {
@@ -130,4 +127,7 @@ private:
         XMLPreferences::prefFile = liveFile;
         return value;
     }
+
+private:
+    static constexpr qint32 Missing = -999;
 };

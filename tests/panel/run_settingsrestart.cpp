@@ -1,0 +1,93 @@
+// The speed set with the Settings page's knob, across two whole runs of the
+// program inside this test process: the second run reads the settings file
+// the first one wrote and builds its control panel from it.
+#include "core/startup.h"
+#include "core/vars.h"
+#include "panel/re3_ui.h"
+#include "platform/canvas.h"
+#include "platform/controlbase.h"
+#include "platform/pagepanel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the program; `whenOpened` runs once its Open event is done.
+int runProgram(std::function<void()> whenOpened)
+{
+    Startup::trace = [whenOpened](const QString &step) {
+        if (step == u"opened"_s)
+            QTimer::singleShot(0, qApp, whenOpened);
+    };
+    char name[] = "corvel";
+    char *argv[] = {name, nullptr};
+    const int code = Startup::run(1, argv);
+    Startup::trace = nullptr;
+    return code;
+}
+
+// The control panel on the screen at its Settings page, reached with the tab.
+Canvas *speedKnobOnSettingsPage()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&ui));
+    QTest::mouseClick(ui.control<Canvas>(u"UI_MainTab_Settings"_s), Qt::LeftButton, {}, QPoint(50, 18));
+    QApplication::processEvents();
+    EXPECT_EQ(ui.control<PagePanel>(u"UI_Tabs"_s)->value(), 2);
+    return ui.control<Canvas>(u"UI_Overall_Speed_Slider"_s);
+}
+
+TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+
+    int leftAfterDrag = 0;
+    QByteArray written;
+    EXPECT_EQ(runProgram([&] {
+        Canvas *knob = speedKnobOnSettingsPage();
+        ASSERT_TRUE(knob);
+        // First run: no setting yet, the fastest speed.
+        EXPECT_EQ(windowRect(knob).left(), 81);
+        QWindow *window = RE3_UI::instance().windowHandle();
+        const QPoint centre = windowRect(knob).center();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, QPoint(600, centre.y()));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(600, centre.y()));
+        QApplication::processEvents();
+        leftAfterDrag = windowRect(knob).left();
+        QFile settings(config.filePath(u"Reruri3.pref"_s));
+        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
+        written = settings.readAll();
+        RE3_UI::instance().close();
+    }),
+        0);
+    EXPECT_EQ(leftAfterDrag, 232);
+    EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>50</integer>")) << written.constData();
+
+    int leftAtStart = 0;
+    qint32 delayAtStart = 0;
+    EXPECT_EQ(runProgram([&] {
+        Canvas *knob = speedKnobOnSettingsPage();
+        ASSERT_TRUE(knob);
+        leftAtStart = windowRect(knob).left();
+        delayAtStart = VARS::CV_JumpDelay;
+        RE3_UI::instance().close();
+    }),
+        0);
+    EXPECT_EQ(delayAtStart, 50);
+    EXPECT_EQ(leftAtStart, 232);
+}
+
+} // namespace
