@@ -235,6 +235,23 @@ TEST_F(EditorCommandsTest, ShortcutsByPhysicalKey)
     }
 }
 
+// The keys are asked in the table's order: C pressed while X is held runs Cut.
+TEST_F(EditorCommandsTest, XHeldDownWinsOverC)
+{
+    field()->setText(u"Hello world"_s);
+    select(6, 5);
+    QTest::keyPress(field(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), u"Hello "_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"world"_s);
+
+    select(0, 5);
+    QTest::keyPress(field(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyRelease(field(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyRelease(field(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), u" "_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"Hello"_s);
+}
+
 TEST_F(EditorCommandsTest, ControlSWritesTheSelectedScript)
 {
     const QString path = script(u"a.txt"_s, u"Hello"_s);
@@ -286,6 +303,33 @@ TEST_F(EditorCommandsTest, PastedStyledTextTakesThePromptFont)
     select(6, 3);
     EXPECT_TRUE(field()->selectionBold());
     EXPECT_EQ(field()->selectionTextColor(), Color(0xFF0000));
+}
+
+// Characters outside the Basic Multilingual Plane before and in the paste: the
+// normalisation puts the caret back exactly after the pasted text.
+TEST_F(EditorCommandsTest, PasteAfterEmojiLeavesTheCaretAfterThePastedText)
+{
+    const QString before = u"\U0001F600 Hi \U0001F44B "_s;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "already changed" : "unchanged");
+        field()->setText(before + u"there"_s);
+        CV_EditFieldDirty = changed;
+        auto *mime = new QMimeData;
+        mime->setHtml(u"<span style=\"font-family:Courier; font-size:30pt\">big \U0001F389 news</span>"_s);
+        QApplication::clipboard()->setMimeData(mime);
+        select(before.size(), 5);
+
+        control(Qt::Key_V);
+
+        const QString pasted = u"big \U0001F389 news"_s;
+        EXPECT_EQ(field()->text(), before + pasted);
+        EXPECT_EQ(field()->selectionStart(), before.size() + pasted.size());
+        EXPECT_EQ(field()->selectionLength(), 0);
+        select(before.size(), pasted.size());
+        EXPECT_EQ(field()->selectedText(), pasted);
+        EXPECT_EQ(field()->selectionFontName(), VARS::CV_FontName);
+        EXPECT_EQ(field()->selectionFontSize(), VARS::CV_FontSize);
+    }
 }
 
 // The tool buttons by real clicks, with "Hello world" and a selection.
