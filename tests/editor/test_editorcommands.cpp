@@ -64,6 +64,15 @@ protected:
         return doc.toPlainText();
     }
 
+    // A script file "a.txt" holding `text`, the only row, loaded; its path.
+    QString loadedScript(const QString &text)
+    {
+        const QString path = script(u"a.txt"_s, text);
+        setRows({path}, 0);
+        FUNCTIONS::LoadScript();
+        return path;
+    }
+
     // The scripts "one", "two" and "three" in the list, `selected` loaded.
     QStringList threeScripts(int selected)
     {
@@ -99,9 +108,7 @@ protected:
 
 TEST_F(EditorCommandsTest, EveryEditMarksTheScriptChangedAndLoadingClearsIt)
 {
-    script(u"a.txt"_s, u"Hello"_s);
-    setRows({file(u"a.txt"_s)}, 0);
-    FUNCTIONS::LoadScript();
+    loadedScript(u"Hello"_s);
     EXPECT_FALSE(CV_EditFieldDirty); // loading replaced the whole text
     select(5, 0);
     QTest::keyClicks(field(), u" you"_s);
@@ -136,9 +143,7 @@ TEST_F(EditorCommandsTest, ControlNAfterTypingAsksAndEachAnswerDoesWhatItSays)
 {
     for (const NewAnswerCase &c : kNewAnswers) {
         SCOPED_TRACE(c.name);
-        const QString path = script(u"a.txt"_s, u"Hello"_s);
-        setRows({path}, 0);
-        FUNCTIONS::LoadScript();
+        const QString path = loadedScript(u"Hello"_s);
         m_dialogs->confirmations.clear();
         select(5, 0);
         QTest::keyClicks(field(), u"!"_s);
@@ -252,27 +257,31 @@ TEST_F(EditorCommandsTest, XHeldDownWinsOverC)
     EXPECT_EQ(QApplication::clipboard()->text(), u"Hello"_s);
 }
 
-TEST_F(EditorCommandsTest, ControlSWritesTheSelectedScript)
+// Editor, prompt and back: the edits made before and after prompting are saved.
+TEST_F(EditorCommandsTest, EditPromptEditAgainAndSave)
 {
-    const QString path = script(u"a.txt"_s, u"Hello"_s);
-    setRows({path}, 0);
-    FUNCTIONS::LoadScript();
-    select(0, 0);
-    QTest::keyClicks(field(), u"Oh, "_s);
+    const QString path = loadedScript(u"Hello"_s);
+    select(5, 0);
+    QTest::keyClicks(field(), u" there"_s);
+
+    control(Qt::Key_P);
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    ASSERT_TRUE(prompt.isVisible());
+    EXPECT_FALSE(RE3_Edit::instance().isVisible());
+    EXPECT_TRUE(m_dialogs->confirmations.isEmpty()); // prompting keeps the edits, unsaved
+    BevelButton *exit = prompt.Prompt_Exit_Btn();
+    QTest::mouseClick(exit, Qt::LeftButton, {}, QPoint(exit->width() / 2, exit->height() / 2));
+    for (int i = 0; i < 3; ++i)
+        QTest::qWait(1);
+    ASSERT_TRUE(RE3_Edit::instance().isVisible());
+    EXPECT_TRUE(CV_EditFieldDirty);
+
+    select(field()->textLength(), 0);
+    QTest::keyClicks(field(), u"!"_s);
     control(Qt::Key_S);
-    EXPECT_EQ(fileText(path), u"Oh, Hello"_s);
+    EXPECT_EQ(fileText(path), u"Hello there!"_s);
     EXPECT_FALSE(CV_EditFieldDirty);
     EXPECT_TRUE(m_dialogs->saveRequests.isEmpty());
-}
-
-TEST_F(EditorCommandsTest, ControlPPromptsTheTextNowInTheField)
-{
-    field()->setText(u"Unsaved words"_s);
-    control(Qt::Key_P);
-    EXPECT_FALSE(RE3_Edit::instance().isVisible());
-    EXPECT_TRUE(RE3_Prompt::instance().isVisible());
-    EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
-    EXPECT_EQ(field()->text(), u"Unsaved words"_s);
 }
 
 // Styled text from another program, pasted by Control+V into an unchanged
@@ -402,9 +411,7 @@ TEST_F(EditorCommandsTest, SelectAllKeepsTheFirstVisibleLine)
 
 TEST_F(EditorCommandsTest, SaveSaveAsAndReloadButtons)
 {
-    const QString path = script(u"a.txt"_s, u"Hello"_s);
-    setRows({path}, 0);
-    FUNCTIONS::LoadScript();
+    const QString path = loadedScript(u"Hello"_s);
     select(5, 0);
     QTest::keyClicks(field(), u" there"_s);
 
