@@ -1,11 +1,58 @@
-// Placeholder until this routine is built.
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 
 #include "core/vars.h"
+#include "library/libraryfunctions.h"
+#include "panel/re3_ui.h"
+#include "platform/keystate.h"
+#include "platform/listbox.h"
 #include "platform/styledtextfield.h"
+#include "prompt/promptfunctions.h"
 
 #include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+using VARS::CV_EditFieldDirty;
+
+namespace {
+
+StyledTextField *promptEdit()
+{
+    return RE3_Edit::instance().Prompt_Edit();
+}
+
+ListBox *scriptsList()
+{
+    return RE3_UI::instance().UI_Scripts_List();
+}
+
+// Shows `window` centred across the editor, 100 pixels below its top; each
+// half is truncated by itself, as the window's own width is kept.
+void placeOverEditor(Window *window)
+{
+    const RE3_Edit &editor = RE3_Edit::instance();
+    window->setLeft(editor.left() + (editor.width() / 2 - window->width() / 2));
+    window->setTop(editor.top() + 100);
+    window->setVisible(true);
+}
+
+// Replaces the selection by `text` and marks the script changed, even when no
+// character changed (an empty selection deleted).
+void replaceSelectionOfScript(const QString &text)
+{
+    promptEdit()->replaceSelection(text);
+    CV_EditFieldDirty = true;
+}
+
+// Selects `row` of the script list and loads it; the question was asked before.
+void loadRow(int row)
+{
+    scriptsList()->setListIndex(row);
+    FUNCTIONS::UpdatePrevNextBtns();
+    FUNCTIONS::LoadScript();
+}
+
+} // namespace
 
 namespace FUNCTIONS {
 
@@ -35,21 +82,66 @@ void CorrectTextFormatting()
     field->setFocus();
 }
 
-void EditFunctionCopy() { }
+void EditFunctionCopy()
+{
+    promptEdit()->copy();
+}
 
-void EditFunctionPaste() { }
+void EditFunctionPaste()
+{
+    promptEdit()->paste();
+    // The paste has reported its text change by now, so styled text from
+    // elsewhere takes the prompt font at once.
+    CorrectTextFormatting();
+    CV_EditFieldDirty = true;
+}
 
-void EditFunctionCut() { }
+void EditFunctionCut()
+{
+    promptEdit()->copy();
+    replaceSelectionOfScript(QString());
+}
 
-void EditFunctionSelectAll() { }
+void EditFunctionSelectAll()
+{
+    StyledTextField *field = promptEdit();
+    const int firstLine = field->firstVisibleLine();
+    field->setSelectionStart(0);
+    field->setSelectionLength(field->textLength());
+    field->setFirstVisibleLine(firstLine);
+}
 
-void EditFunctionNew() { }
+void EditFunctionNew()
+{
+    if (!CheckForSave())
+        return;
+    scriptsList()->setListIndex(-1);
+    LoadScript();
+}
 
-void EditFunctionOpen() { }
+void EditFunctionOpen()
+{
+    if (!CheckForSave())
+        return;
+    AddScript(QString(), true);
+    LoadScript();
+}
 
-void EditFunctionSave() { }
+void EditFunctionSave()
+{
+    SaveScript(false);
+}
 
-void EditFunctionSearchReplace() { }
+void EditFunctionSearchReplace()
+{
+    UpdateSearchReplaceColorizeButtons();
+    Window *search = SearchReplaceWindow();
+    if (!search)
+        return;
+    placeOverEditor(search);
+    if (auto *field = search->findChild<QWidget *>(u"CV_Edit_SearchField"_s))
+        field->setFocus();
+}
 
 } // namespace FUNCTIONS
 
@@ -65,25 +157,55 @@ void RE3_Edit::Edit_Color4_Btn_Open() { }
 
 void RE3_Edit::Edit_NoColor_Btn_Open() { }
 
-void RE3_Edit::Edit_SaveAs_Btn_Action() { }
+void RE3_Edit::Edit_SaveAs_Btn_Action()
+{
+    FUNCTIONS::SaveScript(true);
+}
 
-void RE3_Edit::Edit_ReloadScript_Btn_Action() { }
+void RE3_Edit::Edit_ReloadScript_Btn_Action()
+{
+    FUNCTIONS::LoadScript();
+}
 
-void RE3_Edit::Edit_SaveScript_Btn_Action() { }
+void RE3_Edit::Edit_SaveScript_Btn_Action()
+{
+    FUNCTIONS::EditFunctionSave();
+}
 
-void RE3_Edit::Edit_OpenScript_Btn_Action() { }
+void RE3_Edit::Edit_OpenScript_Btn_Action()
+{
+    FUNCTIONS::EditFunctionOpen();
+}
 
-void RE3_Edit::Edit_NewScript_Btn_Action() { }
+void RE3_Edit::Edit_NewScript_Btn_Action()
+{
+    FUNCTIONS::EditFunctionNew();
+}
 
-void RE3_Edit::Edit_Search_Btn_Action() { }
+void RE3_Edit::Edit_Search_Btn_Action()
+{
+    FUNCTIONS::EditFunctionSearchReplace();
+}
 
-void RE3_Edit::Edit_Paste_Btn_Action() { }
+void RE3_Edit::Edit_Paste_Btn_Action()
+{
+    FUNCTIONS::EditFunctionPaste();
+}
 
-void RE3_Edit::Edit_Cut_Btn_Action() { }
+void RE3_Edit::Edit_Cut_Btn_Action()
+{
+    FUNCTIONS::EditFunctionCut();
+}
 
-void RE3_Edit::Edit_Copy_Btn_Action() { }
+void RE3_Edit::Edit_Copy_Btn_Action()
+{
+    FUNCTIONS::EditFunctionCopy();
+}
 
-void RE3_Edit::Edit_Delete_Btn_Action() { }
+void RE3_Edit::Edit_Delete_Btn_Action()
+{
+    replaceSelectionOfScript(QString());
+}
 
 void RE3_Edit::Edit_Color1_Btn_Action() { }
 
@@ -95,7 +217,15 @@ void RE3_Edit::Edit_Color4_Btn_Action() { }
 
 void RE3_Edit::Edit_NoColor_Btn_Action() { }
 
-void RE3_Edit::Edit_SetColors_Btn_Action() { }
+void RE3_Edit::Edit_SetColors_Btn_Action()
+{
+    Window *colors = FUNCTIONS::MarkupColorsWindow();
+    if (!colors)
+        return;
+    placeOverEditor(colors);
+    colors->activateWindow();
+    colors->setFocus();
+}
 
 void RE3_Edit::Edit_Bold_Btn_Action() { }
 
@@ -113,20 +243,74 @@ void RE3_Edit::Edit_SelectParagraph_Action() { }
 
 void RE3_Edit::Edit_SelectSentence_Btn_Action() { }
 
-void RE3_Edit::Edit_SelectAll_Button_Action() { }
+void RE3_Edit::Edit_SelectAll_Button_Action()
+{
+    FUNCTIONS::EditFunctionSelectAll();
+}
 
-void RE3_Edit::Edit_PrevScript_Btn_Action() { }
+void RE3_Edit::Edit_PrevScript_Btn_Action()
+{
+    if (!FUNCTIONS::CheckForSave())
+        return;
+    // Read after the question: its save-as may have added a row.
+    const int row = scriptsList()->listIndex();
+    const int rows = scriptsList()->rowCount();
+    if (row > 0)
+        loadRow(row - 1);
+    else if (row < 0 && rows > 0)
+        loadRow(rows - 1);
+}
 
-void RE3_Edit::Edit_NextScript_Btn_Action() { }
+void RE3_Edit::Edit_NextScript_Btn_Action()
+{
+    if (!FUNCTIONS::CheckForSave())
+        return;
+    const int row = scriptsList()->listIndex();
+    if (row < scriptsList()->rowCount() - 1)
+        loadRow(row + 1);
+}
 
-void RE3_Edit::Edit_InsertCuePoint_Btn_Action() { }
+void RE3_Edit::Edit_InsertCuePoint_Btn_Action()
+{
+    replaceSelectionOfScript(u"*"_s);
+}
 
 void RE3_Edit::Prompt_Edit_Open() { }
 
-void RE3_Edit::Prompt_Edit_TextChange() { }
+void RE3_Edit::Prompt_Edit_TextChange()
+{
+    CV_EditFieldDirty = true;
+}
 
 bool RE3_Edit::Prompt_Edit_KeyDown(const QString &)
 {
+    // By physical key, in this order: with X and C both down, X wins.
+    struct Shortcut
+    {
+        int key;
+        void (*run)();
+    };
+    static constexpr Shortcut shortcuts[] = {
+        {MacKey::O, FUNCTIONS::EditFunctionOpen},
+        {MacKey::N, FUNCTIONS::EditFunctionNew},
+        {MacKey::S, FUNCTIONS::EditFunctionSave},
+        {MacKey::F, FUNCTIONS::EditFunctionSearchReplace},
+        {MacKey::R, FUNCTIONS::EditFunctionSearchReplace},
+        {MacKey::Q, FUNCTIONS::EditFunctionQuit},
+        {MacKey::P, FUNCTIONS::ShowPrompt},
+        {MacKey::X, FUNCTIONS::EditFunctionCut},
+        {MacKey::C, FUNCTIONS::EditFunctionCopy},
+        {MacKey::V, FUNCTIONS::EditFunctionPaste},
+        {MacKey::A, FUNCTIONS::EditFunctionSelectAll},
+    };
+    if (!Keyboard::isCommandDown())
+        return false;
+    for (const Shortcut &shortcut : shortcuts) {
+        if (Keyboard::isKeyDown(shortcut.key)) {
+            shortcut.run();
+            return true;
+        }
+    }
     return false;
 }
 

@@ -393,6 +393,7 @@ TEST_F(ScriptList, LoadWithNoRowSelectedGivesANewScript)
 {
     setRows({file(u"a.rtf"_s)}, -1);
     field()->setText(u"Old text"_s);
+    CV_EditFieldDirty = false; // text as loaded, no edits of the operator
     FUNCTIONS::LoadScript();
 
     EXPECT_TRUE(field()->text().isEmpty());
@@ -409,6 +410,7 @@ TEST_F(ScriptList, LoadOfAMissingFileGivesAnEmptyScriptUnderItsName)
     const QString missing = file(u"missing.rtf"_s);
     setRows({missing}, 0);
     field()->setText(u"The previous script"_s);
+    CV_EditFieldDirty = false; // text as loaded, no edits of the operator
     FUNCTIONS::LoadScript();
 
     EXPECT_TRUE(field()->text().isEmpty());

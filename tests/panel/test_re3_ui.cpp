@@ -181,6 +181,7 @@ TEST_F(ControlPanel, StartOpensTheSelectedScriptInAFreshEditor)
         setRows({a, b}, 1);
         QPointer<RE3_Edit> old = &RE3_Edit::instance();
         old->Prompt_Edit()->setText(u"Left over"_s);
+        CV_EditFieldDirty = false; // text as loaded, no edits of the operator
 
         releaseOnStart(QPoint(40, 30));
         EXPECT_TRUE(old.isNull() || old->isClosed()) << "the old editor was closed";
