@@ -73,6 +73,7 @@ void RE3_UI::CreateControls()
         UI_Tabs_Change();
     };
     CreateScriptsPage(m_tabs->page(0));
+    CreateStylesPage(m_tabs->page(1));
     CreateHelpPage(m_tabs->page(3));
 
     CreateTab(0, u"UI_MainTab_Scripts"_s, 112, ScriptTab(), ScriptTabOver(), ScriptTabDown());
