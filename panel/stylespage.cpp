@@ -99,6 +99,17 @@ template<class Hook, class Show> void quietly(Hook &hook, Show show)
     hook = kept;
 }
 
+void showQuietly(ComboBox *box, const QString &text)
+{
+    quietly(box->onTextChange, [&] { box->setText(text); });
+}
+
+void storeInteger(const QString &key, qint32 value)
+{
+    XMLPreferences::SetPrefInteger(key, value);
+    writeAndApply();
+}
+
 StaticText *pageLabel(QWidget *page, const QString &name, const QRect &rect, const QString &text,
     bool bold = true, Qt::Alignment alignment = Qt::AlignLeft)
 {
@@ -283,48 +294,41 @@ void RE3_UI::UI_Font_FontList_Change()
 
 void RE3_UI::UI_Font_FontSize_Open()
 {
-    ComboBox *box = control<ComboBox>(u"UI_Font_FontSize"_s);
-    quietly(box->onTextChange, [&] { box->setText(asText(CV_FontSize)); });
+    showQuietly(control<ComboBox>(u"UI_Font_FontSize"_s), asText(CV_FontSize));
 }
 
 void RE3_UI::UI_Font_FontSize_TextChanged()
 {
     // No bounds: a size of 0 or less is passed on as it is.
     CV_FontSize = integer(leadingNumber(control<ComboBox>(u"UI_Font_FontSize"_s)->text()));
-    XMLPreferences::SetPrefInteger(u"FontSize"_s, CV_FontSize);
-    writeAndApply();
+    storeInteger(u"FontSize"_s, CV_FontSize);
 }
 
 void RE3_UI::UI_Prompt_Margin_Open()
 {
-    ComboBox *box = control<ComboBox>(u"UI_Prompt_Margin"_s);
-    quietly(box->onTextChange, [&] { box->setText(asText(CV_Margin)); });
+    showQuietly(control<ComboBox>(u"UI_Prompt_Margin"_s), asText(CV_Margin));
 }
 
 void RE3_UI::UI_Prompt_Margin_TextChanged()
 {
     CV_Margin = integer(leadingNumber(control<ComboBox>(u"UI_Prompt_Margin"_s)->text()));
-    XMLPreferences::SetPrefInteger(u"Margin"_s, CV_Margin);
-    writeAndApply();
+    storeInteger(u"Margin"_s, CV_Margin);
 }
 
 void RE3_UI::UI_Prompt_Leading_Open()
 {
-    ComboBox *box = control<ComboBox>(u"UI_Prompt_Leading"_s);
-    quietly(box->onTextChange, [&] { box->setText(asText(CV_Leading)); });
+    showQuietly(control<ComboBox>(u"UI_Prompt_Leading"_s), asText(CV_Leading));
 }
 
 void RE3_UI::UI_Prompt_Leading_TextChanged()
 {
     CV_Leading = integer(std::max(leadingNumber(control<ComboBox>(u"UI_Prompt_Leading"_s)->text()), 0.0));
-    XMLPreferences::SetPrefInteger(u"Leading"_s, CV_Leading);
-    writeAndApply();
+    storeInteger(u"Leading"_s, CV_Leading);
 }
 
 void RE3_UI::UI_Prompt_Spacing_Open()
 {
-    ComboBox *box = control<ComboBox>(u"UI_Prompt_Spacing"_s);
-    quietly(box->onTextChange, [&] { box->setText(asText(CV_Spacing)); });
+    showQuietly(control<ComboBox>(u"UI_Prompt_Spacing"_s), asText(CV_Spacing));
 }
 
 void RE3_UI::UI_Prompt_Spacing_TextChanged()
@@ -368,8 +372,7 @@ void RE3_UI::UI_Prompt_Pointer_Open()
 void RE3_UI::UI_Prompt_Pointer_Change()
 {
     CV_Pointer = control<PopupMenu>(u"UI_Prompt_Pointer"_s)->listIndex();
-    XMLPreferences::SetPrefInteger(u"Pointer"_s, CV_Pointer);
-    writeAndApply();
+    storeInteger(u"Pointer"_s, CV_Pointer);
 }
 
 void RE3_UI::UI_Font_Preview_Paint(Graphics &g)
