@@ -21,7 +21,6 @@
 #include "platform/popupmenu.h"
 #include "platform/statictext.h"
 
-#include <QHeaderView>
 
 #include <algorithm>
 #include <cmath>
@@ -89,9 +88,9 @@ void writeAndApply()
     FUNCTIONS::UpdateFont();
 }
 
-// Opening shows the settings read at start-up: it runs the control's change
-// handling, which would only store again what was just read, rewrite the
-// file and push the style, while the hook is silenced.
+// Runs `show` with the control's change hook silenced. Opening shows the
+// settings read at start-up; their change handling would only store again
+// what was just read, rewrite the file and push the style.
 template<class Hook, class Show> void quietly(Hook &hook, Show show)
 {
     const Hook kept = std::exchange(hook, nullptr);

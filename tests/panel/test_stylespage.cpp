@@ -431,6 +431,8 @@ TEST_F(StylesPage, TypedNumbersAreStoredAtEachKeystroke)
         {u"UI_Prompt_Spacing", u"2.75x"_s, Real, 2.75},
         {u"UI_Prompt_Spacing", u""_s, Real, 0.5},
         {u"UI_Prompt_Spacing", u"."_s, Real, 0.5},
+        {u"UI_Prompt_Spacing", u"2."_s, Real, 2},
+        {u"UI_Prompt_Spacing", u" +1.25"_s, Real, 1.25},
         {u"UI_Prompt_Spacing", u"1e3"_s, Real, 1},
         // Beyond any range: the nearest value that can be held, never undefined.
         {u"UI_Font_FontSize", u"99999999999"_s, Integer, std::numeric_limits<qint32>::max()},
