@@ -21,7 +21,6 @@
 #include "platform/popupmenu.h"
 #include "platform/statictext.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
