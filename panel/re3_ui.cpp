@@ -73,6 +73,7 @@ void RE3_UI::CreateControls()
         UI_Tabs_Change();
     };
     CreateScriptsPage(m_tabs->page(0));
+    CreateStylesPage(m_tabs->page(1));
     CreateSettingsPage(m_tabs->page(2));
     CreateHelpPage(m_tabs->page(3));
 

@@ -71,6 +71,28 @@ private:
     void UI_Acceleration_Slider_MouseDrag(int X, int Y);
     void UI_Acceleration_Slider_MouseUp(int X, int Y);
 
+    // Styles page
+    void CreateStylesPage(QWidget *page);
+    void UI_Font_FontList_Open();
+    void UI_Font_FontList_Change();
+    void UI_Font_FontSize_Open();
+    void UI_Font_FontSize_TextChanged();
+    void UI_Prompt_Margin_Open();
+    void UI_Prompt_Margin_TextChanged();
+    void UI_Prompt_Leading_Open();
+    void UI_Prompt_Leading_TextChanged();
+    void UI_Prompt_Spacing_Open();
+    void UI_Prompt_Spacing_TextChanged();
+    // The colour picker on a style colour; confirmed, the colour is stored and applied.
+    void PickStyleColor(Color &global, const QString &prompt, const QString &key);
+    void UI_Font_FG_Color_Btn_Action();
+    void UI_Font_BG_Color_Btn_Action();
+    void UI_Font_Cue_Color_Btn_Action();
+    void UI_Prompt_Pointer_Open();
+    void UI_Prompt_Pointer_Change();
+    void UI_Font_Preview_Paint(class Graphics &g);
+    void UI_Font_Defaults_Btn_Action();
+
     // Help page: the manual beside the program, and the downloads page.
     void UI_Help_HelpButton_Action();
     void UI_Help_UpdatesButton_Action();

@@ -4,6 +4,7 @@
 #include "core/vars.h"
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
+#include "platform/canvas.h"
 #include "platform/graphics.h"
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
@@ -40,8 +41,8 @@ void UpdateFont()
     field->setFieldUnderline(CV_FontUnderline);
 
     // The Styles page's preview draws the style in its own paint.
-    if (QWidget *preview = RE3_UI::instance().control<QWidget>(u"UI_Font_Preview"_s))
-        preview->update();
+    if (Canvas *preview = RE3_UI::instance().control<Canvas>(u"UI_Font_Preview"_s))
+        preview->refresh();
 
     applyPromptFont(RE3_Prompt::instance().graphics());
 

@@ -366,8 +366,14 @@ void Graphics::drawString(const QString &text, int x, int y)
     painter.setFont(m_font);
     painter.setPen(m_foreColor.toQColor());
     painter.drawText(QPoint(x, y), text);
+    // The ink's bounds, in 64 bits: a baseline near the ends of the integer
+    // range (a huge margin) must not overflow.
     const QFontMetrics &fm = metrics();
-    const QRect bounds = fm.boundingRect(text).translated(x, y) | QRect(x, y - fm.ascent(), 1, fm.height());
-    changed(clipped(
-        bounds.x(), bounds.y(), bounds.width(), bounds.height(), m_target->width(), m_target->height()));
+    const QRect ink = fm.boundingRect(text);
+    const qint64 left = qMin<qint64>(qint64(x) + ink.left(), x);
+    const qint64 top = qMin<qint64>(qint64(y) + ink.top(), qint64(y) - fm.ascent());
+    const qint64 right = qMax<qint64>(qint64(x) + ink.left() + ink.width(), qint64(x) + 1);
+    const qint64 bottom
+        = qMax<qint64>(qint64(y) + ink.top() + ink.height(), qint64(y) - fm.ascent() + fm.height());
+    changed(clipped(left, top, right - left, bottom - top, m_target->width(), m_target->height()));
 }

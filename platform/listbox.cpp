@@ -206,6 +206,17 @@ void ListBox::setMultipleSelection(bool on)
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(
+    const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTreeWidget::selectionCommand(index, event);
+    const bool clears = !index.isValid() || flags.testFlag(QItemSelectionModel::Deselect)
+        || flags.testFlag(QItemSelectionModel::Toggle);
+    if (m_selectionRequired && clears && selectedCount() > 0)
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
 void ListBox::setReorderable(bool on)
 {
     m_reorderable = on;

@@ -40,6 +40,9 @@ public:
     int selectedCount() const;
 
     void setMultipleSelection(bool on);
+    // Once a row is selected, the user cannot leave the list without one
+    // (no Control-click off, no click below the rows); code still can.
+    void setSelectionRequired(bool on) { m_selectionRequired = on; }
     // Lets the user drag rows to a new place within the list (never out of it).
     void setReorderable(bool on);
     // Registers the list for dropped files (onDropObject).
@@ -49,6 +52,8 @@ public:
     std::function<void(const QStringList &absolutePaths)> onDropObject;
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex &index, const QEvent *event = nullptr) const override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -61,6 +66,7 @@ private:
 
     bool m_acceptFiles = false;
     bool m_reorderable = false;
+    bool m_selectionRequired = false;
 
     // How many rows hold each text of one column. Adding rows and setting
     // cells keep it; any other change of the rows (removal, a drag) marks it

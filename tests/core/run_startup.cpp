@@ -90,8 +90,9 @@ protected:
         ASSERT_NE(FileTypes::pALL, nullptr);
         EXPECT_EQ(FileTypes::pALL->name, u"ALL"_s);
         EXPECT_TRUE(FileTypes::pALL->extensions.isEmpty());
-        // No window but the hidden control panel.
-        const QWidgetList windows = QApplication::topLevelWidgets();
+        // No window but the hidden control panel (its menus' pop-up lists aside).
+        QWidgetList windows = QApplication::topLevelWidgets();
+        windows.removeIf([](const QWidget *window) { return window->windowType() == Qt::Popup; });
         ASSERT_EQ(windows.size(), 1);
         EXPECT_NE(qobject_cast<RE3_UI *>(windows.first()), nullptr);
         EXPECT_FALSE(windows.first()->isVisible());

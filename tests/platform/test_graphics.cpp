@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 QT_BEGIN_NAMESPACE
 void PrintTo(const QPoint &p, std::ostream *os)
 {
@@ -267,6 +269,24 @@ TEST(Graphics, StringSitsOnItsBaselineWithoutWrapping)
     for (const QPoint &p : points)
         reachesRightEdge |= p.x() >= 195;
     EXPECT_TRUE(reachesRightEdge) << "the long line runs off the edge rather than wrapping";
+}
+
+// A baseline at the ends of the integer range (a margin typed without
+// bounds) draws nothing visible and computes nothing out of range.
+TEST(Graphics, StringsFarOffTheSurfaceDrawNothing)
+{
+    constexpr int far = std::numeric_limits<int>::max();
+    constexpr int near = std::numeric_limits<int>::min();
+    const QPoint baselines[] = {{far, 20}, {near, 20}, {5, far}, {5, near}, {far, far}};
+    for (const QPoint &at : baselines) {
+        SCOPED_TRACE(testing::Message() << at.x() << ',' << at.y());
+        Picture picture(50, 30);
+        Graphics &g = picture.graphics();
+        g.setTextSize(20);
+        g.setForeColor(kBlue);
+        g.drawString(QStringLiteral("Margin"), at.x(), at.y());
+        EXPECT_TRUE(painted(picture).isEmpty());
+    }
 }
 
 TEST(Graphics, TextMetricsFollowTheFont)

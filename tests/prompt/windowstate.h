@@ -15,6 +15,7 @@
 #include "prompt/re3_wait_screen.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -133,8 +134,11 @@ public:
 
     void TearDown() override
     {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            delete window;
+        // A window owns others (its menus' pop-up lists): deleting it deletes them.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const QList<QPointer<QWidget>> guarded(windows.cbegin(), windows.cend());
+        for (const QPointer<QWidget> &window : guarded)
+            delete window.data();
         m_app.reset();
     }
 
