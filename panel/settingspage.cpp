@@ -8,6 +8,7 @@
 #include "core/picturecheckbox.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "panel/pagelabel.h"
 #include "panel/panelfunctions.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
@@ -47,17 +48,6 @@ protected:
         return Canvas::event(e);
     }
 };
-
-StaticText *settingsLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &text,
-    bool bold = true, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new StaticText(text, parent);
-    label->setObjectName(name);
-    setWindowRect(label, rect);
-    label->setFont(designFont(u"System"_s, 0, bold));
-    label->setAlignment(alignment | Qt::AlignTop);
-    return label;
-}
 
 Canvas *track(QWidget *page, const QString &name, int top)
 {
@@ -149,14 +139,14 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
         {&RE3_UI::UI_Overall_Speed_Slider_Open, &RE3_UI::UI_Overall_Speed_Slider_MouseDown,
             &RE3_UI::UI_Overall_Speed_Slider_MouseDrag, &RE3_UI::UI_Overall_Speed_Slider_MouseUp});
 
-    settingsLabel(page, u"UI_Prompt_SpeedFasterLabel"_s, QRect(81, 124, 49, 20), u"Faster"_s, false);
-    settingsLabel(page, u"UI_Prompt_SpeedLabel"_s, QRect(101, 116, 143, 20), u"Overall Speed"_s, true,
+    pageLabel(page, u"UI_Prompt_SpeedFasterLabel"_s, QRect(81, 124, 49, 20), u"Faster"_s, false);
+    pageLabel(page, u"UI_Prompt_SpeedLabel"_s, QRect(101, 116, 143, 20), u"Overall Speed"_s, true,
         Qt::AlignHCenter);
-    settingsLabel(
+    pageLabel(
         page, u"UI_Prompt_SpeedSlowerLabel"_s, QRect(216, 123, 46, 20), u"Slower"_s, false, Qt::AlignRight);
 
     Canvas *accelerationTrack = track(page, u"UI_Acceleration_Slider_BG"_s, 171);
-    settingsLabel(accelerationTrack, u"UI_Prompt_AccelAbruptLabel"_s, QRect(210, 181, 52, 20), u"Abrupt"_s,
+    pageLabel(accelerationTrack, u"UI_Prompt_AccelAbruptLabel"_s, QRect(210, 181, 52, 20), u"Abrupt"_s,
         false, Qt::AlignRight);
 
     CreateSliderKnob(page, u"UI_Acceleration_Slider"_s, 201,
@@ -164,8 +154,8 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
         {&RE3_UI::UI_Acceleration_Slider_Open, &RE3_UI::UI_Acceleration_Slider_MouseDown,
             &RE3_UI::UI_Acceleration_Slider_MouseDrag, &RE3_UI::UI_Acceleration_Slider_MouseUp});
 
-    settingsLabel(page, u"UI_Prompt_AccelGradualLabel"_s, QRect(81, 181, 49, 20), u"Gradual"_s, false);
-    settingsLabel(
+    pageLabel(page, u"UI_Prompt_AccelGradualLabel"_s, QRect(81, 181, 49, 20), u"Gradual"_s, false);
+    pageLabel(
         page, u"UI_Prompt_AccelLabel"_s, QRect(101, 171, 143, 20), u"Acceleration"_s, true, Qt::AlignHCenter);
 
     // The option boxes, each with its caption laid over its right part.
@@ -202,7 +192,7 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
         box->setObjectName(QString::fromUtf16(option.box));
         setWindowRect(box, option.rect);
         box->setToolTip(u"Click here to toggle this option on/off"_s);
-        settingsLabel(page, QString::fromUtf16(option.label),
+        pageLabel(page, QString::fromUtf16(option.label),
             QRect(option.rect.left() + 24, option.rect.top(), option.labelWidth, 20),
             QString::fromUtf16(option.caption));
     };

@@ -8,6 +8,7 @@
 #include "core/picturecheckbox.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "panel/pagelabel.h"
 #include "panel/panelfunctions.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -106,17 +107,6 @@ void storeInteger(const QString &key, qint32 value)
 {
     XMLPreferences::SetPrefInteger(key, value);
     writeAndApply();
-}
-
-StaticText *pageLabel(QWidget *page, const QString &name, const QRect &rect, const QString &text,
-    bool bold = true, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new StaticText(text, page);
-    label->setObjectName(name);
-    setWindowRect(label, rect);
-    label->setFont(designFont(u"System"_s, 0, bold));
-    label->setAlignment(alignment | Qt::AlignTop);
-    return label;
 }
 
 } // namespace
