@@ -586,11 +586,13 @@ TEST_F(ScriptList, FormattingOnlyWhenDirtyAndTheSelectionComesBack)
         EXPECT_EQ(edit->selectionLength(), 5);
         EXPECT_TRUE(edit->isEnabled());
         EXPECT_EQ(RE3_Edit::instance().focusWidget(), edit);
-        edit->setSelectionStart(0);
-        edit->setSelectionLength(4);
-        EXPECT_EQ(edit->selectionFontName(), dirty ? u"DejaVu Sans"_s : u"Liberation Serif"_s);
-        EXPECT_EQ(edit->selectionFontSize(), dirty ? 33 : 12);
-        EXPECT_EQ(edit->selectionTextColor(), Color(0x00FF00));
+        // Read from the text itself: selecting the word would give it the prompt font.
+        QTextCursor word(edit->document());
+        word.setPosition(2);
+        const QFont font = word.charFormat().font().resolve(edit->document()->defaultFont());
+        EXPECT_EQ(font.family(), dirty ? u"DejaVu Sans"_s : u"Liberation Serif"_s);
+        EXPECT_EQ(font.pixelSize(), dirty ? 33 : 12);
+        EXPECT_EQ(Color::fromQColor(word.charFormat().foreground().color()), Color(0x00FF00));
     }
 }
 
