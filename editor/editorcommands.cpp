@@ -7,6 +7,7 @@
 #include "panel/panelfunctions.h"
 #include "panel/re3_ui.h"
 #include "platform/bevelbutton.h"
+#include "platform/cursors.h"
 #include "platform/keystate.h"
 #include "platform/listbox.h"
 #include "platform/styledtextfield.h"
@@ -55,6 +56,13 @@ void loadRow(int row)
     FUNCTIONS::LoadScript();
 }
 
+// A colour toggle's Open: the finger cursor and a swatch of its colour.
+void openSwatch(BevelButton *swatch, Color color)
+{
+    setMouseCursor(swatch, MouseCursor::FingerPointer);
+    setSwatchIcon(swatch, color);
+}
+
 BevelButton *toolButton(const QString &name)
 {
     return RE3_Edit::instance().button(name);
@@ -68,22 +76,25 @@ void reassignSelectionStart()
     field->setSelectionStart(field->selectionStart());
 }
 
-// Paints the selection in `color`, marks the script changed and releases the
-// colour toggles named in `others`, in their order.
-void colorSelection(Color color, std::initializer_list<QStringView> others)
+// Paints the selection in `color`, marks the script changed and releases
+// every colour toggle but `clicked`, in their order.
+void colorSelection(Color color, QStringView clicked)
 {
+    static constexpr QStringView colorToggles[] = {
+        u"Edit_Color1_Btn", u"Edit_Color2_Btn", u"Edit_Color3_Btn", u"Edit_Color4_Btn", u"Edit_NoColor_Btn"};
     promptEdit()->setSelectionTextColor(color);
     CV_EditFieldDirty = true;
-    for (QStringView other : others)
-        toolButton(other.toString())->setValue(false);
+    for (QStringView other : colorToggles)
+        if (other != clicked)
+            toolButton(other.toString())->setValue(false);
     reassignSelectionStart();
 }
 
 // A markup-colour toggle's click: its own (already flipped) value picks the
 // markup colour or the prompt text colour.
-void markupColorClicked(const QString &name, Color color, std::initializer_list<QStringView> others)
+void markupColorClicked(const QString &name, Color color)
 {
-    colorSelection(toolButton(name)->value() ? color : VARS::CV_FontColor, others);
+    colorSelection(toolButton(name)->value() ? color : VARS::CV_FontColor, name);
 }
 
 // A style or alignment toggle's click: the field's own change, then the flag.
@@ -223,37 +234,27 @@ void EditFunctionSearchReplace()
 
 void RE3_Edit::Edit_Color1_Btn_Open()
 {
-    BevelButton *swatch = button(u"Edit_Color1_Btn"_s);
-    Edit_Tool_Btn_Open(swatch);
-    setSwatchIcon(swatch, VARS::CV_MarkupColor1);
+    openSwatch(button(u"Edit_Color1_Btn"_s), VARS::CV_MarkupColor1);
 }
 
 void RE3_Edit::Edit_Color2_Btn_Open()
 {
-    BevelButton *swatch = button(u"Edit_Color2_Btn"_s);
-    Edit_Tool_Btn_Open(swatch);
-    setSwatchIcon(swatch, VARS::CV_MarkupColor2);
+    openSwatch(button(u"Edit_Color2_Btn"_s), VARS::CV_MarkupColor2);
 }
 
 void RE3_Edit::Edit_Color3_Btn_Open()
 {
-    BevelButton *swatch = button(u"Edit_Color3_Btn"_s);
-    Edit_Tool_Btn_Open(swatch);
-    setSwatchIcon(swatch, VARS::CV_MarkupColor3);
+    openSwatch(button(u"Edit_Color3_Btn"_s), VARS::CV_MarkupColor3);
 }
 
 void RE3_Edit::Edit_Color4_Btn_Open()
 {
-    BevelButton *swatch = button(u"Edit_Color4_Btn"_s);
-    Edit_Tool_Btn_Open(swatch);
-    setSwatchIcon(swatch, VARS::CV_MarkupColor4);
+    openSwatch(button(u"Edit_Color4_Btn"_s), VARS::CV_MarkupColor4);
 }
 
 void RE3_Edit::Edit_NoColor_Btn_Open()
 {
-    BevelButton *swatch = button(u"Edit_NoColor_Btn"_s);
-    Edit_Tool_Btn_Open(swatch);
-    setSwatchIcon(swatch, VARS::CV_FontColor);
+    openSwatch(button(u"Edit_NoColor_Btn"_s), VARS::CV_FontColor);
 }
 
 void RE3_Edit::Edit_SaveAs_Btn_Action()
@@ -308,33 +309,28 @@ void RE3_Edit::Edit_Delete_Btn_Action()
 
 void RE3_Edit::Edit_Color1_Btn_Action()
 {
-    markupColorClicked(u"Edit_Color1_Btn"_s, VARS::CV_MarkupColor1,
-        {u"Edit_Color2_Btn", u"Edit_Color3_Btn", u"Edit_Color4_Btn", u"Edit_NoColor_Btn"});
+    markupColorClicked(u"Edit_Color1_Btn"_s, VARS::CV_MarkupColor1);
 }
 
 void RE3_Edit::Edit_Color2_Btn_Action()
 {
-    markupColorClicked(u"Edit_Color2_Btn"_s, VARS::CV_MarkupColor2,
-        {u"Edit_Color1_Btn", u"Edit_Color3_Btn", u"Edit_Color4_Btn", u"Edit_NoColor_Btn"});
+    markupColorClicked(u"Edit_Color2_Btn"_s, VARS::CV_MarkupColor2);
 }
 
 void RE3_Edit::Edit_Color3_Btn_Action()
 {
-    markupColorClicked(u"Edit_Color3_Btn"_s, VARS::CV_MarkupColor3,
-        {u"Edit_Color1_Btn", u"Edit_Color2_Btn", u"Edit_Color4_Btn", u"Edit_NoColor_Btn"});
+    markupColorClicked(u"Edit_Color3_Btn"_s, VARS::CV_MarkupColor3);
 }
 
 void RE3_Edit::Edit_Color4_Btn_Action()
 {
-    markupColorClicked(u"Edit_Color4_Btn"_s, VARS::CV_MarkupColor4,
-        {u"Edit_Color1_Btn", u"Edit_Color2_Btn", u"Edit_Color3_Btn", u"Edit_NoColor_Btn"});
+    markupColorClicked(u"Edit_Color4_Btn"_s, VARS::CV_MarkupColor4);
 }
 
 void RE3_Edit::Edit_NoColor_Btn_Action()
 {
     // Its own value plays no part: clicking it pressed paints the default colour again.
-    colorSelection(VARS::CV_FontColor,
-        {u"Edit_Color1_Btn", u"Edit_Color2_Btn", u"Edit_Color3_Btn", u"Edit_Color4_Btn"});
+    colorSelection(VARS::CV_FontColor, u"Edit_NoColor_Btn");
 }
 
 void RE3_Edit::Edit_SetColors_Btn_Action()
