@@ -3,6 +3,7 @@
 // on the toggles, keys in the field, and the slides rendered from the result.
 
 #include "../library/scriptlistfixture.h"
+#include "../support/textat.h"
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
@@ -92,14 +93,6 @@ protected:
             if (toggle(name)->value())
                 on.insert(name);
         return on;
-    }
-
-    // Style of the character at `position`, read from the text without selecting it.
-    static QTextCharFormat formatAt(const QTextDocument &doc, int position)
-    {
-        QTextCursor cursor(const_cast<QTextDocument *>(&doc));
-        cursor.setPosition(position + 1);
-        return cursor.charFormat();
     }
 
     static Color colorAt(const QTextDocument &doc, int position)
@@ -339,7 +332,7 @@ TEST_F(TogglesTest, SelectingGivesTheSelectionThePromptFontAndSize)
 
     const QTextDocument &doc = *field()->document();
     for (int i = 5; i < 10; ++i) {
-        const QFont font = formatAt(doc, i).font().resolve(doc.defaultFont());
+        const QFont font = fontAt(doc, i);
         EXPECT_EQ(font.family(), VARS::CV_FontName) << i;
         EXPECT_EQ(font.pixelSize(), VARS::CV_FontSize) << i;
     }
