@@ -337,6 +337,12 @@ TEST_F(TogglesTest, SelectingGivesTheSelectionThePromptFontAndSize)
         EXPECT_EQ(font.pixelSize(), VARS::CV_FontSize) << i;
     }
     EXPECT_FALSE(CV_EditFieldDirty);
+
+    // Text already in the prompt font and size: selecting it writes nothing.
+    int writes = 0;
+    QObject::connect(field()->document(), &QTextDocument::contentsChange, field(), [&writes] { ++writes; });
+    selectByKeys(0, 10);
+    EXPECT_EQ(writes, 0);
 }
 
 // --- Saved, reloaded and prompted --------------------------------------------
