@@ -1,9 +1,13 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 
+#include "core/swatchicon.h"
 #include "core/vars.h"
 #include "library/libraryfunctions.h"
+#include "panel/panelfunctions.h"
 #include "panel/re3_ui.h"
+#include "platform/bevelbutton.h"
+#include "platform/cursors.h"
 #include "platform/keystate.h"
 #include "platform/listbox.h"
 #include "platform/styledtextfield.h"
@@ -50,6 +54,87 @@ void loadRow(int row)
     scriptsList()->setListIndex(row);
     FUNCTIONS::UpdatePrevNextBtns();
     FUNCTIONS::LoadScript();
+}
+
+// A colour toggle's Open: the finger cursor and a swatch of its colour.
+void openSwatch(BevelButton *swatch, Color color)
+{
+    setMouseCursor(swatch, MouseCursor::FingerPointer);
+    setSwatchIcon(swatch, color);
+}
+
+BevelButton *toolButton(const QString &name)
+{
+    return RE3_Edit::instance().button(name);
+}
+
+// The last step of every toggle: assigning the selection start its own value
+// raises the field's selection change, which sets all toggles from the text.
+void reassignSelectionStart()
+{
+    StyledTextField *field = promptEdit();
+    field->setSelectionStart(field->selectionStart());
+}
+
+// Paints the selection in `color`, marks the script changed and releases
+// every colour toggle but `clicked`, in their order.
+void colorSelection(Color color, QStringView clicked)
+{
+    static constexpr QStringView colorToggles[] = {
+        u"Edit_Color1_Btn", u"Edit_Color2_Btn", u"Edit_Color3_Btn", u"Edit_Color4_Btn", u"Edit_NoColor_Btn"};
+    promptEdit()->setSelectionTextColor(color);
+    CV_EditFieldDirty = true;
+    for (QStringView other : colorToggles)
+        if (other != clicked)
+            toolButton(other.toString())->setValue(false);
+    reassignSelectionStart();
+}
+
+// A markup-colour toggle's click: its own (already flipped) value picks the
+// markup colour or the prompt text colour.
+void markupColorClicked(const QString &name, Color color)
+{
+    colorSelection(toolButton(name)->value() ? color : VARS::CV_FontColor, name);
+}
+
+// A style or alignment toggle's click: the field's own change, then the flag.
+void styleClicked(void (StyledTextField::*change)())
+{
+    (promptEdit()->*change)();
+    CV_EditFieldDirty = true;
+    reassignSelectionStart();
+}
+
+void alignClicked(int code)
+{
+    promptEdit()->setSelectionAlignment(code);
+    CV_EditFieldDirty = true;
+    reassignSelectionStart();
+}
+
+// Selects the unit around the selection start: from just after the nearest
+// delimiter before it (or the text's start) through the first delimiter at or
+// after it (or the text's end). Positions are those of the field, so a
+// character outside the Basic Multilingual Plane counts as the field counts
+// it and shifts nothing. The view keeps its first visible line.
+void selectUnit(QStringView delimiters)
+{
+    StyledTextField *field = promptEdit();
+    const QString text = field->text();
+    const auto isDelimiter = [&](int index) { return delimiters.contains(text.at(index)); };
+    const int firstLine = field->firstVisibleLine();
+    int start = field->selectionStart();
+    while (start > 0 && !isDelimiter(start - 1))
+        --start;
+    int end = start;
+    if (end < text.size()) {
+        ++end;
+        while (end < text.size() && !isDelimiter(end - 1))
+            ++end;
+    }
+    field->setSelectionStart(start);
+    field->setSelectionLength(end - start);
+    field->setFirstVisibleLine(firstLine);
 }
 
 } // namespace
@@ -147,15 +232,30 @@ void EditFunctionSearchReplace()
 
 // The editor's tool-button and text-field handlers.
 
-void RE3_Edit::Edit_Color1_Btn_Open() { }
+void RE3_Edit::Edit_Color1_Btn_Open()
+{
+    openSwatch(button(u"Edit_Color1_Btn"_s), VARS::CV_MarkupColor1);
+}
 
-void RE3_Edit::Edit_Color2_Btn_Open() { }
+void RE3_Edit::Edit_Color2_Btn_Open()
+{
+    openSwatch(button(u"Edit_Color2_Btn"_s), VARS::CV_MarkupColor2);
+}
 
-void RE3_Edit::Edit_Color3_Btn_Open() { }
+void RE3_Edit::Edit_Color3_Btn_Open()
+{
+    openSwatch(button(u"Edit_Color3_Btn"_s), VARS::CV_MarkupColor3);
+}
 
-void RE3_Edit::Edit_Color4_Btn_Open() { }
+void RE3_Edit::Edit_Color4_Btn_Open()
+{
+    openSwatch(button(u"Edit_Color4_Btn"_s), VARS::CV_MarkupColor4);
+}
 
-void RE3_Edit::Edit_NoColor_Btn_Open() { }
+void RE3_Edit::Edit_NoColor_Btn_Open()
+{
+    openSwatch(button(u"Edit_NoColor_Btn"_s), VARS::CV_FontColor);
+}
 
 void RE3_Edit::Edit_SaveAs_Btn_Action()
 {
@@ -207,15 +307,31 @@ void RE3_Edit::Edit_Delete_Btn_Action()
     replaceSelectionOfScript(QString());
 }
 
-void RE3_Edit::Edit_Color1_Btn_Action() { }
+void RE3_Edit::Edit_Color1_Btn_Action()
+{
+    markupColorClicked(u"Edit_Color1_Btn"_s, VARS::CV_MarkupColor1);
+}
 
-void RE3_Edit::Edit_Color2_Btn_Action() { }
+void RE3_Edit::Edit_Color2_Btn_Action()
+{
+    markupColorClicked(u"Edit_Color2_Btn"_s, VARS::CV_MarkupColor2);
+}
 
-void RE3_Edit::Edit_Color3_Btn_Action() { }
+void RE3_Edit::Edit_Color3_Btn_Action()
+{
+    markupColorClicked(u"Edit_Color3_Btn"_s, VARS::CV_MarkupColor3);
+}
 
-void RE3_Edit::Edit_Color4_Btn_Action() { }
+void RE3_Edit::Edit_Color4_Btn_Action()
+{
+    markupColorClicked(u"Edit_Color4_Btn"_s, VARS::CV_MarkupColor4);
+}
 
-void RE3_Edit::Edit_NoColor_Btn_Action() { }
+void RE3_Edit::Edit_NoColor_Btn_Action()
+{
+    // Its own value plays no part: clicking it pressed paints the default colour again.
+    colorSelection(VARS::CV_FontColor, u"Edit_NoColor_Btn");
+}
 
 void RE3_Edit::Edit_SetColors_Btn_Action()
 {
@@ -227,21 +343,46 @@ void RE3_Edit::Edit_SetColors_Btn_Action()
     colors->setFocus();
 }
 
-void RE3_Edit::Edit_Bold_Btn_Action() { }
+void RE3_Edit::Edit_Bold_Btn_Action()
+{
+    styleClicked(&StyledTextField::toggleSelectionBold);
+}
 
-void RE3_Edit::Edit_Italic_Btn_Action() { }
+void RE3_Edit::Edit_Italic_Btn_Action()
+{
+    styleClicked(&StyledTextField::toggleSelectionItalic);
+}
 
-void RE3_Edit::Edit_Underline_Btn_Action() { }
+void RE3_Edit::Edit_Underline_Btn_Action()
+{
+    styleClicked(&StyledTextField::toggleSelectionUnderline);
+}
 
-void RE3_Edit::Edit_AlignLeft_Btn_Action() { }
+void RE3_Edit::Edit_AlignLeft_Btn_Action()
+{
+    alignClicked(1);
+}
 
-void RE3_Edit::Edit_AlignCenter_Btn_Action() { }
+void RE3_Edit::Edit_AlignCenter_Btn_Action()
+{
+    alignClicked(2);
+}
 
-void RE3_Edit::Edit_AlignRight_Btn_Action() { }
+void RE3_Edit::Edit_AlignRight_Btn_Action()
+{
+    alignClicked(3);
+}
 
-void RE3_Edit::Edit_SelectParagraph_Action() { }
+void RE3_Edit::Edit_SelectParagraph_Action()
+{
+    // The field reads both line feed and carriage return as '\n'.
+    selectUnit(u"\n\r");
+}
 
-void RE3_Edit::Edit_SelectSentence_Btn_Action() { }
+void RE3_Edit::Edit_SelectSentence_Btn_Action()
+{
+    selectUnit(u".!?\n\r");
+}
 
 void RE3_Edit::Edit_SelectAll_Button_Action()
 {
@@ -275,7 +416,10 @@ void RE3_Edit::Edit_InsertCuePoint_Btn_Action()
     replaceSelectionOfScript(u"*"_s);
 }
 
-void RE3_Edit::Prompt_Edit_Open() { }
+void RE3_Edit::Prompt_Edit_Open()
+{
+    FUNCTIONS::UpdateFont();
+}
 
 void RE3_Edit::Prompt_Edit_TextChange()
 {
@@ -314,4 +458,32 @@ bool RE3_Edit::Prompt_Edit_KeyDown(const QString &)
     return false;
 }
 
-void RE3_Edit::Prompt_Edit_SelChange() { }
+void RE3_Edit::Prompt_Edit_SelChange()
+{
+    // Runs on every caret move: each toggle and the font are written only where they differ.
+    StyledTextField *field = m_promptEdit;
+    const Color color = field->selectionTextColor();
+    const int alignment = field->selectionAlignment();
+    const std::pair<const char16_t *, bool> pressed[] = {
+        {u"Edit_Bold_Btn", field->selectionBold()},
+        {u"Edit_Italic_Btn", field->selectionItalic()},
+        {u"Edit_Underline_Btn", field->selectionUnderline()},
+        {u"Edit_AlignLeft_Btn", alignment == 1},
+        {u"Edit_AlignCenter_Btn", alignment == 2},
+        {u"Edit_AlignRight_Btn", alignment == 3},
+        {u"Edit_Color1_Btn", color == VARS::CV_MarkupColor1},
+        {u"Edit_Color2_Btn", color == VARS::CV_MarkupColor2},
+        {u"Edit_Color3_Btn", color == VARS::CV_MarkupColor3},
+        {u"Edit_Color4_Btn", color == VARS::CV_MarkupColor4},
+        {u"Edit_NoColor_Btn", color == VARS::CV_FontColor},
+    };
+    for (const auto &[name, on] : pressed) {
+        BevelButton *toggle = button(QString::fromUtf16(name));
+        if (toggle->value() != on)
+            toggle->setValue(on);
+    }
+    if (field->selectionFontSize() != VARS::CV_FontSize)
+        field->setSelectionFontSize(VARS::CV_FontSize);
+    if (field->selectionFontName() != VARS::CV_FontName)
+        field->setSelectionFontName(VARS::CV_FontName);
+}

@@ -3,6 +3,7 @@
 // shortcuts, and the tool buttons of the icon panel.
 
 #include "../library/scriptlistfixture.h"
+#include "../support/textat.h"
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
@@ -304,9 +305,9 @@ TEST_F(EditorCommandsTest, PastedStyledTextTakesThePromptFont)
     EXPECT_EQ(field()->selectionLength(), 0);
     for (int i = 0; i < field()->textLength(); ++i) {
         SCOPED_TRACE(i);
-        select(i, 1);
-        EXPECT_EQ(field()->selectionFontName(), VARS::CV_FontName);
-        EXPECT_EQ(field()->selectionFontSize(), VARS::CV_FontSize);
+        const QFont font = fontAt(*field()->document(), i);
+        EXPECT_EQ(font.family(), VARS::CV_FontName);
+        EXPECT_EQ(font.pixelSize(), VARS::CV_FontSize);
     }
     // Colour and weight stay as they came.
     select(6, 3);
@@ -334,10 +335,12 @@ TEST_F(EditorCommandsTest, PasteAfterEmojiLeavesTheCaretAfterThePastedText)
         EXPECT_EQ(field()->text(), before + pasted);
         EXPECT_EQ(field()->selectionStart(), before.size() + pasted.size());
         EXPECT_EQ(field()->selectionLength(), 0);
-        select(before.size(), pasted.size());
-        EXPECT_EQ(field()->selectedText(), pasted);
-        EXPECT_EQ(field()->selectionFontName(), VARS::CV_FontName);
-        EXPECT_EQ(field()->selectionFontSize(), VARS::CV_FontSize);
+        for (int i = before.size(); i < field()->textLength(); ++i) {
+            SCOPED_TRACE(i);
+            const QFont font = fontAt(*field()->document(), i);
+            EXPECT_EQ(font.family(), VARS::CV_FontName);
+            EXPECT_EQ(font.pixelSize(), VARS::CV_FontSize);
+        }
     }
 }
 

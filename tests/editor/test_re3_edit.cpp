@@ -111,7 +111,9 @@ TEST_F(EditorTest, DesignHasEveryControlWhereTheDesignPutsIt)
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
         const bool swatch = name.contains(u"Color") && name != u"Edit_SetColors_Btn";
         EXPECT_EQ(button->bevelStyle(), swatch ? 2 : 0);
-        EXPECT_EQ(button->iconPicture() != nullptr, !swatch) << "swatches are drawn at run time";
+        ASSERT_NE(button->iconPicture(), nullptr);
+        if (swatch)
+            EXPECT_EQ(QSize(button->iconPicture()->width(), button->iconPicture()->height()), QSize(30, 30));
     }
     EXPECT_EQ(editor.button(u"Edit_Bold_Btn"_s)->iconPicture(), ICN_Bold());
 

@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "scriptlistfixture.h"
+#include "../support/textat.h"
 
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
@@ -457,10 +458,11 @@ TEST_F(ScriptList, LoadGivesEveryCharacterThePromptFontAndKeepsTheRest)
         if (edit->text().at(i) == u'\n')
             continue;
         SCOPED_TRACE(i);
+        const QFont font = fontAt(*edit->document(), i);
+        EXPECT_EQ(font.family(), u"DejaVu Sans"_s);
+        EXPECT_EQ(font.pixelSize(), 50);
         edit->setSelectionStart(i);
         edit->setSelectionLength(1);
-        EXPECT_EQ(edit->selectionFontName(), u"DejaVu Sans"_s);
-        EXPECT_EQ(edit->selectionFontSize(), 50);
         const bool inWorld = i >= 6 && i < 11;
         EXPECT_EQ(edit->selectionTextColor(), inWorld ? Color(0x0000FF) : Color(0xFF0000));
         EXPECT_EQ(edit->selectionBold(), !inWorld);
@@ -586,11 +588,10 @@ TEST_F(ScriptList, FormattingOnlyWhenDirtyAndTheSelectionComesBack)
         EXPECT_EQ(edit->selectionLength(), 5);
         EXPECT_TRUE(edit->isEnabled());
         EXPECT_EQ(RE3_Edit::instance().focusWidget(), edit);
-        edit->setSelectionStart(0);
-        edit->setSelectionLength(4);
-        EXPECT_EQ(edit->selectionFontName(), dirty ? u"DejaVu Sans"_s : u"Liberation Serif"_s);
-        EXPECT_EQ(edit->selectionFontSize(), dirty ? 33 : 12);
-        EXPECT_EQ(edit->selectionTextColor(), Color(0x00FF00));
+        const QFont font = fontAt(*edit->document(), 1);
+        EXPECT_EQ(font.family(), dirty ? u"DejaVu Sans"_s : u"Liberation Serif"_s);
+        EXPECT_EQ(font.pixelSize(), dirty ? 33 : 12);
+        EXPECT_EQ(Color::fromQColor(formatAt(*edit->document(), 1).foreground().color()), Color(0x00FF00));
     }
 }
 
