@@ -44,37 +44,7 @@ void click(QWidget *widget, int button = 1)
     clickAt(widget, widget->rect().center(), button);
 }
 
-class BindingsUnderXvfb : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
-        const XServer *server = XServer::instance();
-        if (!server)
-            GTEST_SKIP() << "Xvfb is not installed or did not start";
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-
-    int runProgram(std::function<void()> scenario)
-    {
-        Startup::trace = [scenario](const QString &step) {
-            if (step == u"opened"_s)
-                QTimer::singleShot(0, qApp, scenario);
-        };
-        static char name[] = "corvel";
-        char *argv[] = {name, nullptr};
-        const int code = Startup::run(1, argv);
-        Startup::trace = nullptr;
-        return code;
-    }
-
-    QTemporaryDir m_config;
-};
+using BindingsUnderXvfb = ProgramUnderXvfb;
 
 void setBindingsScenario()
 {

@@ -49,38 +49,7 @@ QString scriptText()
     return lines.join(u'\n');
 }
 
-class PromptingUnderXvfb : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
-        const XServer *server = XServer::instance();
-        if (!server)
-            GTEST_SKIP() << "Xvfb is not installed or did not start";
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-
-    // Runs the program; `scenario` runs once its Open event is done, and must end it.
-    int runProgram(std::function<void()> scenario)
-    {
-        Startup::trace = [scenario](const QString &step) {
-            if (step == u"opened"_s)
-                QTimer::singleShot(0, qApp, scenario);
-        };
-        static char name[] = "corvel";
-        char *argv[] = {name, nullptr};
-        const int code = Startup::run(1, argv);
-        Startup::trace = nullptr;
-        return code;
-    }
-
-    QTemporaryDir m_config;
-};
+using PromptingUnderXvfb = ProgramUnderXvfb;
 
 void promptScenario()
 {

@@ -2,6 +2,9 @@
 // A private X server for programs that run the whole application on a real
 // X display and drive it with xdotool.
 
+#include "core/startup.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,7 +12,9 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,5 +141,39 @@ inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
     }
     return true;
 }
+
+// The whole program on the private X server, with a fresh settings folder.
+class ProgramUnderXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        const XServer *server = XServer::instance();
+        if (!server)
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("DISPLAY", server->display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    // Runs the program; `scenario` runs once its Open event is done, and must end it.
+    int runProgram(std::function<void()> scenario)
+    {
+        Startup::trace = [scenario](const QString &step) {
+            if (step == u"opened"_s)
+                QTimer::singleShot(0, qApp, scenario);
+        };
+        static char name[] = "corvel";
+        char *argv[] = {name, nullptr};
+        const int code = Startup::run(1, argv);
+        Startup::trace = nullptr;
+        return code;
+    }
+
+    QTemporaryDir m_config;
+};
 
 } // namespace XvfbSupport
