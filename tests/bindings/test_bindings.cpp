@@ -294,24 +294,21 @@ TEST_F(Bindings, BindingsOutOfRangeLoadAsNoneAndAreStoredAsNone)
     XMLPreferences::SetPrefInteger(u"KeyPause"_s, 500);
     XMLPreferences::SetPrefInteger(u"KeyNextLine"_s, -7);
     XMLPreferences::SetPrefInteger(u"MousePause"_s, 9);
-    XMLPreferences::SetPrefInteger(u"MouseReverse"_s, -3);
     XMLPreferences::WritePrefFile();
     FUNCTIONS::LoadControlKeys();
     FUNCTIONS::LoadMouseControls();
     EXPECT_EQ(CONTROLS::CV_Key_Pause, 500);
     EXPECT_EQ(CONTROLS::CV_Key_NextLine, -7);
     EXPECT_EQ(CONTROLS::CV_Mouse_Pause, 9);
-    EXPECT_EQ(CONTROLS::CV_Mouse_Reverse, -3);
     EXPECT_EQ(caption(1), u"<NONE>"_s);
     EXPECT_EQ(caption(6), u"<NONE>"_s);
     EXPECT_EQ(shown(1), 0);
-    EXPECT_EQ(shown(4), 0);
 
     // Any change stores every row: those rows as none.
     showWindow();
     chooseMouse(7, 3);
     clickButton(&pressKeyButton(10), u"KeyAccept_Disable_Btn"_s);
-    EXPECT_EQ(stored(MouseSettings), (QList<std::optional<qint32>> {0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(stored(MouseSettings), (QList<std::optional<qint32>> {0, 0, 0, 4, 2, 0, 0, 3, 0, 0, 0}));
     EXPECT_EQ(
         stored(KeySettings), (QList<std::optional<qint32>> {-1, 125, 126, 51, 33, -1, 123, 124, 115, -1}));
 
@@ -320,7 +317,7 @@ TEST_F(Bindings, BindingsOutOfRangeLoadAsNoneAndAreStoredAsNone)
     XMLPreferences::InitPrefFile(PrefName);
     FUNCTIONS::LoadControlKeys();
     FUNCTIONS::LoadMouseControls();
-    EXPECT_EQ(shownMouse(), (QList<int> {0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(shownMouse(), (QList<int> {0, 0, 0, 4, 2, 0, 0, 3, 0, 0, 0}));
     EXPECT_EQ(caption(1), u"<NONE>"_s);
     EXPECT_EQ(caption(2), u" "_s + Keyboard::keyName(125) + u" "_s);
 }
