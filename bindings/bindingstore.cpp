@@ -1,44 +1,114 @@
 #include "bindings/bindingsfunctions.h"
 
+#include "bindings/bindingtable.h"
+#include "bindings/re3_controls.h"
 #include "core/controls.h"
 #include "core/xmlpreferences.h"
+#include "platform/bevelbutton.h"
+#include "platform/cooperative.h"
+#include "platform/keycodes.h"
+#include "platform/keystate.h"
+#include "platform/popupmenu.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool isKeyCode(qint32 code)
+{
+    return code >= 0 && code < MacKey::Count;
+}
+
+bool isMouseInput(qint32 value)
+{
+    return value >= 0 && value < qint32(mouseInputNames.size());
+}
+
+} // namespace
+
 namespace FUNCTIONS {
+
+qint32 GetKeyCode()
+{
+    for (qint32 code = MacKey::Count - 1;; --code) {
+        if (Keyboard::isKeyDown(code))
+            return code;
+        if (code == 0)
+            return -1;
+        yieldToOthers();
+    }
+}
 
 void LoadControlKeys()
 {
-    using namespace CONTROLS;
-    // Stored values are taken as they are: no range check.
-    CV_Key_Pause = XMLPreferences::GetPrefInteger(u"KeyPause"_s, 49);
-    CV_Key_ScrollForward = XMLPreferences::GetPrefInteger(u"KeyScrollForward"_s, 125);
-    CV_Key_ScrollBackward = XMLPreferences::GetPrefInteger(u"KeyScrollBackward"_s, 126);
-    CV_Key_Reverse = XMLPreferences::GetPrefInteger(u"KeyReverse"_s, 51);
-    CV_Key_PrevLine = XMLPreferences::GetPrefInteger(u"KeyPrevLine"_s, 33);
-    CV_Key_NextLine = XMLPreferences::GetPrefInteger(u"KeyNextLine"_s, 30);
-    CV_Key_PrevCuePoint = XMLPreferences::GetPrefInteger(u"KeyPrevCuePoint"_s, 123);
-    CV_Key_NextCuePoint = XMLPreferences::GetPrefInteger(u"KeyNextCuePoint"_s, 124);
-    CV_Key_Start = XMLPreferences::GetPrefInteger(u"KeyStart"_s, 115);
-    CV_Key_End = XMLPreferences::GetPrefInteger(u"KeyEnd"_s, 119);
+    const auto &rows = bindingTable();
+    for (int row = FirstKeyRow; row < BindingRows; ++row) {
+        // Stored values are taken as they are: no range check.
+        const qint32 code
+            = XMLPreferences::GetPrefInteger(QString::fromUtf16(rows[row].keySetting), rows[row].defaultKey);
+        *rows[row].key = code;
+        // A code beyond the keyboard binds no key, as a negative one does.
+        const QString caption = isKeyCode(code) ? u" "_s + Keyboard::keyName(code) + u" "_s : u"<NONE>"_s;
+        if (BevelButton *button = RE3_Controls::instance().UI_Ctrl_Key_Btn(row))
+            button->setCaption(caption);
+    }
+}
+
+void SaveControlKeys()
+{
+    const auto &rows = bindingTable();
+    for (int row = FirstKeyRow; row < BindingRows; ++row) {
+        // A code that binds no key is stored as none, so no stray number lives on in the file.
+        const qint32 code = *rows[row].key;
+        XMLPreferences::SetPrefInteger(QString::fromUtf16(rows[row].keySetting), isKeyCode(code) ? code : -1);
+    }
+    XMLPreferences::WritePrefFile();
 }
 
 void LoadMouseControls()
 {
     using namespace CONTROLS;
+    const auto &rows = bindingTable();
     CV_MouseControlsInited = false;
-    CV_Mouse_Exit = XMLPreferences::GetPrefInteger(u"MouseExit"_s, 0);
-    CV_Mouse_Pause = XMLPreferences::GetPrefInteger(u"MousePause"_s, 1);
-    CV_Mouse_ScrollForward = XMLPreferences::GetPrefInteger(u"MouseScrollForward"_s, 3);
-    CV_Mouse_ScrollBackward = XMLPreferences::GetPrefInteger(u"MouseScrollBackward"_s, 4);
-    CV_Mouse_Reverse = XMLPreferences::GetPrefInteger(u"MouseReverse"_s, 2);
-    CV_Mouse_PrevLine = XMLPreferences::GetPrefInteger(u"MousePrevLine"_s, 0);
-    CV_Mouse_NextLine = XMLPreferences::GetPrefInteger(u"MouseNextLine"_s, 0);
-    CV_Mouse_PrevCuePoint = XMLPreferences::GetPrefInteger(u"MousePrevCuePoint"_s, 0);
-    CV_Mouse_NextCuePoint = XMLPreferences::GetPrefInteger(u"MouseNextCuePoint"_s, 0);
-    CV_Mouse_Start = XMLPreferences::GetPrefInteger(u"MouseStart"_s, 0);
-    CV_Mouse_End = XMLPreferences::GetPrefInteger(u"MouseEnd"_s, 0);
+    for (const BindingRow &row : rows)
+        *row.mouse = XMLPreferences::GetPrefInteger(QString::fromUtf16(row.mouseSetting), row.defaultMouse);
+    RE3_Controls &window = RE3_Controls::instance();
+    for (int row = 0; row < BindingRows; ++row) {
+        // An input no event produces shows as None, and is stored so at the next save.
+        const qint32 value = *rows[row].mouse;
+        if (PopupMenu *popup = window.UI_Ctrl_Mouse_Btn(row))
+            popup->setListIndex(isMouseInput(value) ? value : 0);
+    }
     CV_MouseControlsInited = true;
+}
+
+void SaveMouseControls()
+{
+    using namespace CONTROLS;
+    if (!CV_MouseControlsInited)
+        return;
+    const auto &rows = bindingTable();
+    RE3_Controls &window = RE3_Controls::instance();
+    for (int row = 0; row < BindingRows; ++row) {
+        if (PopupMenu *popup = window.UI_Ctrl_Mouse_Btn(row))
+            *rows[row].mouse = popup->listIndex();
+    }
+    for (const BindingRow &row : rows)
+        XMLPreferences::SetPrefInteger(QString::fromUtf16(row.mouseSetting), *row.mouse);
+    XMLPreferences::WritePrefFile();
+}
+
+void NonDuplicateMouseControl(qint32 action, qint32 value)
+{
+    const qint32 target = value == 0 ? -1 : value;
+    RE3_Controls &window = RE3_Controls::instance();
+    for (int row = 0; row < BindingRows; ++row) {
+        if (row == action)
+            continue;
+        PopupMenu *popup = window.UI_Ctrl_Mouse_Btn(row);
+        if (popup && popup->listIndex() == target)
+            popup->setListIndex(0);
+    }
 }
 
 } // namespace FUNCTIONS

@@ -62,6 +62,7 @@ private:
     Canvas *CreateSliderKnob(QWidget *page, const QString &name, int top, const QString &helpTag,
         const SliderKnobHandlers &handlers);
     void DragSliderKnob(Canvas *knob, int X);
+    void UI_Settings_Controls_Btn_Action();
     void UI_Overall_Speed_Slider_Open();
     bool UI_Overall_Speed_Slider_MouseDown(int X, int Y);
     void UI_Overall_Speed_Slider_MouseDrag(int X, int Y);

@@ -2,6 +2,7 @@
 // prompt-option boxes and the buttons to the bindings and screen settings.
 #include "panel/re3_ui.h"
 
+#include "bindings/re3_controls.h"
 #include "core/backgroundbutton.h"
 #include "core/conversions.h"
 #include "core/picturecatalogue.h"
@@ -10,6 +11,7 @@
 #include "core/xmlpreferences.h"
 #include "panel/pagelabel.h"
 #include "panel/panelfunctions.h"
+#include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
 #include "platform/cursors.h"
@@ -131,8 +133,12 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
     backgroundButton(page, u"UI_Prompt_Defaults_Btn"_s, QRect(500, 106, 85, 20), u"Defaults"_s,
         u"Click here to return these settings to their original states"_s);
     track(page, u"UI_Overall_Speed_Slider_BG"_s, 112);
-    backgroundButton(page, u"UI_Settings_Controls_Btn"_s, QRect(327, 200, 150, 20), u"Configure Controls"_s,
-        u"Click here to configure the prompting controls"_s);
+    BevelButton *configureControls
+        = backgroundButton(page, u"UI_Settings_Controls_Btn"_s, QRect(327, 200, 150, 20),
+            u"Configure Controls"_s, u"Click here to configure the prompting controls"_s);
+    configureControls->onAction = [this] {
+        UI_Settings_Controls_Btn_Action();
+    };
 
     CreateSliderKnob(page, u"UI_Overall_Speed_Slider"_s, 142,
         u"Click and drag this control to adjust the overall speed of the prompter"_s,
@@ -203,6 +209,15 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
         u"Click here to set your default screen settings"_s);
     addOption({u"UI_ShowSpeedIndicator_Option", VARS::CV_ShowSpeedIndicator, u"ShowSpeedIndicator",
         {62, 321, 173, 16}, u"UI_ShowSpeedIndicator_Label", 165, u"Show Speed Indicator"});
+}
+
+void RE3_UI::UI_Settings_Controls_Btn_Action()
+{
+    // The window lives for the run: shown as the bindings stand, nothing reloaded.
+    RE3_Controls &controls = RE3_Controls::instance();
+    controls.setVisible(true);
+    controls.raise();
+    controls.activateWindow();
 }
 
 void RE3_UI::UI_Overall_Speed_Slider_Open()

@@ -59,7 +59,7 @@ bool KeyState::isKeyDown(int macCode) const
 {
     if (macCode < 0 || macCode >= MacKey::Count)
         return false;
-    if (m_seen.test(macCode))
+    if (m_seen.test(macCode) || m_handling[size_t(macCode)] > 0)
         return true;
     if (!m_x11Display)
         return false;
@@ -103,13 +103,36 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void KeyState::noteKeyEvent(const QKeyEvent &key)
+int KeyState::macCodeOf(const QKeyEvent &key) const
 {
     int code = MacKey::None;
     if (m_x11Display && key.nativeScanCode() != 0)
         code = MacKey::fromX11(int(key.nativeScanCode()));
     if (code == MacKey::None)
         code = MacKey::fromQtKey(key.key(), key.modifiers());
+    return code;
+}
+
+KeyState::PressBeingHandled::PressBeingHandled(const QKeyEvent &press)
+    : m_code(MacKey::None)
+{
+    if (KeyState *state = instance()) {
+        m_code = state->macCodeOf(press);
+        if (m_code >= 0 && m_code < MacKey::Count)
+            ++state->m_handling[size_t(m_code)];
+    }
+}
+
+KeyState::PressBeingHandled::~PressBeingHandled()
+{
+    KeyState *state = instance();
+    if (state && m_code >= 0 && m_code < MacKey::Count)
+        --state->m_handling[size_t(m_code)];
+}
+
+void KeyState::noteKeyEvent(const QKeyEvent &key)
+{
+    const int code = macCodeOf(key);
     // An auto-repeat release is followed by a press at once: the key stays down.
     if (key.type() == QEvent::KeyPress || !key.isAutoRepeat())
         noteKey(code, key.type() == QEvent::KeyPress, key.modifiers());

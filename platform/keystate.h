@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <bitset>
 
 #include "platform/keycodes.h"
@@ -32,14 +33,30 @@ public:
     // back from the widgets while a long loop yields is shown here first.
     void noteKeyEvent(const QKeyEvent &key);
 
+    // While a window handles a key press, its key reads as down: a handler that
+    // yields (the key capture probes every code) may meanwhile count the release
+    // of a quick tap.
+    class PressBeingHandled
+    {
+    public:
+        explicit PressBeingHandled(const QKeyEvent &press);
+        ~PressBeingHandled();
+
+    private:
+        Q_DISABLE_COPY_MOVE(PressBeingHandled)
+        int m_code;
+    };
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit KeyState(QObject *parent);
     void noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers);
+    int macCodeOf(const QKeyEvent &key) const;
 
     std::bitset<MacKey::Count> m_seen;
+    std::array<int, MacKey::Count> m_handling {};
     void *m_x11Display = nullptr; // Display *, when the platform is X11
 };
 

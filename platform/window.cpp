@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/controlbase.h"
+#include "platform/keystate.h"
 #include "platform/screens.h"
 
 #include <QCloseEvent>
@@ -310,6 +311,7 @@ void Window::closeEvent(QCloseEvent *event)
 void Window::keyPressEvent(QKeyEvent *event)
 {
     m_keyEvent = event;
+    const KeyState::PressBeingHandled held(*event);
     const bool handled = Event_KeyDown(keyDownText(*event));
     m_keyEvent = nullptr;
     event->setAccepted(handled);

@@ -3,6 +3,7 @@
 // operator's keys (typed through the X server with xdotool) and the wheel
 // change the speed, pause, reverse and step through lines and cue points.
 #include "../support/fakedialogs.h"
+#include "../support/xserver.h"
 #include "core/controls.h"
 #include "core/startup.h"
 #include "core/vars.h"
@@ -14,11 +15,8 @@
 #include "prompt/re3_prompt.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,133 +24,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
+using namespace XvfbSupport;
 
 namespace {
 
 constexpr int ScriptLines = 200;
 // Lines that carry a cue point ("*", as the editor's cue-point command puts it).
 constexpr int CueLines[] = {40, 90, 150};
-
-// An Xvfb of our own, on the first free display it picks itself. It lives until
-// the process ends: the display kit keeps an X connection that it closes only
-// at exit, and that must not find the server gone.
-class XServer
-{
-public:
-    // The process's server, started on first use; nil when Xvfb is not
-    // installed or did not come up.
-    static XServer *instance()
-    {
-        static XServer *server = [] {
-            auto *started = new XServer;
-            if (!started->start()) {
-                delete started;
-                return static_cast<XServer *>(nullptr);
-            }
-            // Registered before any X connection exists, so it runs after their closing.
-            std::atexit([] { instance()->stop(); });
-            return started;
-        }();
-        return server;
-    }
-
-    QByteArray display() const { return m_display; }
-
-private:
-    bool start()
-    {
-        const QString program = QStandardPaths::findExecutable(u"Xvfb"_s);
-        if (program.isEmpty())
-            return false;
-        const QByteArray path = QFile::encodeName(program);
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        const QByteArray fd = QByteArray::number(fds[1]);
-        m_pid = fork();
-        if (m_pid == 0) {
-            // Should this process die without its exit handlers, the server goes too.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24",
-                "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
-        if (m_pid < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        // Xvfb writes its display number once it accepts clients.
-        QByteArray number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (number.isEmpty()) {
-            stop();
-            return false;
-        }
-        m_display = ":" + number;
-        return true;
-    }
-
-    void stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-    pid_t m_pid = -1;
-    QByteArray m_display;
-};
-
-// Runs xdotool with these arguments on our display; false when it failed.
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(u"xdotool"_s, arguments) == 0;
-}
-
-// Types one key through the X server and lets the program handle it.
-void typeKey(const QString &keysym)
-{
-    ASSERT_TRUE(xdotool({u"key"_s, keysym}));
-    // Time for the X server to hand the event over on a loaded machine.
-    QTest::qWait(250);
-}
-
-// Turns the wheel one notch over the prompt window: button 5 is down (toward the user), 4 up.
-void turnWheel(int button)
-{
-    ASSERT_TRUE(xdotool({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}));
-    QTest::qWait(250);
-}
-
-// Waits up to `ms` for the condition while the program runs.
-// Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
-// a passing wait returns as soon as its condition holds.
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QString scriptText()
 {
@@ -168,38 +49,7 @@ QString scriptText()
     return lines.join(u'\n');
 }
 
-class PromptingUnderXvfb : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
-        const XServer *server = XServer::instance();
-        if (!server)
-            GTEST_SKIP() << "Xvfb is not installed or did not start";
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-
-    // Runs the program; `scenario` runs once its Open event is done, and must end it.
-    int runProgram(std::function<void()> scenario)
-    {
-        Startup::trace = [scenario](const QString &step) {
-            if (step == u"opened"_s)
-                QTimer::singleShot(0, qApp, scenario);
-        };
-        static char name[] = "corvel";
-        char *argv[] = {name, nullptr};
-        const int code = Startup::run(1, argv);
-        Startup::trace = nullptr;
-        return code;
-    }
-
-    QTemporaryDir m_config;
-};
+using PromptingUnderXvfb = ProgramUnderXvfb;
 
 void promptScenario()
 {

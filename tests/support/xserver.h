@@ -1,0 +1,179 @@
+#pragma once
+// A private X server for programs that run the whole application on a real
+// X display and drive it with xdotool.
+
+#include "core/startup.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace XvfbSupport {
+
+using namespace Qt::StringLiterals;
+
+// An Xvfb of our own, on the first free display it picks itself. It lives until
+// the process ends: the display kit keeps an X connection that it closes only
+// at exit, and that must not find the server gone.
+class XServer
+{
+public:
+    // The process's server, started on first use; nil when Xvfb is not
+    // installed or did not come up.
+    static XServer *instance()
+    {
+        static XServer *server = [] {
+            auto *started = new XServer;
+            if (!started->start()) {
+                delete started;
+                return static_cast<XServer *>(nullptr);
+            }
+            // Registered before any X connection exists, so it runs after their closing.
+            std::atexit([] { instance()->stop(); });
+            return started;
+        }();
+        return server;
+    }
+
+    QByteArray display() const { return m_display; }
+
+private:
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(u"Xvfb"_s);
+        if (program.isEmpty())
+            return false;
+        const QByteArray path = QFile::encodeName(program);
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const QByteArray fd = QByteArray::number(fds[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Should this process die without its exit handlers, the server goes too.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::close(fds[0]);
+            execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24",
+                "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        if (m_pid < 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        // Xvfb writes its display number once it accepts clients.
+        QByteArray number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.isEmpty()) {
+            stop();
+            return false;
+        }
+        m_display = ":" + number;
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+    pid_t m_pid = -1;
+    QByteArray m_display;
+};
+
+// Runs xdotool with these arguments on our display; false when it failed.
+inline bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(u"xdotool"_s, arguments) == 0;
+}
+
+// Types one key through the X server and lets the program handle it.
+inline void typeKey(const QString &keysym)
+{
+    ASSERT_TRUE(xdotool({u"key"_s, keysym}));
+    // Time for the X server to hand the event over on a loaded machine.
+    QTest::qWait(250);
+}
+
+// Turns the wheel one notch over the prompt window: button 5 is down (toward the user), 4 up.
+inline void turnWheel(int button)
+{
+    ASSERT_TRUE(xdotool({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}));
+    QTest::qWait(250);
+}
+
+// Waits up to `ms` for the condition while the program runs.
+// Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
+// a passing wait returns as soon as its condition holds.
+inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The whole program on the private X server, with a fresh settings folder.
+class ProgramUnderXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        const XServer *server = XServer::instance();
+        if (!server)
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("DISPLAY", server->display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    // Runs the program; `scenario` runs once its Open event is done, and must end it.
+    int runProgram(std::function<void()> scenario)
+    {
+        Startup::trace = [scenario](const QString &step) {
+            if (step == u"opened"_s)
+                QTimer::singleShot(0, qApp, scenario);
+        };
+        static char name[] = "corvel";
+        char *argv[] = {name, nullptr};
+        const int code = Startup::run(1, argv);
+        Startup::trace = nullptr;
+        return code;
+    }
+
+    QTemporaryDir m_config;
+};
+
+} // namespace XvfbSupport
