@@ -1,4 +1,5 @@
-// The speed set with the Settings page's knob, across two whole runs of the
+// The speed set with the Settings page's knob and the font chosen on the
+// Styles page, across two whole runs of the
 // program inside this test process: the second run reads the settings file
 // the first one wrote and builds its control panel from it.
 #include "core/startup.h"
@@ -6,6 +7,7 @@
 #include "panel/re3_ui.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
+#include "platform/listbox.h"
 #include "platform/pagepanel.h"
 
 #include <QApplication>
@@ -47,7 +49,26 @@ Canvas *speedKnobOnSettingsPage()
     return ui.control<Canvas>(u"UI_Overall_Speed_Slider"_s);
 }
 
-TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
+// The Styles page's font list, reached with the tab.
+ListBox *fontListOnStylesPage()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    QTest::mouseClick(ui.control<Canvas>(u"UI_MainTab_Styles"_s), Qt::LeftButton, {}, QPoint(50, 18));
+    QApplication::processEvents();
+    return ui.control<ListBox>(u"UI_Font_FontList"_s);
+}
+
+// Chooses a font with a click in the list.
+void chooseFont(ListBox *list, const QString &family)
+{
+    const QList<QTreeWidgetItem *> items = list->findItems(family, Qt::MatchExactly, 0);
+    ASSERT_EQ(items.size(), 1) << family.toStdString();
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    QApplication::processEvents();
+}
+
+TEST(SettingsRestart, SlowestSpeedAndChosenFontComeBackAtTheNextStart)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
@@ -67,6 +88,7 @@ TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
         QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(600, centre.y()));
         QApplication::processEvents();
         leftAfterDrag = windowRect(knob).left();
+        chooseFont(fontListOnStylesPage(), u"DejaVu Serif"_s);
         QFile settings(config.filePath(u"Reruri3.pref"_s));
         EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
         written = settings.readAll();
@@ -75,19 +97,25 @@ TEST(SettingsRestart, SlowestSpeedIsStoredAndShownAtTheNextStart)
         0);
     EXPECT_EQ(leftAfterDrag, 232);
     EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>50</integer>")) << written.constData();
+    EXPECT_TRUE(written.contains("<key>FontName</key>\n\t<string>DejaVu Serif</string>")) << written.constData();
 
     int leftAtStart = 0;
     qint32 delayAtStart = 0;
+    QString fontAtStart;
     EXPECT_EQ(runProgram([&] {
         Canvas *knob = speedKnobOnSettingsPage();
         ASSERT_TRUE(knob);
         leftAtStart = windowRect(knob).left();
         delayAtStart = VARS::CV_JumpDelay;
+        const ListBox *fonts = fontListOnStylesPage();
+        ASSERT_GE(fonts->listIndex(), 0);
+        fontAtStart = fonts->cell(fonts->listIndex(), 0);
         RE3_UI::instance().close();
     }),
         0);
     EXPECT_EQ(delayAtStart, 50);
     EXPECT_EQ(leftAtStart, 232);
+    EXPECT_EQ(fontAtStart, u"DejaVu Serif"_s);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/picturecatalogue.h"
 #include "core/picturecheckbox.h"
 #include "core/xmldictionary.h"
+#include "editor/editorfunctions.h"
+#include "prompt/promptfunctions.h"
 #include "panel/panelfunctions.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -793,6 +795,37 @@ TEST_F(StylesPage, ChosenStyleReachesPreviewSettingsAndEditor)
     EXPECT_EQ(field->fieldTextColor(), red);
     EXPECT_EQ(RE3_Prompt::instance().graphics().textFont(), u"DejaVu Serif"_s);
     EXPECT_EQ(RE3_Prompt::instance().graphics().textSize(), 60);
+
+    // Start opens a script in that style, and its slides are drawn in it.
+    QFile script(file(u"road.txt"_s));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("Styled all the way\n");
+    script.close();
+    setRows({script.fileName()}, 0);
+    clickInWindow(RE3_UI::instance(), QPoint(11 + 44, 22 + 31)); // the Start button
+    QApplication::processEvents();
+    RE3_Edit &edit = RE3_Edit::instance();
+    ASSERT_TRUE(edit.isVisible());
+    ASSERT_EQ(edit.Prompt_Edit()->text().trimmed(), u"Styled all the way"_s);
+    FUNCTIONS::ShowPrompt();
+    QApplication::processEvents();
+    ASSERT_GE(CV_NumSlides, 1);
+    const QImage slide = CV_Prompt_Slides[0]->image();
+    int slideRed = 0;
+    int slideBlue = 0;
+    for (int y = 0; y < slide.height(); ++y) {
+        for (int x = 0; x < slide.width(); ++x) {
+            slideRed += at(slide, x, y) == red;
+            slideBlue += at(slide, x, y) == Color::RGB(0, 0, 255);
+        }
+    }
+    EXPECT_GT(slideRed, 500) << "the text in the chosen colour";
+    EXPECT_GT(slideBlue, slide.width() * slide.height() / 2) << "on the background colour";
+    const QList<Band> ink = bands(slide, 0);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink[0].bottom - ink[0].top, 35) << "a 60-pixel face";
+    FUNCTIONS::ShowEdit();
+    QApplication::processEvents();
     typeInto(u"UI_Font_FontSize"_s, u"20"_s);
 }
 
