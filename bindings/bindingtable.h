@@ -19,32 +19,41 @@ struct BindingRow
     qint32 defaultMouse;
 };
 
-inline const std::array<BindingRow, 11> &bindingTable()
+// One row per PromptAction.
+constexpr int BindingRows = int(PromptAction::End) + 1;
+
+inline const std::array<BindingRow, BindingRows> &bindingTable()
 {
     using namespace CONTROLS;
-    static const std::array<BindingRow, 11> rows = {{
-        {u"Exit Prompt-Mode:", &CV_Key_Exit, nullptr, 53, &CV_Mouse_Exit, u"MouseExit", 0},
-        {u"Pause/Resume:", &CV_Key_Pause, u"KeyPause", 49, &CV_Mouse_Pause, u"MousePause", 1},
-        {u"Scroll Forward:", &CV_Key_ScrollForward, u"KeyScrollForward", 125, &CV_Mouse_ScrollForward,
-            u"MouseScrollForward", 3},
-        {u"Scroll Backward:", &CV_Key_ScrollBackward, u"KeyScrollBackward", 126, &CV_Mouse_ScrollBackward,
-            u"MouseScrollBackward", 4},
-        {u"Reverse Scroll:", &CV_Key_Reverse, u"KeyReverse", 51, &CV_Mouse_Reverse, u"MouseReverse", 2},
-        {u"Previous Line:", &CV_Key_PrevLine, u"KeyPrevLine", 33, &CV_Mouse_PrevLine, u"MousePrevLine", 0},
-        {u"Next Line:", &CV_Key_NextLine, u"KeyNextLine", 30, &CV_Mouse_NextLine, u"MouseNextLine", 0},
-        {u"Previous Cue-Point:", &CV_Key_PrevCuePoint, u"KeyPrevCuePoint", 123, &CV_Mouse_PrevCuePoint,
-            u"MousePrevCuePoint", 0},
-        {u"Next Cue-Point:", &CV_Key_NextCuePoint, u"KeyNextCuePoint", 124, &CV_Mouse_NextCuePoint,
-            u"MouseNextCuePoint", 0},
-        {u"Jump to Start:", &CV_Key_Start, u"KeyStart", 115, &CV_Mouse_Start, u"MouseStart", 0},
-        {u"Jump to End:", &CV_Key_End, u"KeyEnd", 119, &CV_Mouse_End, u"MouseEnd", 0},
+    static const std::array<BindingRow, BindingRows> rows = {{
+        {u"Exit Prompt-Mode:", &CV_Key_Exit, nullptr, Initial::CV_Key_Exit, &CV_Mouse_Exit, u"MouseExit",
+            Initial::CV_Mouse_Exit},
+        {u"Pause/Resume:", &CV_Key_Pause, u"KeyPause", Initial::CV_Key_Pause, &CV_Mouse_Pause, u"MousePause",
+            Initial::CV_Mouse_Pause},
+        {u"Scroll Forward:", &CV_Key_ScrollForward, u"KeyScrollForward", Initial::CV_Key_ScrollForward,
+            &CV_Mouse_ScrollForward, u"MouseScrollForward", Initial::CV_Mouse_ScrollForward},
+        {u"Scroll Backward:", &CV_Key_ScrollBackward, u"KeyScrollBackward", Initial::CV_Key_ScrollBackward,
+            &CV_Mouse_ScrollBackward, u"MouseScrollBackward", Initial::CV_Mouse_ScrollBackward},
+        {u"Reverse Scroll:", &CV_Key_Reverse, u"KeyReverse", Initial::CV_Key_Reverse, &CV_Mouse_Reverse,
+            u"MouseReverse", Initial::CV_Mouse_Reverse},
+        {u"Previous Line:", &CV_Key_PrevLine, u"KeyPrevLine", Initial::CV_Key_PrevLine, &CV_Mouse_PrevLine,
+            u"MousePrevLine", Initial::CV_Mouse_PrevLine},
+        {u"Next Line:", &CV_Key_NextLine, u"KeyNextLine", Initial::CV_Key_NextLine, &CV_Mouse_NextLine,
+            u"MouseNextLine", Initial::CV_Mouse_NextLine},
+        {u"Previous Cue-Point:", &CV_Key_PrevCuePoint, u"KeyPrevCuePoint", Initial::CV_Key_PrevCuePoint,
+            &CV_Mouse_PrevCuePoint, u"MousePrevCuePoint", Initial::CV_Mouse_PrevCuePoint},
+        {u"Next Cue-Point:", &CV_Key_NextCuePoint, u"KeyNextCuePoint", Initial::CV_Key_NextCuePoint,
+            &CV_Mouse_NextCuePoint, u"MouseNextCuePoint", Initial::CV_Mouse_NextCuePoint},
+        {u"Jump to Start:", &CV_Key_Start, u"KeyStart", Initial::CV_Key_Start, &CV_Mouse_Start, u"MouseStart",
+            Initial::CV_Mouse_Start},
+        {u"Jump to End:", &CV_Key_End, u"KeyEnd", Initial::CV_Key_End, &CV_Mouse_End, u"MouseEnd",
+            Initial::CV_Mouse_End},
     }};
     return rows;
 }
 
 // The rows whose key can be bound: all but Exit.
 constexpr int FirstKeyRow = 1;
-constexpr int BindingRows = 11;
 
 // The key global of a PromptAction whose key can be captured (1 to 10), else nil.
 inline qint32 *keyGlobalOf(qint32 action)

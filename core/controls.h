@@ -62,6 +62,13 @@ namespace CONTROLS {
 CORVEL_CONTROLS_GLOBALS(CORVEL_DECLARE_GLOBAL)
 #undef CORVEL_DECLARE_GLOBAL
 
+// The initial values by name: the bindings' defaults are these values.
+namespace Initial {
+#define CORVEL_DECLARE_INITIAL(type, name, initial) constexpr type name = initial;
+CORVEL_CONTROLS_GLOBALS(CORVEL_DECLARE_INITIAL)
+#undef CORVEL_DECLARE_INITIAL
+} // namespace Initial
+
 // Module initialiser: gives every binding its initial value (start-up, after VARS).
 void initialise();
 

@@ -30,16 +30,6 @@ void PictureCheckBox::showState(bool on)
     setBackdrop(on ? CheckBoxDown() : CheckBoxUp());
 }
 
-bool PictureCheckBox::event(QEvent *e)
-{
-    // The box opens with its window, also when its page or window is hidden then.
-    if (e->type() == controlOpenEventType()) {
-        open();
-        return true;
-    }
-    return Canvas::event(e);
-}
-
 void PictureCheckBox::toggle()
 {
     // The opposite of the global, whatever the picture showed.

@@ -28,9 +28,6 @@ public:
     std::function<void()> onStored;
     std::function<void()> onWritten;
 
-protected:
-    bool event(QEvent *e) override;
-
 private:
     void toggle();
 

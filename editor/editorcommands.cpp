@@ -150,17 +150,18 @@ void CorrectTextFormatting()
         const int length = field->selectionLength();
         // Selecting the whole text must not move the operator's view of it.
         const int firstLine = field->firstVisibleLine();
+        // One edit from the whole-text selection on: the selection handler
+        // also sets name and size, and a long script is laid out again once.
+        QTextCursor edit(field->document());
+        edit.beginEditBlock();
         field->setSelectionStart(0);
         field->setSelectionLength(field->textLength());
         // Only name and size: colours, styles and alignment stay as the text has them.
-        // One edit for both, so a long script is laid out again once, not twice.
-        QTextCursor edit(field->document());
-        edit.beginEditBlock();
         field->setSelectionFontSize(VARS::CV_FontSize);
         field->setSelectionFontName(VARS::CV_FontName);
-        edit.endEditBlock();
         field->setSelectionStart(start);
         field->setSelectionLength(length);
+        edit.endEditBlock();
         field->setFirstVisibleLine(firstLine);
         field->setEnabled(true);
     }
@@ -394,21 +395,18 @@ void RE3_Edit::Edit_PrevScript_Btn_Action()
     if (!FUNCTIONS::CheckForSave())
         return;
     // Read after the question: its save-as may have added a row.
-    const int row = scriptsList()->listIndex();
-    const int rows = scriptsList()->rowCount();
-    if (row > 0)
-        loadRow(row - 1);
-    else if (row < 0 && rows > 0)
-        loadRow(rows - 1);
+    const int row = FUNCTIONS::PreviousScriptRow(scriptsList()->listIndex(), scriptsList()->rowCount());
+    if (row >= 0)
+        loadRow(row);
 }
 
 void RE3_Edit::Edit_NextScript_Btn_Action()
 {
     if (!FUNCTIONS::CheckForSave())
         return;
-    const int row = scriptsList()->listIndex();
-    if (row < scriptsList()->rowCount() - 1)
-        loadRow(row + 1);
+    const int row = FUNCTIONS::NextScriptRow(scriptsList()->listIndex(), scriptsList()->rowCount());
+    if (row >= 0)
+        loadRow(row);
 }
 
 void RE3_Edit::Edit_InsertCuePoint_Btn_Action()

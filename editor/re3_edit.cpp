@@ -291,9 +291,7 @@ void RE3_Edit::couplePromptWindow()
 
 void RE3_Edit::Event_Open()
 {
-    // Canvases and the text field open with the window, before its own Open.
-    for (Canvas *canvas : {m_controlPanel, m_iconPanel, m_promptBtn, m_menuBtn})
-        canvas->open();
+    // The text field opens with the window, before its own Open (canvases open by themselves).
     m_promptEdit->raiseOpen();
 
     setWindowTitle(u"Corvel Editor"_s);

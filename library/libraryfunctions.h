@@ -32,6 +32,11 @@ bool CheckForSave();
 bool SaveScript(bool saveAs);
 // Loads the selected script into Prompt_Edit (after the unsaved-changes question).
 void LoadScript();
+// The rows the previous- and next-script commands step to from the selection
+// (-1 for none) in a list of `rows`: the row before, or the last one when none
+// is selected; the row after, or the first. -1 when there is no such row.
+int PreviousScriptRow(int selected, int rows);
+int NextScriptRow(int selected, int rows);
 // Shows the previous/next-script buttons of the editor and the prompt window where a move is possible.
 void UpdatePrevNextBtns();
 // Gives the search window's colourise buttons the current colours.

@@ -248,6 +248,18 @@ void LoadScript()
     promptEdit()->setFocus();
 }
 
+int PreviousScriptRow(int selected, int rows)
+{
+    if (selected > 0)
+        return selected - 1;
+    return selected < 0 && rows > 0 ? rows - 1 : -1;
+}
+
+int NextScriptRow(int selected, int rows)
+{
+    return selected < rows - 1 ? selected + 1 : -1;
+}
+
 void UpdatePrevNextBtns()
 {
     // One reading of the list for all four buttons.

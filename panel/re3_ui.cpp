@@ -7,6 +7,7 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "library/libraryfunctions.h"
+#include "panel/pagelabel.h"
 #include "platform/application.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -25,20 +26,6 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-StaticText *label(
-    QWidget *parent, const QString &name, const QRect &rect, const QString &text, bool bold = true)
-{
-    auto *label = new StaticText(text, parent);
-    label->setObjectName(name);
-    setWindowRect(label, rect);
-    label->setFont(designFont(u"System"_s, 0, bold));
-    return label;
-}
-
-} // namespace
 
 RE3_UI::RE3_UI()
 {
@@ -191,8 +178,8 @@ void RE3_UI::CreateHelpPage(QWidget *page)
     updates->onAction = [this] {
         UI_Help_UpdatesButton_Action();
     };
-    label(page, u"UI_Help_Version_Label"_s, QRect(62, 111, 515, 20), u"Version"_s);
-    StaticText *about = label(page, u"UI_About_CV"_s, QRect(62, 177, 515, 176),
+    pageLabel(page, u"UI_Help_Version_Label"_s, QRect(62, 111, 515, 20), u"Version"_s);
+    StaticText *about = pageLabel(page, u"UI_About_CV"_s, QRect(62, 177, 515, 176),
         u"Corvel is a product of the Corvel project. Corvel and its logo are trademarks of "
         "the Corvel project. All rights reserved.\n\n"
         "Technical support: support@corvel-project.org\n\n"
@@ -200,7 +187,7 @@ void RE3_UI::CreateHelpPage(QWidget *page)
         false);
     about->setMultiline(true);
     about->setVisible(false);
-    StaticText *aboutNK = label(page, u"UI_About_NK"_s, QRect(63, 177, 514, 176),
+    StaticText *aboutNK = pageLabel(page, u"UI_About_NK"_s, QRect(63, 177, 514, 176),
         u"Corvel Studio is a product of the Corvel project.\n\n"
         "Web: https://www.corvel-project.org/studio/"_s,
         false);

@@ -33,24 +33,6 @@ constexpr double KnobTravel = KnobRightEnd - KnobLeftEnd;
 // the widget geometry can still hold it.
 constexpr qint32 KnobFarthest = 1 << 24;
 
-// A canvas that opens with its window, like the other controls, although
-// its page may be hidden then: a knob is placed from its global on opening.
-class OpeningCanvas : public Canvas
-{
-public:
-    using Canvas::Canvas;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == controlOpenEventType()) {
-            open();
-            return true;
-        }
-        return Canvas::event(e);
-    }
-};
-
 Canvas *track(QWidget *page, const QString &name, int top)
 {
     auto *canvas = new Canvas(page);
@@ -108,7 +90,7 @@ void SetSliderAccelerationVal(qint32 q)
 Canvas *RE3_UI::CreateSliderKnob(
     QWidget *page, const QString &name, int top, const QString &helpTag, const SliderKnobHandlers &handlers)
 {
-    auto *knob = new OpeningCanvas(page);
+    auto *knob = new Canvas(page);
     knob->setObjectName(name);
     setWindowRect(knob, QRect(150, top, 42, 15));
     knob->setBackdrop(Slider());

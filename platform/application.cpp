@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,8 @@ void onTerminationSignal(int signal)
 }
 
 constexpr int TerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The handlers that were in place before ours, given back at the end.
+struct sigaction previousHandlers[std::size(TerminationSignals)];
 
 } // namespace
 
@@ -42,8 +45,8 @@ Application::~Application()
 {
     if (!m_signalNotifier)
         return;
-    for (const int signal : TerminationSignals)
-        std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(TerminationSignals); ++i)
+        sigaction(TerminationSignals[i], &previousHandlers[i], nullptr);
     delete m_signalNotifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
@@ -64,8 +67,8 @@ void Application::watchTerminationSignals()
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : TerminationSignals)
-        sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(TerminationSignals); ++i)
+        sigaction(TerminationSignals[i], &action, &previousHandlers[i]);
 }
 
 void Application::Quit(int code)

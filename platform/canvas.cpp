@@ -40,6 +40,17 @@ void Canvas::open()
         onOpen();
 }
 
+bool Canvas::event(QEvent *event)
+{
+    // Opens with its window, like every control, also on a page or in a window
+    // that is hidden then; a canvas never shown before its window opens still opens.
+    if (event->type() == controlOpenEventType()) {
+        open();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void Canvas::refresh()
 {
     m_paintHandlerDue = true;

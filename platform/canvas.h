@@ -55,6 +55,7 @@ public:
     std::function<void(Graphics &g)> onPaint;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -157,9 +157,6 @@ double RE3_Prompt::knobSpeed(int knobLeft)
 
 void RE3_Prompt::Event_Open()
 {
-    // Canvases open with the window, before its own Open.
-    m_canvas->open();
-    m_speedSlider->open();
     setWindowTitle(u"Corvel Prompt Screen"_s);
 }
 
@@ -240,22 +237,20 @@ void RE3_Prompt::Prompt_PrevScript_Btn_Action()
 {
     if (!FUNCTIONS::CheckForSave())
         return;
-    ListBox *list = RE3_UI::instance().UI_Scripts_List();
-    const int i = list->listIndex();
-    const int n = list->rowCount();
-    if (i > 0)
-        promptScriptAt(i - 1);
-    else if (i < 0 && n > 0)
-        promptScriptAt(n - 1);
+    const ListBox *list = RE3_UI::instance().UI_Scripts_List();
+    const int row = FUNCTIONS::PreviousScriptRow(list->listIndex(), list->rowCount());
+    if (row >= 0)
+        promptScriptAt(row);
 }
 
 void RE3_Prompt::Prompt_NextScript_Btn_Action()
 {
     if (!FUNCTIONS::CheckForSave())
         return;
-    ListBox *list = RE3_UI::instance().UI_Scripts_List();
-    if (list->listIndex() < list->rowCount() - 1)
-        promptScriptAt(list->listIndex() + 1);
+    const ListBox *list = RE3_UI::instance().UI_Scripts_List();
+    const int row = FUNCTIONS::NextScriptRow(list->listIndex(), list->rowCount());
+    if (row >= 0)
+        promptScriptAt(row);
 }
 
 void RE3_Prompt::promptScriptAt(int row)

@@ -36,7 +36,6 @@ RE3_Prompt2 *RE3_Prompt2::existing()
 
 void RE3_Prompt2::Event_Open()
 {
-    m_canvas->open();
     setWindowTitle(u"Corvel Prompt Screen 2"_s);
     // The design rectangle is never shown: the canvas fills the window from the start.
     Event_Resized();

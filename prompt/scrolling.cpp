@@ -39,6 +39,26 @@ int slidePictureHeight(qint32 slide)
     return CV_ActualSlideHeight;
 }
 
+// The band rule of one step: a position more than a slide above the window's
+// top moves on to the next slide, one below the top back to the previous one.
+// True when it moved.
+bool settleOneSlide(double &y, qint32 &slide)
+{
+    const double pitch = CV_ActualSlideHeight;
+    bool moved = false;
+    if (y < -pitch && slide < CV_NumSlides - 1) {
+        y += pitch;
+        slide += 1;
+        moved = true;
+    }
+    if (y > 0 && slide > 0) {
+        y -= pitch;
+        slide -= 1;
+        moved = true;
+    }
+    return moved;
+}
+
 // Stop = true parks the scroll: at rest with speed 0.
 void stopForJump(bool stop)
 {
@@ -137,19 +157,11 @@ void PauseScript()
 
 qint32 topSlideInWindow()
 {
-    // Where the steps' band rules settle the position, all at once: a jump
+    // Where the steps' band rule settles the position, all at once: a jump
     // leaves CV_CurrY far outside the band, and each step mends one slide.
-    const double pitch = CV_ActualSlideHeight;
     double y = CV_CurrY;
     qint32 slide = CV_CurrSlide;
-    while (y < -pitch && slide < CV_NumSlides - 1) {
-        y += pitch;
-        ++slide;
-    }
-    while (y > 0 && slide > 0) {
-        y -= pitch;
-        --slide;
-    }
+    while (settleOneSlide(y, slide)) { }
     return slide;
 }
 
@@ -159,16 +171,8 @@ void ScrollBy(double delta)
     if (-CV_JumpIncrement < CV_JumpY && CV_JumpY < CV_JumpIncrement)
         StopScrolling();
 
-    const double pitch = CV_ActualSlideHeight;
     CV_CurrY += delta;
-    if (CV_CurrY < -pitch && CV_CurrSlide < CV_NumSlides - 1) {
-        CV_CurrY += pitch;
-        CV_CurrSlide += 1;
-    }
-    if (CV_CurrY > 0 && CV_CurrSlide > 0) {
-        CV_CurrY -= pitch;
-        CV_CurrSlide -= 1;
-    }
+    settleOneSlide(CV_CurrY, CV_CurrSlide);
 
     // A step of zero length at the start position moved nothing toward or past
     // the start: it leaves the start rule alone, so a jump to line 0 during a

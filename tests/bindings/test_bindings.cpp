@@ -231,7 +231,7 @@ TEST_F(Bindings, QuickTapIsCapturedEvenWhenItsReleaseArrivesDuringTheProbe)
     EXPECT_FALSE(Keyboard::isKeyDown(MacKey::P));
 }
 
-TEST_F(Bindings, DefaultsRestoreEveryBindingAndWriteTheFileTwice)
+TEST_F(Bindings, DefaultsRestoreEveryBinding)
 {
     showWindow();
     chooseMouse(6, 2);

@@ -241,6 +241,19 @@ TEST_F(EditorCommandsTest, ShortcutsByPhysicalKey)
     }
 }
 
+// Control-Z is left to the field: it takes back what was just typed.
+TEST_F(EditorCommandsTest, UndoIsLeftToTheField)
+{
+    field()->setText(u"Hello world"_s);
+    select(11, 0);
+    QTest::keyClicks(field(), u"!"_s);
+    QApplication::processEvents();
+    ASSERT_EQ(field()->text(), u"Hello world!"_s);
+    QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(field()->text(), u"Hello world"_s);
+}
+
 // The keys are asked in the table's order: C pressed while X is held runs Cut.
 TEST_F(EditorCommandsTest, XHeldDownWinsOverC)
 {
