@@ -7,6 +7,8 @@
 #include "core/xmlpreferences.h"
 #include "library/libraryfunctions.h"
 #include "panel/panelfunctions.h"
+#include "panel/re3_screen_settings.h"
+#include "panel/re3_splashscreen.h"
 #include "panel/re3_ui.h"
 #include "platform/cooperative.h"
 #include "platform/filereference.h"
@@ -148,11 +150,19 @@ void RE3_App::Event_Open()
     FUNCTIONS::DetermineScreenPriority();
 
     VARS::CV_DefaultScreenSettingsSet = XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false);
+    if (!VARS::CV_DefaultScreenSettingsSet) {
+        // Until the operator has confirmed the screen defaults once, every start
+        // asks for them and waits for OK or the close box.
+        RE3_Screen_Settings &dialog = RE3_Screen_Settings::instance();
+        dialog.CentreOnControlPanel();
+        Startup::note(u"screen settings"_s);
+        dialog.showModal();
+    }
 
-    // Until the splash window exists, the control panel is shown at once; its
-    // controls open now, after the settings have been read.
-    ui.setVisible(true);
-    ui.activateWindow();
+    // The splash window hands over to the control panel, whose controls open
+    // then, long after the settings have been read.
+    ui.setVisible(false);
+    RE3_SplashScreen::instance().show();
     Startup::note(u"opened"_s);
 }
 

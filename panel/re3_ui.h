@@ -63,6 +63,8 @@ private:
         const SliderKnobHandlers &handlers);
     void DragSliderKnob(Canvas *knob, int X);
     void UI_Settings_Controls_Btn_Action();
+    void UI_DefaultScreenSettings_Btn_Action();
+    void UI_Prompt_Defaults_Btn_Action();
     void UI_Overall_Speed_Slider_Open();
     bool UI_Overall_Speed_Slider_MouseDown(int X, int Y);
     void UI_Overall_Speed_Slider_MouseDrag(int X, int Y);

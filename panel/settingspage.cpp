@@ -11,6 +11,7 @@
 #include "core/xmlpreferences.h"
 #include "panel/pagelabel.h"
 #include "panel/panelfunctions.h"
+#include "panel/re3_screen_settings.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
@@ -112,8 +113,11 @@ Canvas *RE3_UI::CreateSliderKnob(
 
 void RE3_UI::CreateSettingsPage(QWidget *page)
 {
-    backgroundButton(page, u"UI_Prompt_Defaults_Btn"_s, QRect(500, 106, 85, 20), u"Defaults"_s,
-        u"Click here to return these settings to their original states"_s);
+    BevelButton *defaults = backgroundButton(page, u"UI_Prompt_Defaults_Btn"_s, QRect(500, 106, 85, 20),
+        u"Defaults"_s, u"Click here to return these settings to their original states"_s);
+    defaults->onAction = [this] {
+        UI_Prompt_Defaults_Btn_Action();
+    };
     track(page, u"UI_Overall_Speed_Slider_BG"_s, 112);
     BevelButton *configureControls
         = backgroundButton(page, u"UI_Settings_Controls_Btn"_s, QRect(327, 200, 150, 20),
@@ -186,9 +190,21 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
     };
     for (const Option &option : options)
         addOption(option);
+    // Windowed again: the next windowed editor opens at its first place.
+    control<PictureCheckBox>(u"UI_FullScreen_Option"_s)->onStored = [] {
+        if (VARS::CV_FullScreen)
+            return;
+        VARS::CV_EditWinX = 20;
+        VARS::CV_EditWinY = 50;
+        VARS::CV_EditWinW = 750;
+        VARS::CV_EditWinH = 400;
+    };
 
-    backgroundButton(page, u"UI_DefaultScreenSettings_Btn"_s, QRect(327, 353, 150, 20), u"Screen Settings"_s,
-        u"Click here to set your default screen settings"_s);
+    BevelButton *screenSettings = backgroundButton(page, u"UI_DefaultScreenSettings_Btn"_s,
+        QRect(327, 353, 150, 20), u"Screen Settings"_s, u"Click here to set your default screen settings"_s);
+    screenSettings->onAction = [this] {
+        UI_DefaultScreenSettings_Btn_Action();
+    };
     addOption({u"UI_ShowSpeedIndicator_Option", VARS::CV_ShowSpeedIndicator, u"ShowSpeedIndicator",
         {62, 321, 173, 16}, u"UI_ShowSpeedIndicator_Label", 165, u"Show Speed Indicator"});
 }
@@ -200,6 +216,52 @@ void RE3_UI::UI_Settings_Controls_Btn_Action()
     controls.setVisible(true);
     controls.raise();
     controls.activateWindow();
+}
+
+void RE3_UI::UI_DefaultScreenSettings_Btn_Action()
+{
+    // Re-centred on every press; the dialog ends through its own OK.
+    RE3_Screen_Settings &dialog = RE3_Screen_Settings::instance();
+    dialog.CentreOnControlPanel();
+    dialog.setVisible(true);
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void RE3_UI::UI_Prompt_Defaults_Btn_Action()
+{
+    using namespace VARS;
+    using XMLPreferences::SetPrefBoolean;
+    // Memory first, the file once at the end; no confirmation.
+    CV_JumpDelay = 1;
+    FUNCTIONS::SetSliderOverallSpeedVal(1);
+    XMLPreferences::SetPrefInteger(u"JumpDelay"_s, CV_JumpDelay);
+    CV_JumpIncrement = 1.0;
+    FUNCTIONS::SetSliderAccelerationVal(integer(1.0 * 4.0));
+    XMLPreferences::SetPrefReal(u"JumpIncrement"_s, CV_JumpIncrement);
+
+    const auto reset = [this](const QString &box, bool &global, bool value, const QString &key) {
+        global = value;
+        if (auto *shown = control<PictureCheckBox>(box))
+            shown->showState(value);
+        SetPrefBoolean(key, global);
+    };
+    reset(u"UI_MirrorH_Option"_s, CV_MirrorH, false, u"MirrorH"_s);
+    reset(u"UI_MirrorV_Option"_s, CV_MirrorV, false, u"MirrorV"_s);
+    reset(u"UI_ShowSpeedIndicator_Option"_s, CV_ShowSpeedIndicator, true, u"ShowSpeedIndicator"_s);
+    reset(u"UI_AutoResolution_Option"_s, CV_AutoResolution, CV_DefaultAutoResolution, u"AutoResolution"_s);
+    // The remembered editor rectangle stays, also when this turns full screen off.
+    reset(u"UI_FullScreen_Option"_s, CV_FullScreen, CV_DefaultFullScreen, u"FullScreen"_s);
+    reset(u"UI_ShowTimer_Option"_s, CV_ShowTimer, false, u"ShowTimer"_s);
+    reset(u"UI_ShowProgressIndicator_Option"_s, CV_ShowProgressIndicator, true, u"ShowProgressIndicator"_s);
+    reset(u"UI_Loop_Option"_s, CV_Loop, false, u"Loop"_s);
+    reset(u"UI_DualScreen_Option"_s, CV_DualScreen, CV_DefaultDualScreen, u"DualScreen"_s);
+
+    CV_PromptPoint = -1;
+    CV_PromptPointIsCustom = false;
+    XMLPreferences::SetPrefInteger(u"PromptPoint"_s, -1);
+    SetPrefBoolean(u"PromptPointIsCustom"_s, CV_PromptPointIsCustom);
+    XMLPreferences::WritePrefFile();
 }
 
 void RE3_UI::UI_Overall_Speed_Slider_Open()

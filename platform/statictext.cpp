@@ -14,6 +14,14 @@ StaticText::StaticText(const QString &text, QWidget *parent)
     setTextColor(Color());
 }
 
+void StaticText::setText(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QLabel::setText(lines);
+}
+
 void StaticText::setTextColor(Color color)
 {
     m_textColor = color;

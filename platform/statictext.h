@@ -15,6 +15,9 @@ public:
     explicit StaticText(QWidget *parent = nullptr);
     StaticText(const QString &text, QWidget *parent);
 
+    // Carriage returns, the designs' line breaks, break the line as newlines do.
+    void setText(const QString &text);
+
     Color textColor() const { return m_textColor; }
     void setTextColor(Color color);
 

@@ -5,12 +5,15 @@
 #include "platform/screens.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace {
@@ -96,6 +99,16 @@ void Window::setVisible(bool visible)
 {
     if (visible && !m_open)
         open();
+    // A dialog that no code has placed opens where dialogs do: centred on the
+    // screen of the window in front, not at the screen's corner.
+    if (visible && !isVisible() && isModalKind(m_frameKind) && !testAttribute(Qt::WA_Moved)) {
+        const QWidget *front = QApplication::activeWindow();
+        const QScreen *screen = front ? front->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->geometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        }
+    }
     QWidget::setVisible(visible);
 }
 

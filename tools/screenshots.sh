@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Photographs the program as a person sees it: the control panel and its
-# Styles, Settings and Help pages, the editor
+# Photographs the program as a person sees it: the first start's screen
+# settings and splash, the control panel and its Styles, Settings and Help
+# pages, the bindings window and its key capture, the editor
 # with the loaded script, the prompt window at rest and while scrolling, and
 # the editor again after the exit. Builds nothing: give it a built program.
 #
@@ -60,12 +61,39 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
         exit 0
     fi
 
+    # A first start asks for the screen defaults; OK lies at 250,360 (100 x 20).
+    dialog=$(window "Screen Settings")
+    photo screen-settings
+    xdotool mousemove --window "$dialog" 300 370 click 1
+    # The splash stands for 2.5 s before the control panel.
+    sleep 0.3
+    import -window root "$out/splash.png"
+    echo "$out/splash.png"
     panel=$(window Corvel)
     photo panel
     # The picture tabs (104 x 36) stand at 216, 320 and 421 on row 35; Scripts at 112.
     for page in styles:268 settings:372 help:473; do
         xdotool mousemove --window "$panel" "${page#*:}" 53 click 1
         photo "panel-${page%%:*}"
+        if [ "${page%%:*}" = settings ]; then
+            # Configure Controls (327,200, 150 x 20) opens the bindings window;
+            # Pause/Resume's key button (169,39) the key capture, answered with
+            # Space, the key it has; Close stands at 224,322.
+            xdotool mousemove --window "$panel" 400 210 click 1
+            controls=$(window Controls)
+            photo bindings
+            xdotool mousemove --window "$controls" 219 49 click 1
+            photo key-capture
+            xdotool key space
+            sleep 0.3
+            xdotool mousemove --window "$controls" 299 332 click 1
+            # Screen Settings (327,353) shows the dialog again, over the panel.
+            xdotool mousemove --window "$panel" 400 363 click 1
+            dialog=$(window "Screen Settings")
+            photo screen-settings-from-panel
+            xdotool mousemove --window "$dialog" 300 370 click 1
+            sleep 0.3
+        fi
     done
     xdotool mousemove --window "$panel" 164 53 click 1
     # The Start button lies at 11,22 (88 x 63) in the control panel.

@@ -30,20 +30,6 @@ using namespace XvfbSupport;
 
 namespace {
 
-// Clicks through the X server at the centre of a widget (button 1 left, 3 right).
-void clickAt(QWidget *widget, QPoint local, int button = 1)
-{
-    const QPoint at = widget->mapToGlobal(local);
-    ASSERT_TRUE(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-        QString::number(button)}));
-    QTest::qWait(250);
-}
-
-void click(QWidget *widget, int button = 1)
-{
-    clickAt(widget, widget->rect().center(), button);
-}
-
 using BindingsUnderXvfb = ProgramUnderXvfb;
 
 void setBindingsScenario()

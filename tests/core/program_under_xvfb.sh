@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the program on a real X server (run under xvfb-run), waits for its
-# control panel, clicks its Exit button and expects exit code 0.
+# Starts the program on a real X server (run under xvfb-run), confirms the
+# screen-settings dialog, waits for its control panel, clicks its Exit button
+# and expects exit code 0.
 set -u
 program=$1
 export XDG_CONFIG_HOME=$(mktemp -d)
@@ -8,17 +9,28 @@ trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 export QT_QPA_PLATFORM=xcb
 "$program" &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Corvel$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-if [ -z "$window" ]; then
-    echo "the control panel never appeared"
-    kill "$pid" 2>/dev/null
-    exit 1
-fi
+
+# The id of the visible window with exactly this title, waited for up to 20 s.
+visible_window() {
+    local id=""
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    if [ -z "$id" ]; then
+        echo "the window \"$1\" never appeared" >&2
+        kill "$pid" 2>/dev/null
+        exit 1
+    fi
+    echo "$id"
+}
+
+# A first start asks for the screen defaults: OK lies at 250,360 (100 x 20).
+dialog=$(visible_window "Screen Settings")
+xdotool mousemove --window "$dialog" 300 370 click 1
+# Then the splash, and after it the control panel.
+window=$(visible_window Corvel)
 # The Exit button lies at 538,22 (88 x 63) in the window.
 xdotool mousemove --window "$window" 580 50 click 1
 for _ in $(seq 1 100); do

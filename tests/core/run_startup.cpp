@@ -3,6 +3,8 @@
 // and the ways the control panel quits.
 #include "../support/fakedialogs.h"
 #include "../support/fakedisplaykit.h"
+#include "../support/programrun.h"
+#include "../support/settingswrites.h"
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "library/libraryfunctions.h"
@@ -12,13 +14,20 @@
 #include "core/startup.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "panel/re3_screen_settings.h"
+#include "panel/re3_splashscreen.h"
 #include "panel/re3_ui.h"
+#include "platform/bevelbutton.h"
+#include "platform/canvas.h"
+#include "platform/controlbase.h"
+#include "platform/timer.h"
 #include "platform/application.h"
 #include "platform/listbox.h"
 #include "platform/statictext.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -46,15 +55,15 @@ protected:
     }
     void TearDown() override { Startup::trace = nullptr; }
 
-    // Runs the program; `whenOpened` runs once the Open event is done, `atStep`
+    // Runs the program; `whenOpened` runs once the control panel is shown, `atStep`
     // at every step of the run, `arguments` follow the program's name.
     int runProgram(std::function<void()> whenOpened, std::function<void(const QString &)> atStep = {},
         QList<QByteArray> arguments = {})
     {
         Startup::trace = [this, whenOpened, atStep](const QString &step) {
             m_steps << step;
-            if (step == u"opened"_s)
-                QTimer::singleShot(0, qApp, whenOpened);
+            if (m_answerStartup)
+                ProgramRun::answerStartup(step, whenOpened);
             if (step == u"open"_s)
                 checkStateAtFirstEvent();
             if (atStep)
@@ -119,10 +128,12 @@ protected:
     QTemporaryDir m_config;
     QTemporaryDir m_scripts;
     QStringList m_steps;
+    // Off: the test answers the screen-settings dialog and the splash itself.
+    bool m_answerStartup = true;
 };
 
 const QStringList kOrder = {u"initialised"_s, u"file types"_s, u"application"_s, u"default window"_s,
-    u"event loop"_s, u"open"_s, u"opened"_s, u"event loop ended"_s, u"pictures released"_s,
+    u"event loop"_s, u"open"_s, u"screen settings"_s, u"opened"_s, u"control panel shown"_s, u"event loop ended"_s, u"pictures released"_s,
     u"windows released"_s, u"globals released"_s, u"file types released"_s, u"settings released"_s};
 
 TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelCloses)
@@ -417,36 +428,6 @@ TEST_F(StartupTest, UnreadableSettingsFileIsKeptBeforeItIsReplaced)
     EXPECT_EQ(kept.readAll(), damaged[1]);
 }
 
-// Counts the times a whole new settings file is renamed into place.
-class SettingsWrites
-{
-public:
-    explicit SettingsWrites(const QString &folder)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~SettingsWrites() { ::close(m_fd); }
-
-    int count()
-    {
-        alignas(inotify_event) char buffer[65536];
-        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (char *p = buffer; p < buffer + n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(p);
-                if (event->len > 0 && qstrcmp(event->name, "Reruri3.pref") == 0)
-                    ++m_count;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_count;
-    }
-
-private:
-    int m_fd;
-    int m_count = 0;
-};
-
 // Restoring the list stores nothing when it comes back as stored, and stores
 // it once when a script dropped out (its folder is gone): never once per row.
 TEST_F(StartupTest, RestoringTheListWritesTheSettingsOnlyWhenItChanged)
@@ -464,7 +445,9 @@ TEST_F(StartupTest, RestoringTheListWritesTheSettingsOnlyWhenItChanged)
             {scriptPath(u"one.rtf"_s), scriptPath(u"three.rtf"_s)}, 1},
     };
     for (const auto &c : cases) {
-        QByteArray entries = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>NumScripts</key>\n\t<integer>"
+        // Screen defaults confirmed: no dialog, whose OK writes the file too.
+        QByteArray entries = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
+                             "\t<key>NumScripts</key>\n\t<integer>"
             + QByteArray::number(c.stored.size()) + "</integer>\n\t<key>SelectedScript</key>\n\t<integer>0</integer>\n";
         for (int i = 0; i < c.stored.size(); ++i)
             entries += scriptEntry(i + 1, c.stored[i]);
@@ -531,6 +514,132 @@ TEST_F(StartupTest, TerminationSignalQuitsAndGivesTheDisplayItsModeBack)
         EXPECT_EQ(display->switches.back(), original);
         EXPECT_EQ(display->currentMode(), original);
     }
+}
+
+// --- The screen defaults and the splash ---------------------------------------
+
+// A first start asks for the screen defaults in a modal dialog over the hidden
+// control panel; OK stores them and the splash stands 2.5 s over the panel's
+// place before the panel appears with the focus. The next start asks nothing.
+TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel)
+{
+    m_answerStartup = false;
+    QElapsedTimer sinceSplash;
+    qint64 splashStood = -1;
+    bool asked = false;
+    const auto atStep = [&](const QString &step) {
+        if (step == u"screen settings"_s) {
+            QTimer::singleShot(0, qApp, [&] {
+                asked = true;
+                RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
+                ASSERT_NE(dialog, nullptr);
+                const RE3_UI &ui = RE3_UI::instance();
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+                EXPECT_FALSE(ui.isVisible());
+                EXPECT_EQ(dialog->left() - ui.left(), 19);
+                EXPECT_EQ(dialog->top() - ui.top(), 16);
+                EXPECT_EQ(dialog->control<Canvas>(u"SS_AutoResolution_Option"_s)->backdrop(), CheckBoxDown());
+                EXPECT_EQ(dialog->control<Canvas>(u"SS_FullScreen_Option"_s)->backdrop(), CheckBoxDown());
+                EXPECT_EQ(dialog->control<Canvas>(u"SS_DualScreen_Option"_s)->backdrop(), CheckBoxUp());
+                ProgramRun::pressScreenSettingsOK();
+            });
+        } else if (step == u"opened"_s) {
+            RE3_SplashScreen *splash = RE3_SplashScreen::existing();
+            ASSERT_NE(splash, nullptr);
+            const RE3_UI &ui = RE3_UI::instance();
+            EXPECT_TRUE(splash->isVisible());
+            EXPECT_FALSE(ui.isVisible());
+            EXPECT_EQ(splash->size(), QSize(371, 199));
+            EXPECT_EQ(splash->left() - ui.left(), 134);
+            EXPECT_EQ(splash->top() - ui.top(), 117);
+            EXPECT_EQ(splash->backdrop(), Splash_CV());
+            EXPECT_EQ(splash->Splash_Timer()->mode(), int(Timer::Single));
+            sinceSplash.start();
+        } else if (step == u"control panel shown"_s) {
+            splashStood = sinceSplash.elapsed();
+            QTimer::singleShot(0, qApp, [] {
+                EXPECT_EQ(RE3_SplashScreen::existing(), nullptr);
+                EXPECT_TRUE(RE3_UI::instance().isVisible());
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&RE3_UI::instance()));
+                RE3_UI::instance().close();
+            });
+        }
+    };
+    EXPECT_EQ(runProgram([] {}, atStep), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_GE(splashStood, 2400);
+    XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+    EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false));
+    EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultAutoResolution"_s, false));
+    EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultFullScreen"_s, false));
+    EXPECT_FALSE(XMLPreferences::GetPrefBoolean(u"DefaultDualScreen"_s, true));
+    XMLPreferences::release();
+
+    m_answerStartup = true;
+    m_steps.clear();
+    EXPECT_EQ(runProgram([] { RE3_UI::instance().close(); }), 0);
+    EXPECT_FALSE(m_steps.contains(u"screen settings"_s));
+    EXPECT_TRUE(m_steps.contains(u"control panel shown"_s));
+}
+
+// Its close box keeps the toggles but confirms nothing: the program goes on
+// to the control panel, and the next start asks again.
+TEST_F(StartupTest, ClosingTheScreenSettingsDialogKeepsTogglesAndAsksAgainNextStart)
+{
+    m_answerStartup = false;
+    const auto atStep = [&](const QString &step) {
+        if (step == u"screen settings"_s) {
+            QTimer::singleShot(0, qApp, [] {
+                RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
+                ASSERT_NE(dialog, nullptr);
+                auto *dual = dialog->control<Canvas>(u"SS_DualScreen_Option"_s);
+                QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, windowRect(dual).topLeft() + QPoint(8, 8));
+                dialog->close();
+            });
+        } else {
+            ProgramRun::answerStartup(step, [] { RE3_UI::instance().close(); });
+        }
+    };
+    EXPECT_EQ(runProgram([] {}, atStep), 0);
+    EXPECT_TRUE(m_steps.contains(u"control panel shown"_s));
+    XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+    EXPECT_FALSE(XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false));
+    EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultDualScreen"_s, false));
+    EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DualScreen"_s, false));
+    XMLPreferences::release();
+
+    m_answerStartup = true;
+    m_steps.clear();
+    EXPECT_EQ(runProgram([] { RE3_UI::instance().close(); }), 0);
+    EXPECT_TRUE(m_steps.contains(u"screen settings"_s));
+}
+
+// The window system may close the splash before its time (it has no close box
+// of its own): the control panel still appears and the program runs on.
+TEST_F(StartupTest, SplashClosedEarlyStillHandsOverToThePanel)
+{
+    m_answerStartup = false;
+    bool shown = false;
+    const auto atStep = [&](const QString &step) {
+        if (step == u"screen settings"_s) {
+            QTimer::singleShot(0, qApp, ProgramRun::pressScreenSettingsOK);
+        } else if (step == u"opened"_s) {
+            QTimer::singleShot(0, qApp, [] { RE3_SplashScreen::instance().close(); });
+            // A program left with no window would run unseen: end it, failed.
+            QTimer::singleShot(10000, qApp, [] { Application::Quit(1); });
+        } else if (step == u"control panel shown"_s) {
+            shown = true;
+            QTimer::singleShot(0, qApp, [] {
+                QTest::qWait(50);
+                EXPECT_EQ(RE3_SplashScreen::existing(), nullptr);
+                EXPECT_TRUE(RE3_UI::instance().isVisible());
+                RE3_UI::instance().close();
+            });
+        }
+    };
+    EXPECT_EQ(runProgram([] {}, atStep), 0);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

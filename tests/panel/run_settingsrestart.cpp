@@ -2,6 +2,7 @@
 // Styles page, across two whole runs of the
 // program inside this test process: the second run reads the settings file
 // the first one wrote and builds its control panel from it.
+#include "../support/programrun.h"
 #include "core/startup.h"
 #include "core/vars.h"
 #include "panel/re3_ui.h"
@@ -24,18 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the program; `whenOpened` runs once its Open event is done.
+// Runs the program; `whenOpened` runs once its control panel is shown.
 int runProgram(std::function<void()> whenOpened)
 {
-    Startup::trace = [whenOpened](const QString &step) {
-        if (step == u"opened"_s)
-            QTimer::singleShot(0, qApp, whenOpened);
-    };
-    char name[] = "corvel";
-    char *argv[] = {name, nullptr};
-    const int code = Startup::run(1, argv);
-    Startup::trace = nullptr;
-    return code;
+    return ProgramRun::run(whenOpened);
 }
 
 // The control panel on the screen at its Settings page, reached with the tab.

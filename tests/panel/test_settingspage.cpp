@@ -1,11 +1,13 @@
 // The control panel's Settings page on the real window: its controls as
 // designed, the option boxes, and the two slider knobs dragged with the mouse.
 #include "../library/scriptlistfixture.h"
+#include "../support/settingswrites.h"
 
 #include "core/conversions.h"
 #include "core/picturecatalogue.h"
 #include "core/picturecheckbox.h"
 #include "panel/panelfunctions.h"
+#include "panel/re3_screen_settings.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
@@ -487,6 +489,250 @@ TEST_F(SettingsPage, EachBoxTogglesAndStoresItsOwnOption)
         EXPECT_EQ(storedBoolean(key), before ? 0 : 1);
         EXPECT_EQ(box->cursor().shape(), Qt::PointingHandCursor);
     }
+}
+
+// --- Defaults and the screen-settings dialog ---------------------------------
+
+void clickButton(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void expectEditorRect(int x, int y, int w, int h)
+{
+    EXPECT_EQ(VARS::CV_EditWinX, x);
+    EXPECT_EQ(VARS::CV_EditWinY, y);
+    EXPECT_EQ(VARS::CV_EditWinW, w);
+    EXPECT_EQ(VARS::CV_EditWinH, h);
+}
+
+void rememberEditorAt(int x, int y, int w, int h)
+{
+    VARS::CV_EditWinX = x;
+    VARS::CV_EditWinY = y;
+    VARS::CV_EditWinW = w;
+    VARS::CV_EditWinH = h;
+}
+
+// Every option away from its default, the screen defaults the other way round
+// from their start-up values: Defaults must bring each back, in one write.
+TEST_F(SettingsPage, DefaultsRestoreEveryOptionAndBothKnobsInOneWrite)
+{
+    using namespace VARS;
+    CV_JumpDelay = 30;
+    CV_JumpIncrement = 2.5;
+    CV_MirrorH = CV_MirrorV = CV_ShowTimer = CV_Loop = true;
+    CV_ShowSpeedIndicator = CV_ShowProgressIndicator = false;
+    CV_DefaultAutoResolution = false;
+    CV_DefaultFullScreen = false;
+    CV_DefaultDualScreen = true;
+    CV_AutoResolution = CV_FullScreen = true;
+    CV_DualScreen = false;
+    CV_PromptPoint = 321;
+    CV_PromptPointIsCustom = true;
+    RE3_UI &ui = panelAtSettings();
+    // After the panel's Open, which places the editor on the prompt screen.
+    rememberEditorAt(300, 200, 640, 480);
+    XMLPreferences::WritePrefFile();
+    SettingsWrites writes(QFileInfo(settingsFile()).absolutePath());
+
+    clickButton(ui.control<BevelButton>(u"UI_Prompt_Defaults_Btn"_s));
+
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(windowRect(speedKnob()).left(), 81);
+    EXPECT_EQ(windowRect(accelerationKnob()).left(), 122);
+    EXPECT_EQ(CV_JumpDelay, 1);
+    EXPECT_EQ(CV_JumpIncrement, 1.0);
+    EXPECT_EQ(storedInteger(u"JumpDelay"_s), 1);
+    EXPECT_EQ(storedReal(u"JumpIncrement"_s), 1.0);
+    const struct
+    {
+        const char16_t *box;
+        const bool &global;
+        const char16_t *key;
+        bool value;
+    } options[] = {
+        {u"UI_MirrorH_Option", CV_MirrorH, u"MirrorH", false},
+        {u"UI_MirrorV_Option", CV_MirrorV, u"MirrorV", false},
+        {u"UI_ShowSpeedIndicator_Option", CV_ShowSpeedIndicator, u"ShowSpeedIndicator", true},
+        {u"UI_AutoResolution_Option", CV_AutoResolution, u"AutoResolution", false},
+        {u"UI_FullScreen_Option", CV_FullScreen, u"FullScreen", false},
+        {u"UI_ShowTimer_Option", CV_ShowTimer, u"ShowTimer", false},
+        {u"UI_ShowProgressIndicator_Option", CV_ShowProgressIndicator, u"ShowProgressIndicator", true},
+        {u"UI_Loop_Option", CV_Loop, u"Loop", false},
+        {u"UI_DualScreen_Option", CV_DualScreen, u"DualScreen", true},
+    };
+    for (const auto &option : options) {
+        const QString key = QString::fromUtf16(option.key);
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(option.global, option.value);
+        EXPECT_EQ(storedBoolean(key), option.value ? 1 : 0);
+        EXPECT_EQ(ui.control<Canvas>(QString::fromUtf16(option.box))->backdrop(),
+            option.value ? CheckBoxDown() : CheckBoxUp());
+    }
+    EXPECT_EQ(CV_PromptPoint, -1);
+    EXPECT_FALSE(CV_PromptPointIsCustom);
+    EXPECT_EQ(storedInteger(u"PromptPoint"_s), -1);
+    EXPECT_EQ(storedBoolean(u"PromptPointIsCustom"_s), 0);
+    // Full screen went off through Defaults: the remembered editor place stays.
+    expectEditorRect(300, 200, 640, 480);
+    // The screen defaults themselves are only read.
+    EXPECT_FALSE(CV_DefaultAutoResolution);
+    EXPECT_TRUE(CV_DefaultDualScreen);
+    EXPECT_EQ(storedBoolean(u"DefaultDualScreen"_s), -1);
+}
+
+// Full screen off through its own box: the next windowed editor opens at its
+// first place; on again, the remembered place stays.
+TEST_F(SettingsPage, FullScreenBoxOffPutsTheEditorBackAtItsFirstPlace)
+{
+    const struct
+    {
+        bool fullScreenBefore;
+        int x, y, w, h;
+    } cases[] = {
+        {true, 20, 50, 750, 400},
+        {false, 300, 200, 640, 480},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fullScreenBefore);
+        VARS::CV_FullScreen = c.fullScreenBefore;
+        RE3_UI &ui = panelAtSettings();
+        rememberEditorAt(300, 200, 640, 480);
+        const QPoint at = windowRect(ui.control<Canvas>(u"UI_FullScreen_Option"_s)).topLeft() + QPoint(8, 8);
+        press(at);
+        release(at);
+        EXPECT_EQ(VARS::CV_FullScreen, !c.fullScreenBefore);
+        expectEditorRect(c.x, c.y, c.w, c.h);
+    }
+}
+
+RE3_Screen_Settings *screenSettingsFromPanel(RE3_UI &ui)
+{
+    clickButton(ui.control<BevelButton>(u"UI_DefaultScreenSettings_Btn"_s));
+    RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
+    EXPECT_NE(dialog, nullptr);
+    if (dialog)
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    return dialog;
+}
+
+class ScreenSettings : public SettingsPage
+{
+protected:
+    void TearDown() override
+    {
+        if (RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing())
+            dialog->close();
+        SettingsPage::TearDown();
+    }
+
+    // A click inside a box, as the window system delivers it.
+    static void clickBox(Canvas *box)
+    {
+        QTest::mouseClick(box->window()->windowHandle(), Qt::LeftButton, {}, windowRect(box).topLeft() + QPoint(8, 8));
+        QApplication::processEvents();
+    }
+};
+
+// The dialog opens over the control panel, re-centred on every press, and is
+// the same instance until its close box ends it.
+TEST_F(ScreenSettings, ButtonCentresTheDialogOverThePanelOnEveryPress)
+{
+    VARS::CV_DefaultDualScreen = false;
+    RE3_UI &ui = panelAtSettings();
+    ui.setLeft(100);
+    ui.setTop(80);
+    RE3_Screen_Settings *dialog = screenSettingsFromPanel(ui);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Screen Settings"_s);
+    EXPECT_EQ(QPoint(dialog->left(), dialog->top()), QPoint(119, 96));
+    EXPECT_EQ(dialog->size(), QSize(600, 400));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // OK hides it; moved panel, pressed again: the same dialog, re-centred.
+    clickButton(dialog->control<BevelButton>(u"SS_OK_Btn"_s));
+    EXPECT_FALSE(dialog->isVisible());
+    ui.setLeft(300);
+    ui.setTop(150);
+    EXPECT_EQ(screenSettingsFromPanel(ui), dialog);
+    EXPECT_EQ(QPoint(dialog->left(), dialog->top()), QPoint(319, 166));
+
+    // Its close box ends it; the next press builds a fresh one from the defaults now.
+    clickBox(dialog->control<Canvas>(u"SS_DualScreen_Option"_s));
+    const QPointer<RE3_Screen_Settings> closed(dialog);
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(closed.isNull());
+    RE3_Screen_Settings *fresh = screenSettingsFromPanel(ui);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->control<Canvas>(u"SS_DualScreen_Option"_s)->backdrop(), CheckBoxDown());
+}
+
+// Each box flips its default and copies it into the current option, shows it
+// on the control panel, and stores both keys in one write; a press that ends
+// outside does nothing.
+TEST_F(ScreenSettings, EachBoxSetsItsDefaultAndTheCurrentOptionInOneWrite)
+{
+    using namespace VARS;
+    const struct
+    {
+        const char16_t *name;
+        bool &defaultGlobal;
+        bool &current;
+    } rows[] = {
+        {u"AutoResolution", CV_DefaultAutoResolution, CV_AutoResolution},
+        {u"FullScreen", CV_DefaultFullScreen, CV_FullScreen},
+        {u"DualScreen", CV_DefaultDualScreen, CV_DualScreen},
+    };
+    CV_DefaultAutoResolution = CV_DefaultFullScreen = true;
+    CV_DefaultDualScreen = false;
+    // The current options the other way: the dialog's toggle overrides them.
+    CV_AutoResolution = CV_FullScreen = true;
+    CV_DualScreen = true;
+    RE3_UI &ui = panelAtSettings();
+    rememberEditorAt(300, 200, 640, 480);
+    RE3_Screen_Settings *dialog = screenSettingsFromPanel(ui);
+    ASSERT_NE(dialog, nullptr);
+    XMLPreferences::WritePrefFile();
+    SettingsWrites writes(QFileInfo(settingsFile()).absolutePath());
+    for (const auto &row : rows) {
+        const QString name = QString::fromUtf16(row.name);
+        SCOPED_TRACE(name.toStdString());
+        auto *box = dialog->control<Canvas>(u"SS_"_s + name + u"_Option"_s);
+        const bool before = row.defaultGlobal;
+        EXPECT_EQ(box->backdrop(), before ? CheckBoxDown() : CheckBoxUp());
+
+        // Pressed inside, released outside: nothing.
+        QWindow *window = dialog->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, windowRect(box).topLeft() + QPoint(8, 8));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, windowRect(box).topLeft() + QPoint(8, -4));
+        QApplication::processEvents();
+        EXPECT_EQ(row.defaultGlobal, before);
+        const int writesBefore = writes.count();
+
+        clickBox(box);
+        EXPECT_EQ(writes.count(), writesBefore + 1);
+        EXPECT_EQ(row.defaultGlobal, !before);
+        EXPECT_EQ(row.current, !before);
+        EXPECT_EQ(box->backdrop(), before ? CheckBoxUp() : CheckBoxDown());
+        EXPECT_EQ(ui.control<Canvas>(u"UI_"_s + name + u"_Option"_s)->backdrop(),
+            before ? CheckBoxUp() : CheckBoxDown());
+        EXPECT_EQ(storedBoolean(u"Default"_s + name), before ? 0 : 1);
+        EXPECT_EQ(storedBoolean(name), before ? 0 : 1);
+    }
+    // Full screen went off in the dialog: the remembered editor place stays.
+    expectEditorRect(300, 200, 640, 480);
+    // Toggles store no confirmation; OK does, with the three defaults, and hides.
+    EXPECT_EQ(storedBoolean(u"DefaultScreenSettingsSet"_s), -1);
+    clickButton(dialog->control<BevelButton>(u"SS_OK_Btn"_s));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(CV_DefaultScreenSettingsSet);
+    EXPECT_EQ(storedBoolean(u"DefaultScreenSettingsSet"_s), 1);
+    EXPECT_EQ(storedBoolean(u"DefaultAutoResolution"_s), 0);
+    EXPECT_EQ(storedBoolean(u"DefaultFullScreen"_s), 0);
+    EXPECT_EQ(storedBoolean(u"DefaultDualScreen"_s), 1);
 }
 
 // --- Across a restart ---------------------------------------------------------

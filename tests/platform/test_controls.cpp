@@ -377,6 +377,33 @@ TEST_F(ControlsTest, ProgressBarKeepsValuesInRange)
     }
 }
 
+// The designs break lines with carriage returns: each starts a new line of ink.
+TEST_F(ControlsTest, StaticTextBreaksLinesAtCarriageReturns)
+{
+    const auto inkLines = [this](const QString &text) {
+        auto *label = new StaticText(text, window);
+        label->setGeometry(0, 0, 300, 200);
+        label->setFont(designFont(QStringLiteral("System"), 12));
+        label->setTextColor(Color::RGB(0, 0, 0));
+        const QImage image = label->grab().toImage();
+        delete label;
+        // Runs of rows that hold ink.
+        int runs = 0;
+        bool inRun = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = image.pixelColor(x, y).lightness() < 128;
+            runs += ink && !inRun;
+            inRun = ink;
+        }
+        return runs;
+    };
+    EXPECT_EQ(inkLines(QStringLiteral("One")), 1);
+    EXPECT_EQ(inkLines(QStringLiteral("One") + QChar(13) + QStringLiteral("Two")), 2);
+    EXPECT_EQ(inkLines(QStringLiteral("One\r\nTwo\r\rThree")), 3);
+}
+
 TEST_F(ControlsTest, StaticTextShowsMarkupAsPlainText)
 {
     auto *label = new StaticText(QStringLiteral("<b>x</b>"), window);

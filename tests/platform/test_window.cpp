@@ -290,6 +290,39 @@ TEST_F(WindowTest, FrameKinds)
     }
 }
 
+// A dialog that no code placed opens centred on the screen (the main one when
+// no window is in front); any other window, or a placed dialog, stays put.
+TEST_F(WindowTest, UnplacedDialogsOpenCentredOnTheScreen)
+{
+    struct Case
+    {
+        Window::FrameKind kind;
+        bool placed;
+        bool centred;
+    };
+    const QPoint screenCentre = QRect(0, 0, 1024, 768).center();
+    for (const Case &c : {Case {Window::MovableModal, false, true}, Case {Window::ModalDialog, false, true},
+             Case {Window::ModalDialog, true, false}, Case {Window::DocumentWindow, false, false}}) {
+        SCOPED_TRACE(int(c.kind));
+        auto *w = new Window;
+        w->setFrameKind(c.kind);
+        w->setBounds(0, 0, 300, 200);
+        if (c.placed)
+            w->setBounds(40, 30, 300, 200);
+        else
+            w->setAttribute(Qt::WA_Moved, false);
+        const QPoint before = w->geometry().topLeft();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (c.centred)
+            // Give or take the frame the window system adds.
+            EXPECT_LE((w->geometry().center() - screenCentre).manhattanLength(), 4);
+        else
+            EXPECT_LE((w->geometry().topLeft() - before).manhattanLength(), 4);
+        delete w;
+    }
+}
+
 TEST_F(WindowTest, FixedSizeWindowStillTakesSizesFromCode)
 {
     Recorder *w = openWindow();

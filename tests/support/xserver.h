@@ -2,6 +2,7 @@
 // A private X server for programs that run the whole application on a real
 // X display and drive it with xdotool.
 
+#include "programrun.h"
 #include "core/startup.h"
 
 #include <QApplication>
@@ -128,6 +129,24 @@ inline void turnWheel(int button)
     QTest::qWait(250);
 }
 
+// Clicks through the X server at a point of a widget (button 1 left, 3 right).
+inline void clickAt(QWidget *widget, QPoint local, int button = 1)
+{
+    const QPoint at = widget->mapToGlobal(local);
+    ASSERT_TRUE(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+        QString::number(button)}));
+    QTest::qWait(250);
+}
+
+inline void click(QWidget *widget, int button = 1)
+{
+    clickAt(widget, widget->rect().center(), button);
+}
+
+// Asks the window to close as a window manager does for its close box
+// (WM_DELETE_WINDOW); Xvfb has no window manager to do it.
+bool requestClose(WId window);
+
 // Waits up to `ms` for the condition while the program runs.
 // Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
 // a passing wait returns as soon as its condition holds.
@@ -159,18 +178,10 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
-    // Runs the program; `scenario` runs once its Open event is done, and must end it.
+    // Runs the program; `scenario` runs once its control panel is shown, and must end it.
     int runProgram(std::function<void()> scenario)
     {
-        Startup::trace = [scenario](const QString &step) {
-            if (step == u"opened"_s)
-                QTimer::singleShot(0, qApp, scenario);
-        };
-        static char name[] = "corvel";
-        char *argv[] = {name, nullptr};
-        const int code = Startup::run(1, argv);
-        Startup::trace = nullptr;
-        return code;
+        return ProgramRun::run(scenario);
     }
 
     QTemporaryDir m_config;

@@ -1,0 +1,58 @@
+#pragma once
+
+// Start-up asks for the screen defaults until they are confirmed, and shows
+// the splash for 2.5 s before the control panel. A test that runs the whole
+// program answers as an operator would: it presses the dialog's OK (a real
+// click inside the dialog's modal loop) and lets the splash timer run out at
+// once, then runs its scenario when the control panel is shown.
+#include "core/startup.h"
+#include "panel/re3_screen_settings.h"
+#include "panel/re3_splashscreen.h"
+#include "platform/bevelbutton.h"
+#include "platform/timer.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace ProgramRun {
+
+inline void pressScreenSettingsOK()
+{
+    RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
+    if (!dialog)
+        return;
+    if (auto *ok = dialog->control<BevelButton>(QStringLiteral("SS_OK_Btn")))
+        QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// The part of a trace that answers start-up; `scenario` runs once the control
+// panel has been shown.
+inline void answerStartup(const QString &step, const std::function<void()> &scenario)
+{
+    if (step == QLatin1String("screen settings")) {
+        QTimer::singleShot(0, qApp, pressScreenSettingsOK);
+    } else if (step == QLatin1String("opened")) {
+        if (RE3_SplashScreen *splash = RE3_SplashScreen::existing())
+            splash->Splash_Timer()->setPeriod(0);
+    } else if (step == QLatin1String("control panel shown")) {
+        QTimer::singleShot(0, qApp, scenario);
+    }
+}
+
+// Runs the program with its name alone; `scenario` must end it.
+inline int run(const std::function<void()> &scenario)
+{
+    Startup::trace = [scenario](const QString &step) {
+        answerStartup(step, scenario);
+    };
+    static char name[] = "corvel";
+    char *argv[] = {name, nullptr};
+    const int code = Startup::run(1, argv);
+    Startup::trace = nullptr;
+    return code;
+}
+
+} // namespace ProgramRun
