@@ -6,7 +6,11 @@
 #include "core/conversions.h"
 #include "core/picturecatalogue.h"
 #include "core/picturecheckbox.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
 #include "panel/panelfunctions.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
 #include "panel/re3_screen_settings.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -733,6 +737,55 @@ TEST_F(ScreenSettings, EachBoxSetsItsDefaultAndTheCurrentOptionInOneWrite)
     EXPECT_EQ(storedBoolean(u"DefaultAutoResolution"_s), 0);
     EXPECT_EQ(storedBoolean(u"DefaultFullScreen"_s), 0);
     EXPECT_EQ(storedBoolean(u"DefaultDualScreen"_s), 1);
+}
+
+// --- The options reach the prompt -----------------------------------------------
+
+// Horizontal Mirror set on the page mirrors the next prompt: the text's ink on
+// a frame stands where the plain frame's ink stands, seen in a mirror.
+TEST_F(SettingsPage, HorizontalMirrorFromThePageMirrorsTheNextPrompt)
+{
+    VARS::CV_DualScreen = false;
+    VARS::CV_FontSize = 60;
+    QFile script(file(u"mirror.txt"_s));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("Mirror\n");
+    script.close();
+
+    // The columns that hold text ink on the first frame prompted.
+    const auto inkColumns = [&](bool mirror) {
+        RE3_UI &ui = panelAtSettings();
+        if (mirror) {
+            const QPoint at = windowRect(ui.control<Canvas>(u"UI_MirrorH_Option"_s)).topLeft() + QPoint(8, 8);
+            press(at);
+            release(at);
+        }
+        EXPECT_EQ(VARS::CV_MirrorH, mirror);
+        setRows({script.fileName()}, 0);
+        QTest::mouseClick(ui.windowHandle(), Qt::LeftButton, {}, QPoint(11 + 44, 22 + 31)); // Start
+        QApplication::processEvents();
+        EXPECT_TRUE(RE3_Edit::instance().isVisible());
+        FUNCTIONS::ShowPrompt();
+        QTest::qWait(50);
+        const QImage frame = RE3_Prompt::instance().CV_Canvas()->surface().copy();
+        FUNCTIONS::ShowEdit();
+        closeEditor();
+        std::pair<int, int> columns {frame.width(), -1};
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (Color(frame.pixel(x, y) & 0xFFFFFFu) == VARS::CV_FontColor) {
+                    columns.first = std::min(columns.first, x);
+                    columns.second = std::max(columns.second, x);
+                }
+        return std::pair {columns, frame.width()};
+    };
+    const auto [plain, width] = inkColumns(false);
+    const auto [mirrored, mirroredWidth] = inkColumns(true);
+    ASSERT_GE(plain.second, plain.first) << "text ink on the plain frame";
+    ASSERT_EQ(mirroredWidth, width);
+    EXPECT_LT(plain.second, width / 2) << "a short line stands at the left";
+    EXPECT_EQ(mirrored.first, width - 1 - plain.second);
+    EXPECT_EQ(mirrored.second, width - 1 - plain.first);
 }
 
 // --- Across a restart ---------------------------------------------------------
