@@ -43,6 +43,18 @@ void *operator new[](std::size_t size)
     return operator new(size);
 }
 
+// The no-throw forms too: what they hand out is freed by the deletes below.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void *p) noexcept
 {
     std::free(p);

@@ -314,6 +314,7 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     double peak = 0;
     double resident = 0;
     qint32 slides = 0;
+    qint32 slideWidth = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         drawFirstScreenful(road.lines, width, width >= 3840 ? 2160 : 1080);
@@ -331,12 +332,14 @@ void BM_PromptToFirstFrame(benchmark::State &state)
         peak = std::max(peak, BenchSupport::statusBytes("VmHWM") - before);
         resident = std::max(resident, BenchSupport::statusBytes("VmRSS") - before);
         slides = CV_NumSlides;
+        slideWidth = CV_SlideWidth;
         if (!showsText(RE3_Prompt::instance().CV_Canvas()))
             state.SkipWithError("the first frame shows no text");
         road.backToEditor();
     }
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["slides"] = slides;
+    state.counters["slide_width"] = slideWidth;
     state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
     state.counters["prompting_MiB"] = resident / (1024.0 * 1024.0);
     state.counters["peak_is_per_prompt"] = peakResets ? 1 : 0;
