@@ -6,8 +6,9 @@
 //   jumps to the end, the next cue point and the start: the worst interval
 //   between presented frames, how many frames lacked a visible slide's
 //   picture, the frames presented per second and the processor time per
-//   second of wall time, each beside a bare loop that presents the same
-//   canvas at the same delay without composing anything (interleaved).
+//   second of wall time (on an X server, QT_QPA_PLATFORM=xcb, the server's
+//   too), each beside a bare loop that presents the same canvas at the same
+//   delay without composing anything (interleaved).
 #include "benchsupport.h"
 #include "core/vars.h"
 #include "panel/panelfunctions.h"
@@ -19,6 +20,7 @@
 #include "prompt/re3_prompt2.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -32,9 +34,13 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -162,6 +168,56 @@ double processorSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// On an X server (the xcb platform), the server's process: the peer of a
+// connection to its socket; 0 elsewhere or when it cannot be found.
+pid_t xServerProcess()
+{
+    static const pid_t server = [] {
+        if (QGuiApplication::platformName() != u"xcb")
+            return pid_t(0);
+        const QString display = qEnvironmentVariable("DISPLAY");
+        const qsizetype colon = display.lastIndexOf(u':');
+        if (colon < 0)
+            return pid_t(0);
+        const QString number = display.mid(colon + 1).section(u'.', 0, 0);
+        const QByteArray path = QByteArrayLiteral("/tmp/.X11-unix/X") + number.toLatin1();
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return pid_t(0);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return pid_t(0);
+        pid_t pid = 0;
+        ucred credentials {};
+        socklen_t length = sizeof credentials;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
+            pid = credentials.pid;
+        close(fd);
+        return pid;
+    }();
+    return server;
+}
+
+// The processor seconds the X server has used so far; 0 without one.
+double xServerSeconds()
+{
+    const pid_t server = xServerProcess();
+    if (server <= 0)
+        return 0;
+    QFile stat(u"/proc/%1/stat"_s.arg(server));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th of them.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 // Runs the event loop until `done` holds or the time is up; false when it is up.
@@ -380,6 +436,7 @@ struct Period
 {
     double wall = 0;
     double processor = 0;
+    double server = 0;
     double frames = 0;
     double worst = 0;
     double missing = 0;
@@ -389,6 +446,7 @@ struct Period
     {
         wall += p.wall;
         processor += p.processor;
+        server += p.server;
         frames += p.frames;
         worst = std::max(worst, p.worst);
         missing += p.missing;
@@ -400,11 +458,13 @@ template<class Body> Period measurePeriod(PaintLog &log, Body body)
 {
     log.clear();
     const double processor = processorSeconds();
+    const double server = xServerSeconds();
     const auto start = Clock::now();
     body();
     Period p;
     p.wall = Seconds(Clock::now() - start).count();
     p.processor = processorSeconds() - processor;
+    p.server = xServerSeconds() - server;
     p.frames = double(log.times.size());
     p.worst = log.worstInterval();
     p.missing = log.framesMissingSlides;
@@ -461,6 +521,10 @@ void reportMotion(benchmark::State &state, const Period &scroll, const Period &b
     state.counters["worst_interval_ms"] = 1000 * scroll.worst;
     state.counters["frames_missing_slide"] = scroll.missing;
     state.counters["cpu_percent"] = 100 * scroll.processor / std::max(scroll.wall, 1e-9);
+    if (xServerProcess() > 0) {
+        state.counters["x_server_cpu_percent"] = 100 * scroll.server / std::max(scroll.wall, 1e-9);
+        state.counters["bare_x_server_cpu_percent"] = 100 * bare.server / std::max(bare.wall, 1e-9);
+    }
     state.counters["bare_frames_per_s"] = bare.frames / std::max(bare.wall, 1e-9);
     state.counters["bare_worst_ms"] = 1000 * bare.worst;
     state.counters["bare_cpu_percent"] = 100 * bare.processor / std::max(bare.wall, 1e-9);

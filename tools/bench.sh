@@ -15,3 +15,13 @@ for bench in build-bench/benchmarks/bench_*; do
     echo "== $(basename "$bench")"
     "$bench" --benchmark_min_time=0.2 2> >(grep -v '^This plugin does not support' >&2)
 done
+# Presenting frames again on an X server, where a frame costs what it does on
+# a desktop (the scrolling cases report the server's processor time too).
+if command -v xvfb-run >/dev/null; then
+    for run in "bench_frame" "bench_prompting --benchmark_filter=BM_Scroll|BM_Jump"; do
+        echo "== ${run%% *} on an X server (Xvfb)"
+        # shellcheck disable=SC2086
+        xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-bench/benchmarks/$run \
+            --benchmark_min_time=0.2 2> >(grep -v '^This plugin does not support\|^QStandardPaths' >&2)
+    done
+fi
