@@ -1,14 +1,17 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
 // with both mirrors), each measured against a plain copy of the canvases'
-// bytes in the same run, and checked to allocate nothing per frame.
+// bytes timed in the same iterations, beside the paint that puts the frame on
+// screen, and checked to allocate nothing per frame.
 #include "core/vars.h"
 #include "platform/canvas.h"
+#include "platform/cooperative.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +41,18 @@ void *operator new(std::size_t size)
 void *operator new[](std::size_t size)
 {
     return operator new(size);
+}
+
+// The no-throw forms too: what they hand out is freed by the deletes below.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
 }
 
 void operator delete(void *p) noexcept
@@ -80,11 +95,13 @@ std::vector<PicturePtr> makeSlides(quint32 base)
     return list;
 }
 
+// Shown, so that its canvas can be painted onto the screen.
 void sizeWindow(Window &window)
 {
     window.setFullScreen(false);
     window.setBounds(0, 0, CanvasWidth + 1, CanvasHeight + 1);
     window.setBounds(0, 0, CanvasWidth, CanvasHeight);
+    window.setVisible(true);
 }
 
 // Both prompt windows at full HD, slides covering the canvas mid-scroll, the
@@ -108,6 +125,7 @@ void preparePrompt(bool dual)
     CV_DualScreen = dual;
     CV_MirrorH = dual;
     CV_MirrorV = dual;
+    QApplication::processEvents();
 }
 
 // The yardstick: memcpy of the canvases' bytes into buffers of the same size.
@@ -133,36 +151,54 @@ struct CanvasCopy
     std::vector<std::vector<uchar>> targets;
 };
 
-template<class F> double secondsPerRun(F &&run, int runs)
+// What the canvases do to put a frame on screen: each visible prompt canvas
+// painted at once, its surface drawn into the window.
+void presentCanvases(bool dual)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < runs; ++k)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    RE3_Prompt::instance().CV_Canvas()->repaint();
+    if (dual)
+        RE3_Prompt2::instance().CV_Canvas2()->repaint();
 }
 
-// One frame per iteration; counters: the time against a canvas copy timed in
-// the same run, and the allocations per frame.
+// One frame per iteration, then its paint onto the screen, then the canvas
+// copy, each timed on its own; the benchmark's time is the frame's. Counters:
+// the frame against the copy and the paint against the frame, both timed in
+// the same iterations, and the frame's allocations.
 void measureFrame(benchmark::State &state, bool dual, void (*frame)())
 {
     preparePrompt(dual);
     CanvasCopy copy(dual);
     frame(); // pictures cached, surfaces fitted
-    const double copySeconds = secondsPerRun([&] { copy.run(); }, 200);
+    presentCanvases(dual);
 
-    const long long allocationsBefore = g_allocations.load();
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> frameTime {};
+    std::chrono::duration<double> paintTime {};
+    std::chrono::duration<double> copyTime {};
+    long long allocations = 0;
     for (auto _ : state) {
+        const long long allocationsBefore = g_allocations.load();
+        const auto start = Clock::now();
         frame();
         benchmark::ClobberMemory();
+        const auto framed = Clock::now();
+        allocations += g_allocations.load() - allocationsBefore;
+        state.PauseTiming();
+        presentCanvases(dual);
+        const auto painted = Clock::now();
+        copy.run();
+        const auto copied = Clock::now();
+        state.ResumeTiming();
+        frameTime += framed - start;
+        paintTime += painted - framed;
+        copyTime += copied - painted;
     }
-    const double frameSeconds
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-        / double(state.iterations());
-    state.counters["allocs_per_frame"]
-        = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
-    state.counters["copy_us"] = copySeconds * 1e6;
-    state.counters["vs_copy"] = frameSeconds / copySeconds;
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs_per_frame"] = double(allocations) / n;
+    state.counters["copy_us"] = copyTime.count() / n * 1e6;
+    state.counters["paint_us"] = paintTime.count() / n * 1e6;
+    state.counters["vs_copy"] = frameTime.count() / copyTime.count();
+    state.counters["paint_vs_frame"] = paintTime.count() / frameTime.count();
 }
 
 void BM_FrameSingle(benchmark::State &state)
@@ -177,16 +213,23 @@ void BM_FrameDualBothMirrors(benchmark::State &state)
 }
 BENCHMARK(BM_FrameDualBothMirrors)->Unit(benchmark::kMicrosecond);
 
-// The slide layer alone, the part of the frame that must never allocate.
+// The slide layer alone, the part of the frame that must never allocate,
+// drawn as the composer draws it: inside a frame, where yields run nothing.
+void slideLayer()
+{
+    const FrameGuard frame;
+    FUNCTIONS::DrawSlides();
+}
+
 void BM_SlideLayerSingle(benchmark::State &state)
 {
-    measureFrame(state, false, FUNCTIONS::DrawSlides);
+    measureFrame(state, false, slideLayer);
 }
 BENCHMARK(BM_SlideLayerSingle)->Unit(benchmark::kMicrosecond);
 
 void BM_SlideLayerDualBothMirrors(benchmark::State &state)
 {
-    measureFrame(state, true, FUNCTIONS::DrawSlides);
+    measureFrame(state, true, slideLayer);
 }
 BENCHMARK(BM_SlideLayerDualBothMirrors)->Unit(benchmark::kMicrosecond);
 

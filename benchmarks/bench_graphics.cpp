@@ -5,11 +5,13 @@
 #include "platform/picture.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +105,20 @@ void BM_MemcpyCanvasBytes(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyCanvasBytes);
 
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Showing the surface: the paint that puts it into the window's backing store.
 void BM_CanvasRepaint(benchmark::State &state)
 {
@@ -111,15 +127,16 @@ void BM_CanvasRepaint(benchmark::State &state)
     canvas.show();
     for (int turn = 0; turn < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    int paints = 0;
-    canvas.onPaint = [&paints](Graphics &) {
-        ++paints;
-    };
+    // Counted as the paints reach the canvas: one that only shows the surface runs no Paint handler.
+    PaintCounter paints;
+    canvas.installEventFilter(&paints);
     canvas.graphics().setForeColor(Color(0x202020));
     canvas.graphics().fillRect(0, 0, kCanvasWidth, kCanvasHeight);
     for (auto _ : state)
         canvas.repaint();
-    if (paints == 0)
+    canvas.removeEventFilter(&paints);
+    state.counters["paints_per_repaint"] = double(paints.count) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (paints.count == 0)
         state.SkipWithError("the canvas never painted");
 }
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMicrosecond);

@@ -3,11 +3,7 @@
 // (ShowEdit), full screen with the default style. Timed in the same loop,
 // interleaved with it, the yardstick: Qt taking the same text into a
 // document and laying it out once at the field's width.
-#include "core/vars.h"
-#include "core/xmlpreferences.h"
-#include "editor/editorfunctions.h"
-#include "editor/re3_edit.h"
-#include "library/libraryfunctions.h"
+#include "benchsupport.h"
 #include "platform/styledtextfield.h"
 
 #include <QApplication>
@@ -25,6 +21,8 @@ using namespace VARS;
 
 namespace {
 
+using BenchSupport::startButton;
+
 constexpr int kLines = 10000;
 
 using Clock = std::chrono::steady_clock;
@@ -38,38 +36,11 @@ QString scriptText()
     return text;
 }
 
-// The settings of a first run, in a folder of their own.
-void useDefaultSettings(const QTemporaryDir &config)
-{
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    XMLPreferences::release();
-    XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
-    VARS::initialise();
-    CV_FontName = u"Arial"_s;
-    CV_FontSize = 100;
-    CV_FontColor = Color::RGB(255, 255, 255);
-    CV_BGColor = Color::RGB(0, 0, 255);
-    CV_Margin = 0;
-    CV_Spacing = 1.0;
-    CV_FullScreen = true;
-    CV_DualScreen = false;
-    CV_AutoResolution = false;
-}
-
-// What the Start button does once the screens are assigned.
-void startButton()
-{
-    RE3_Edit::instance().close();
-    FUNCTIONS::LoadScript();
-    FUNCTIONS::ShowEdit();
-    QApplication::processEvents();
-}
-
 void BM_LoadAndShowLongScript(benchmark::State &state)
 {
     QTemporaryDir config;
     QTemporaryDir files;
-    useDefaultSettings(config);
+    BenchSupport::useDefaultSettings(config);
     const QString text = scriptText();
     const QString path = files.filePath(u"long.txt"_s);
     {

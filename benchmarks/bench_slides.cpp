@@ -1,9 +1,13 @@
 // The slide renderer and the picture mirror, each measured against its
-// yardstick in the same run: the mirror against a plain copy of the slide's
-// bytes, the render (per slide) against Qt drawing the same text once, line
-// by line, at the same width. The ratios are printed as counters.
+// yardstick in the same loop, interleaved: the mirror against a plain copy of
+// the slide's bytes, the render (per slide) against Qt laying the same text
+// out and drawing it once, line by line, at the same width and font. The
+// render runs with the prompt font set as the program sets it (the default
+// size and a smaller one), full screen on a 1920-wide display.
+#include "benchsupport.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
+#include "panel/panelfunctions.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "platform/styledtextfield.h"
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -29,33 +34,13 @@ using namespace VARS;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
 constexpr int kSlideWidth = 1906;
 constexpr int kSlideHeight = 122;
-constexpr int kFieldWidth = 1920;
 constexpr int kFontSize = 100;
-constexpr int kLines = 1000;
-
-// Nanoseconds per iteration of the last run of each yardstick.
-double s_copyNs = 0;
-double s_qtLineNs = 0;
-
-// Runs the benchmark's loop and returns the wall time per iteration in ns.
-template<class Body> double timedLoop(benchmark::State &state, Body body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body(state);
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return state.iterations() > 0 ? spent.count() / double(state.iterations()) : 0.0;
-}
-
-void reportRatio(benchmark::State &state, double ns, double yardstickNs, const char *name)
-{
-    if (yardstickNs > 0) {
-        state.counters[name] = ns / yardstickNs;
-        std::printf("%s = %.2f\n", name, ns / yardstickNs);
-    }
-}
+constexpr int kLines = 300;
 
 PicturePtr slide()
 {
@@ -69,33 +54,33 @@ PicturePtr slide()
     return picture;
 }
 
-// The yardstick of the mirror: one memcpy of the slide's bytes.
-void BM_CopySlideBytes(benchmark::State &state)
+// A slide turned by 180 degrees in place, as a mirrored second display needs
+// it, beside one memcpy of the slide's bytes.
+void BM_MirrorPicBoth(benchmark::State &state)
 {
     const PicturePtr picture = slide();
     const size_t bytes = size_t(kSlideWidth) * kSlideHeight * 4;
     std::vector<uchar> target(bytes);
     const uchar *source = std::as_const(*picture).image().constBits();
-    s_copyNs = timedLoop(state, [&](benchmark::State &) {
-        std::memcpy(target.data(), source, bytes);
-        benchmark::ClobberMemory();
-    });
-    state.SetBytesProcessed(state.iterations() * qint64(bytes));
-}
-BENCHMARK(BM_CopySlideBytes);
-
-// A slide turned by 180 degrees in place, as a mirrored second display needs it.
-void BM_MirrorPicBoth(benchmark::State &state)
-{
-    const PicturePtr picture = slide();
-    const double ns = timedLoop(state, [&](benchmark::State &) {
+    Seconds mirror {};
+    Seconds copy {};
+    for (auto _ : state) {
+        const auto start = Clock::now();
         FUNCTIONS::MirrorPic(picture, true, true);
         benchmark::ClobberMemory();
-    });
-    state.SetBytesProcessed(state.iterations() * qint64(kSlideWidth) * kSlideHeight * 4);
-    reportRatio(state, ns, s_copyNs, "mirror_over_copy");
+        const auto middle = Clock::now();
+        std::memcpy(target.data(), source, bytes);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+        mirror += middle - start;
+        copy += end - middle;
+        state.SetIterationTime(Seconds(middle - start).count());
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(bytes));
+    state.counters["copy_ns"] = 1e9 * copy.count() / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["mirror_over_copy"] = mirror.count() / std::max(copy.count(), 1e-12);
 }
-BENCHMARK(BM_MirrorPicBoth);
+BENCHMARK(BM_MirrorPicBoth)->UseManualTime();
 
 QString script()
 {
@@ -105,95 +90,128 @@ QString script()
     return lines.join(u'\n');
 }
 
-QFont scriptFont()
-{
-    QFont font(u"Arial"_s);
-    font.setPixelSize(kFontSize);
-    return font;
-}
-
 // The yardstick of the render: Qt lays the script out at the slide width and
-// draws each line once into a line-sized picture.
-void BM_QtDrawScriptPerLine(benchmark::State &state)
+// draws each line once into a line-sized picture. Returns the lines drawn.
+int qtDrawScriptPerLine(const QString &text, const QFont &font, int width, int lineHeight)
 {
-    const QString text = script();
-    const int lineHeight = QFontMetrics(scriptFont()).lineSpacing();
-    QImage line(kFieldWidth - 14, lineHeight, QImage::Format_RGB32);
+    QImage line(width, lineHeight, QImage::Format_RGB32);
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setPlainText(text);
+    document.setTextWidth(line.width());
+    document.documentLayout()->blockBoundingRect(document.lastBlock());
+    QPainter painter(&line);
+    painter.setPen(Qt::white);
     int drawn = 0;
-    const double ns = timedLoop(state, [&](benchmark::State &) {
-        QTextDocument document;
-        document.setDefaultFont(scriptFont());
-        document.setPlainText(text);
-        document.setTextWidth(line.width());
-        document.documentLayout()->blockBoundingRect(document.lastBlock());
-        QPainter painter(&line);
-        painter.setPen(Qt::white);
-        drawn = 0;
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            for (int i = 0; i < layout->lineCount(); ++i, ++drawn) {
-                const QTextLine textLine = layout->lineAt(i);
-                painter.fillRect(line.rect(), Qt::black);
-                painter.save();
-                painter.translate(0, -(layout->position().y() + textLine.y()));
-                textLine.draw(&painter, layout->position());
-                painter.restore();
-            }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i, ++drawn) {
+            const QTextLine textLine = layout->lineAt(i);
+            painter.fillRect(line.rect(), Qt::black);
+            painter.save();
+            painter.translate(0, -(layout->position().y() + textLine.y()));
+            textLine.draw(&painter, layout->position());
+            painter.restore();
         }
-        benchmark::ClobberMemory();
-    });
-    s_qtLineNs = ns / std::max(drawn, 1);
-    state.counters["lines"] = drawn;
-    state.counters["ns_per_line"] = s_qtLineNs;
+    }
+    benchmark::ClobberMemory();
+    return drawn;
 }
-BENCHMARK(BM_QtDrawScriptPerLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The whole render of the script into slides (one screen, no mirror).
+// Pixels of the text's colour in a picture.
+int textPixels(const QImage &image, QRgb text)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        count += int(std::count(row, row + image.width(), text));
+    }
+    return count;
+}
+
+// One slide as it should be: as high as the slide pitch, the prompt font's
+// line (not a default font's) within it, and text drawn on it.
+const char *slideFault(const QFont &font)
+{
+    if (CV_NumSlides < 1 || CV_Prompt_Slides.empty() || !CV_Prompt_Slides.front())
+        return "no slides";
+    const QImage &image = std::as_const(*CV_Prompt_Slides.front()).image();
+    if (image.height() != CV_ActualSlideHeight)
+        return "the slide is not as high as the slide pitch";
+    if (CV_SlideHeight < QFontMetrics(font).height())
+        return "the slide is lower than a line of the prompt font";
+    if (textPixels(image, 0xFF000000u | CV_FontColor.value) == 0)
+        return "the slide shows no text";
+    return nullptr;
+}
+
+// The whole render of the script into slides (one screen, no mirror) at a font
+// size, each render beside the yardstick, per slide.
 void BM_RenderSlides(benchmark::State &state)
 {
-    VARS::initialise();
-    CV_FullScreen = false;
-    CV_Margin = 10;
-    CV_EditWinX = 0;
-    CV_EditWinY = 0;
-    CV_EditWinW = kFieldWidth + 2 * CV_Margin;
-    CV_EditWinH = 600;
-    CV_DualScreen = false;
-    CV_Spacing = 1.0;
-    CV_FontName = u"Arial"_s;
-    CV_FontSize = kFontSize;
+    QTemporaryDir config;
+    BenchSupport::useDefaultSettings(config);
+    CV_FontSize = int(state.range(0));
+    FUNCTIONS::ShowEdit();
+    // What the Open event and the Styles page do: the prompt font on the editor's field and the prompt surfaces.
+    FUNCTIONS::UpdateFont();
     RE3_Edit &editor = RE3_Edit::instance();
     StyledTextField *field = editor.Prompt_Edit();
-    field->setFieldFontName(CV_FontName);
-    field->setFieldFontSize(kFontSize);
-    field->setFieldTextColor(Color(0xFFFFFF));
-    field->setText(script());
-    editor.show();
+    const QString text = script();
+    field->setText(text);
     QApplication::processEvents();
+    QFont font(CV_FontName);
+    font.setPixelSize(CV_FontSize);
 
-    // Only the renders count: releasing the slides between them is not timed.
-    std::chrono::duration<double, std::nano> spent {};
+    // One untimed render: its slides are checked, and give the yardstick's size.
+    if (!FUNCTIONS::RenderSlides()) {
+        state.SkipWithError("render aborted");
+        return;
+    }
+    if (const char *fault = slideFault(font)) {
+        state.SkipWithError(fault);
+        return;
+    }
+    const int slides = std::max(CV_NumSlides, 1);
+    const int slideWidth = CV_SlideWidth;
+    const int slideHeight = CV_SlideHeight;
+    FUNCTIONS::ClearSlides();
+
+    Seconds render {};
+    Seconds qt {};
+    int qtLines = 1;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         if (!FUNCTIONS::RenderSlides())
             state.SkipWithError("render aborted");
-        spent += std::chrono::steady_clock::now() - start;
-        state.PauseTiming();
+        const auto rendered = Clock::now();
         FUNCTIONS::ClearSlides();
-        state.ResumeTiming();
+        const auto cleared = Clock::now();
+        qtLines = std::max(qtDrawScriptPerLine(text, font, slideWidth, slideHeight), 1);
+        const auto drawn = Clock::now();
+        render += rendered - start;
+        qt += drawn - cleared;
+        state.SetIterationTime(Seconds(rendered - start).count());
     }
-    const double ns = spent.count() / double(std::max<qint64>(state.iterations(), 1));
-    // Count the slides of one more render, outside the timing.
-    FUNCTIONS::RenderSlides();
-    const int slides = std::max(CV_NumSlides, 1);
-    state.counters["slides"] = CV_NumSlides;
-    state.counters["field_width"] = field->width();
-    state.counters["ns_per_slide"] = ns / slides;
-    FUNCTIONS::ClearSlides();
-    reportRatio(state, ns / slides, s_qtLineNs, "render_over_qt_per_line");
+    const double n = double(std::max<qint64>(state.iterations(), 1));
+    const double renderPerSlide = render.count() / n / slides;
+    const double qtPerLine = qt.count() / n / qtLines;
+    state.counters["slides"] = slides;
+    state.counters["slide_width"] = slideWidth;
+    state.counters["slide_height"] = slideHeight;
+    state.counters["us_per_slide"] = 1e6 * renderPerSlide;
+    state.counters["qt_us_per_line"] = 1e6 * qtPerLine;
+    state.counters["render_over_qt_per_line"] = renderPerSlide / std::max(qtPerLine, 1e-12);
     editor.close();
     QApplication::processEvents();
+    XMLPreferences::release();
 }
-BENCHMARK(BM_RenderSlides)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderSlides)
+    ->ArgName("font_size")
+    ->Arg(kFontSize)
+    ->Arg(48)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

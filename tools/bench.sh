@@ -6,10 +6,22 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_TESTS=OFF
 cmake --build build-bench
-# Each program runs on the offscreen platform with one 1920 x 1080 screen.
+# Each program runs on the offscreen platform with one 1920 x 1080 screen, or
+# with the screens of benchmarks/<program>.screens.json where there is one.
+# The platform's notes about what it does not support are left out.
 unset QT_QPA_PLATFORM
 for bench in build-bench/benchmarks/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench" --benchmark_min_time=0.2
+    "$bench" --benchmark_min_time=0.2 2> >(grep -v '^This plugin does not support' >&2)
 done
+# Presenting frames again on an X server, where a frame costs what it does on
+# a desktop (the scrolling cases report the server's processor time too).
+if command -v xvfb-run >/dev/null; then
+    for run in "bench_frame" "bench_prompting --benchmark_filter=BM_Scroll|BM_Jump"; do
+        echo "== ${run%% *} on an X server (Xvfb)"
+        # shellcheck disable=SC2086
+        xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-bench/benchmarks/$run \
+            --benchmark_min_time=0.2 2> >(grep -v '^This plugin does not support\|^QStandardPaths' >&2)
+    done
+fi
