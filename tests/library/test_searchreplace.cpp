@@ -4,6 +4,7 @@
 // the test, and once by Qt's own.
 
 #include "../support/textat.h"
+#include "../support/textcolors.h"
 #include "library/libraryfunctions.h"
 #include "library/re3_searchreplace.h"
 #include "platform/bevelbutton.h"
@@ -28,11 +29,7 @@ using VARS::CV_EditFieldDirty;
 
 namespace {
 
-constexpr Color FontColor(0xFFFFFF);
-constexpr Color Markup1(0xFF0000);
-constexpr Color Markup2(0x00FF00);
-constexpr Color Markup3(0x0000FF);
-constexpr Color Markup4(0xFFFF00);
+using namespace TextColors;
 
 const QString Wrapped = u"No more instances of that term were found, wrapped back to beginning"_s;
 const QString NotFound = u"That term was not found in your script"_s;
@@ -70,11 +67,7 @@ protected:
             old->close();
         VARS::CV_FontName = u"DejaVu Sans"_s;
         VARS::CV_FontSize = 24;
-        VARS::CV_FontColor = FontColor;
-        VARS::CV_MarkupColor1 = Markup1;
-        VARS::CV_MarkupColor2 = Markup2;
-        VARS::CV_MarkupColor3 = Markup3;
-        VARS::CV_MarkupColor4 = Markup4;
+        TextColors::install();
         RE3_Edit &editor = RE3_Edit::instance();
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
