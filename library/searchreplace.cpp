@@ -52,16 +52,16 @@ QString searchTerm()
     return RE3_SearchReplace::instance().CV_Edit_SearchField()->text();
 }
 
-// The first instance of `term` at or after `from` in the script, regardless
-// of case, or -1. The comparison folds character by character, so an offset
-// found is an offset of the field's own text (lowering a whole copy can
-// lengthen it: 'İ' lowers to two characters). An empty term is found nowhere:
-// it would be found at every offset and no loop over it would end.
-qsizetype findTerm(const QString &term, qsizetype from)
+// The first instance of `term` in `text` at or after `from`, regardless of
+// case, or -1. The comparison folds character by character, so an offset
+// found is an offset of the text itself (lowering a whole copy can lengthen
+// it: 'İ' lowers to two characters). An empty term is found nowhere: it would
+// be found at every offset and no loop over it would end.
+qsizetype findTerm(const QString &text, const QString &term, qsizetype from)
 {
     if (term.isEmpty())
         return -1;
-    return promptEdit()->text().indexOf(term, from, Qt::CaseInsensitive);
+    return text.indexOf(term, from, Qt::CaseInsensitive);
 }
 
 void select(StyledTextField *field, qsizetype start, qsizetype length)
@@ -199,9 +199,10 @@ void SearchScript()
     const int start = field->selectionStart();
     const bool atTop = start == 0 && field->selectionLength() == 0;
     // An instance at the selection start is the one already found.
-    qsizetype found = atTop ? -1 : findTerm(term, start + 1);
+    const QString text = field->text();
+    qsizetype found = atTop ? -1 : findTerm(text, term, start + 1);
     if (found < 0) {
-        found = findTerm(term, 0);
+        found = findTerm(text, term, 0);
         if (found >= 0 && !atTop)
             Dialogs::instance().messageBox(
                 u"No more instances of that term were found, wrapped back to beginning"_s);
@@ -228,12 +229,15 @@ void ReplaceAll()
     const int start = field->selectionStart();
     const QString term = searchTerm();
     const QString replacement = RE3_SearchReplace::instance().CV_Edit_ReplaceField()->text();
+    // Read once and changed as the field is, so a long script is not copied once per instance.
+    QString text = field->text();
     int count = 0;
     // The search goes on after the inserted text, so a replacement that holds the term ends too.
-    for (qsizetype found = findTerm(term, 0); found >= 0;
-         found = findTerm(term, found + replacement.size())) {
+    for (qsizetype found = findTerm(text, term, 0); found >= 0;
+         found = findTerm(text, term, found + replacement.size())) {
         select(field, found, term.size());
         field->replaceSelection(replacement);
+        text.replace(found, term.size(), replacement);
         ++count;
         yieldToOthers();
     }
@@ -250,9 +254,11 @@ void ColorizeAll(Color color)
     const int firstLine = field->firstVisibleLine();
     const int start = field->selectionStart();
     select(field, 0, 0);
+    // Colouring changes no character: the text read once stays the field's,
+    // and instances that overlap are each found.
+    const QString text = field->text();
     int count = 0;
-    // Colouring changes no character, so instances that overlap are each found.
-    for (qsizetype found = findTerm(term, 0); found >= 0; found = findTerm(term, found + 1)) {
+    for (qsizetype found = findTerm(text, term, 0); found >= 0; found = findTerm(text, term, found + 1)) {
         select(field, found, term.size());
         field->setSelectionTextColor(color);
         ++count;
