@@ -7,6 +7,7 @@
 #include "library/re3_markupcolors.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
+#include "platform/controlbase.h"
 #include "platform/qtdialogs.h"
 #include "platform/styledtextfield.h"
 #include "scriptlistfixture.h"
@@ -111,6 +112,43 @@ protected:
         return pixel(shown, shown.width() / 2, shown.height() / 2);
     }
 };
+
+TEST_F(MarkupColorsTest, WindowDesign)
+{
+    RE3_MarkupColors &window = openFromEditor();
+    EXPECT_EQ(window.frameKind(), Window::MovableModal);
+    EXPECT_TRUE(window.hasCloseBox());
+    EXPECT_FALSE(window.isResizable());
+    const struct
+    {
+        const char16_t *name;
+        QRect rect;
+        const char16_t *caption;
+        const char16_t *helpTag;
+    } buttons[] = {
+        {u"Markup_Defaults_Btn", {81, 14, 100, 22}, u"Defaults",
+            u"Click here to restore the default color options"},
+        {u"Markup_Color_Btn1", {20, 73, 150, 22}, u"Set Color #1", u"Click here to set this color"},
+        {u"Markup_Color_Btn2", {20, 135, 150, 22}, u"Set Color #2", u"Click here to set this color"},
+        {u"Markup_Color_Btn3", {20, 197, 150, 22}, u"Set Color #3", u"Click here to set this color"},
+        {u"Markup_Color_Btn4", {20, 259, 150, 22}, u"Set Color #4", u"Click here to set this color"},
+        {u"Markup_OK_Btn", {56, 328, 150, 22}, u"OK", u"Click here to close this window"},
+    };
+    for (const auto &b : buttons) {
+        const QString name = QString::fromUtf16(b.name);
+        SCOPED_TRACE(name.toStdString());
+        BevelButton *button = window.control<BevelButton>(name);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(windowRect(button), b.rect);
+        EXPECT_EQ(button->caption(), QString::fromUtf16(b.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf16(b.helpTag));
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(button->font().bold());
+    }
+    const QRect swatches[] = {{192, 59, 50, 50}, {192, 121, 49, 50}, {192, 183, 49, 50}, {192, 245, 49, 50}};
+    for (int number = 1; number <= 4; ++number)
+        EXPECT_EQ(windowRect(window.Markup_ColorCanvas(number)), swatches[number - 1]) << number;
+}
 
 TEST_F(MarkupColorsTest, SetColorEachOfTheFourThroughThePicker)
 {

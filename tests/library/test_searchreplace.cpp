@@ -8,6 +8,7 @@
 #include "library/libraryfunctions.h"
 #include "library/re3_searchreplace.h"
 #include "platform/bevelbutton.h"
+#include "platform/controlbase.h"
 #include "platform/picture.h"
 #include "platform/qtdialogs.h"
 #include "platform/styledtextfield.h"
@@ -17,6 +18,7 @@
 #include "prompt/re3_prompt.h"
 #include "scriptlistfixture.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
@@ -147,6 +149,55 @@ protected:
             : Color(0x123456); // no colour of its own
     }
 };
+
+TEST_F(SearchReplaceTest, WindowDesign)
+{
+    openAndType(QString());
+    RE3_SearchReplace &search = window();
+    EXPECT_EQ(search.frameKind(), Window::MovableModal);
+    EXPECT_TRUE(search.hasCloseBox());
+    EXPECT_FALSE(search.isResizable());
+    const struct
+    {
+        const char16_t *name;
+        QRect rect;
+        const char16_t *text; // caption or label text
+        const char16_t *helpTag;
+    } controls[] = {
+        {u"CV_Edit_SearchField", {100, 14, 179, 22}, u"", u"Enter a term to find in your script"},
+        {u"CV_Edit_SearchButton", {290, 14, 100, 22}, u"Find Next",
+            u"Click here to find this term in your script"},
+        {u"CV_Edit_SearchCloselButton", {130, 158, 150, 22}, u"Close",
+            u"Click here to close this window if you are done searching"},
+        {u"CV_Edit_SearchLabel", {20, 16, 68, 20}, u"Search:", u""},
+        {u"CV_Edit_ReplaceField", {100, 48, 179, 22}, u"",
+            u"Enter a term to replace the search term if you'd like to replace it"},
+        {u"CV_Edit_ReplaceLabel", {20, 48, 68, 20}, u"Replace:", u""},
+        {u"CV_Edit_ReplaceAllButton", {290, 48, 100, 22}, u"Replace All",
+            u"Click here to find this term in your script"},
+        {u"SR_Colorize1_Btn", {100, 90, 50, 50}, u"", u"Color #1"},
+        {u"SR_Colorize2_Btn", {180, 90, 50, 50}, u"", u"Color #2"},
+        {u"SR_Colorize3_Btn", {260, 90, 50, 50}, u"", u"Color #3"},
+        {u"SR_Colorize4_Btn", {340, 90, 50, 50}, u"", u"Color #4"},
+        {u"SR_NoColorize_Btn", {20, 90, 50, 50}, u"", u"Default Font Color"},
+    };
+    for (const auto &c : controls) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        QWidget *control = search.control<QWidget>(name);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(windowRect(control), c.rect);
+        EXPECT_EQ(control->toolTip(), QString::fromUtf16(c.helpTag));
+        if (auto *button = qobject_cast<BevelButton *>(control))
+            EXPECT_EQ(button->caption(), QString::fromUtf16(c.text));
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            EXPECT_EQ(label->text(), QString::fromUtf16(c.text));
+        // Only the two fields take the focus.
+        EXPECT_EQ(control->focusPolicy() != Qt::NoFocus, qobject_cast<TextField *>(control) != nullptr);
+    }
+    QTest::keyClick(searchField(), Qt::Key_Tab);
+    EXPECT_EQ(search.focusWidget(), replaceField());
+}
 
 TEST_F(SearchReplaceTest, FindNextWalksTheThreeInstancesAndWraps)
 {
