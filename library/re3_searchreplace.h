@@ -2,6 +2,8 @@
 
 #include "platform/window.h"
 
+#include <cstddef>
+
 class TextField;
 
 // The "Search/Replace" window: a search term and a replacement, Find Next,
@@ -30,7 +32,11 @@ private:
     void CreateControls();
 
     bool CV_Edit_SearchField_KeyDown(const QString &key);
+    void CV_Edit_SearchButton_Action();
+    void CV_Edit_ReplaceAllButton_Action();
     void CV_Edit_SearchCloselButton_Action();
+    // SR_NoColorize_Btn (0) and SR_Colorize1_Btn to SR_Colorize4_Btn (1 to 4).
+    void SR_Colorize_Btn_Action(size_t swatch);
 
     TextField *m_searchField = nullptr;
     TextField *m_replaceField = nullptr;

@@ -129,11 +129,12 @@ void RE3_SearchReplace::CreateControls()
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     };
     const auto textButton = [this](const QString &name, const QRect &rect, const QString &caption,
-                                const QString &helpTag, void (*action)()) {
+                                const QString &helpTag, void (RE3_SearchReplace::*action)()) {
         BevelButton *button = backgroundButton(this, name, rect, caption, helpTag);
         button->setFont(designFont(u"System"_s, 12, false));
-        button->onAction = action;
-        return button;
+        button->onAction = [this, action] {
+            (this->*action)();
+        };
     };
 
     // Created in tab order: the two fields are the only controls that take the focus.
@@ -142,20 +143,20 @@ void RE3_SearchReplace::CreateControls()
         return CV_Edit_SearchField_KeyDown(key);
     };
     textButton(u"CV_Edit_SearchButton"_s, QRect(290, 14, 100, 22), u"Find Next"_s,
-        u"Click here to find this term in your script"_s, FUNCTIONS::SearchScript);
-    BevelButton *close = textButton(u"CV_Edit_SearchCloselButton"_s, QRect(130, 158, 150, 22), u"Close"_s,
-        u"Click here to close this window if you are done searching"_s, nullptr);
-    close->onAction = [this] {
-        CV_Edit_SearchCloselButton_Action();
-    };
+        u"Click here to find this term in your script"_s, &RE3_SearchReplace::CV_Edit_SearchButton_Action);
+    textButton(u"CV_Edit_SearchCloselButton"_s, QRect(130, 158, 150, 22), u"Close"_s,
+        u"Click here to close this window if you are done searching"_s,
+        &RE3_SearchReplace::CV_Edit_SearchCloselButton_Action);
     label(u"CV_Edit_SearchLabel"_s, 16, u"Search:"_s);
     m_replaceField = textField(u"CV_Edit_ReplaceField"_s, 48,
         u"Enter a term to replace the search term if you'd like to replace it"_s);
     label(u"CV_Edit_ReplaceLabel"_s, 48, u"Replace:"_s);
     textButton(u"CV_Edit_ReplaceAllButton"_s, QRect(290, 48, 100, 22), u"Replace All"_s,
-        u"Click here to find this term in your script"_s, FUNCTIONS::ReplaceAll);
+        u"Click here to find this term in your script"_s,
+        &RE3_SearchReplace::CV_Edit_ReplaceAllButton_Action);
 
-    for (const Swatch &swatch : swatches()) {
+    for (size_t index = 0; index < swatches().size(); ++index) {
+        const Swatch &swatch = swatches()[index];
         auto *button = new BevelButton(this);
         button->setObjectName(QString::fromUtf16(swatch.name));
         setWindowRect(button, QRect(swatch.left, 90, 50, 50));
@@ -165,10 +166,8 @@ void RE3_SearchReplace::CreateControls()
         button->onOpen = [button] {
             setMouseCursor(button, MouseCursor::FingerPointer);
         };
-        // The colour the global holds when the swatch is pressed.
-        const Color *color = swatch.color;
-        button->onAction = [color] {
-            FUNCTIONS::ColorizeAll(*color);
+        button->onAction = [this, index] {
+            SR_Colorize_Btn_Action(index);
         };
     }
 }
@@ -183,6 +182,22 @@ bool RE3_SearchReplace::CV_Edit_SearchField_KeyDown(const QString &key)
     if (key == u"\x03"_s || key == u"\r"_s)
         FUNCTIONS::SearchScript();
     return false;
+}
+
+void RE3_SearchReplace::CV_Edit_SearchButton_Action()
+{
+    FUNCTIONS::SearchScript();
+}
+
+void RE3_SearchReplace::CV_Edit_ReplaceAllButton_Action()
+{
+    FUNCTIONS::ReplaceAll();
+}
+
+void RE3_SearchReplace::SR_Colorize_Btn_Action(size_t swatch)
+{
+    // The colour the global holds when the swatch is pressed.
+    FUNCTIONS::ColorizeAll(*swatches()[swatch].color);
 }
 
 void RE3_SearchReplace::CV_Edit_SearchCloselButton_Action()
