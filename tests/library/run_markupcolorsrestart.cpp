@@ -2,7 +2,7 @@
 // editor's toggle and of the markup window's swatch in the next: the second
 // run reads the settings file the first one wrote.
 #include "../support/fakedialogs.h"
-#include "core/startup.h"
+#include "../support/programrun.h"
 #include "core/vars.h"
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
@@ -15,31 +15,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr Color Chosen(0x3366CC);
-
-// Runs the program; `whenOpened` runs once its Open event is done.
-int runProgram(std::function<void()> whenOpened)
-{
-    Startup::trace = [whenOpened](const QString &step) {
-        if (step == u"opened"_s)
-            QTimer::singleShot(0, qApp, whenOpened);
-    };
-    char name[] = "corvel";
-    char *argv[] = {name, nullptr};
-    const int code = Startup::run(1, argv);
-    Startup::trace = nullptr;
-    return code;
-}
 
 // The editor on the screen and the markup window brought up with its Set Colors button.
 RE3_MarkupColors *markupWindowFromEditor()
@@ -68,7 +52,7 @@ TEST(MarkupColorsRestart, ColourDefinedInOneRunIsThereInTheNext)
     FakeDialogs::Installed dialogs;
 
     Color toggleAfterChoice;
-    EXPECT_EQ(runProgram([&] {
+    EXPECT_EQ(ProgramRun::run([&] {
         RE3_MarkupColors *window = markupWindowFromEditor();
         ASSERT_TRUE(window);
         dialogs->answer(Chosen);
@@ -84,7 +68,7 @@ TEST(MarkupColorsRestart, ColourDefinedInOneRunIsThereInTheNext)
     Color toggleAtStart;
     Color swatchAtStart;
     Color colorAtStart;
-    EXPECT_EQ(runProgram([&] {
+    EXPECT_EQ(ProgramRun::run([&] {
         colorAtStart = VARS::CV_MarkupColor1;
         RE3_MarkupColors *window = markupWindowFromEditor();
         ASSERT_TRUE(window);
