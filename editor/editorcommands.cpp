@@ -222,11 +222,9 @@ void EditFunctionSearchReplace()
 {
     UpdateSearchReplaceColorizeButtons();
     Window *search = SearchReplaceWindow();
-    if (!search)
-        return;
     placeOverEditor(search);
-    if (auto *field = search->findChild<QWidget *>(u"CV_Edit_SearchField"_s))
-        field->setFocus();
+    search->activateWindow();
+    search->findChild<QWidget *>(u"CV_Edit_SearchField"_s)->setFocus();
 }
 
 } // namespace FUNCTIONS
@@ -337,8 +335,6 @@ void RE3_Edit::Edit_NoColor_Btn_Action()
 void RE3_Edit::Edit_SetColors_Btn_Action()
 {
     Window *colors = FUNCTIONS::MarkupColorsWindow();
-    if (!colors)
-        return;
     placeOverEditor(colors);
     colors->activateWindow();
     colors->setFocus();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/color.h"
+
 #include <QString>
 
 class Window;
@@ -39,14 +41,21 @@ int PreviousScriptRow(int selected, int rows);
 int NextScriptRow(int selected, int rows);
 // Shows the previous/next-script buttons of the editor and the prompt window where a move is possible.
 void UpdatePrevNextBtns();
-// Gives the search window's colourise buttons the current colours.
+// Search window (searchreplace.cpp), all on Prompt_Edit and regardless of case:
+// selects the next instance of the search term, wrapping to the top with a message.
+void SearchScript();
+// After a confirmation, replaces every instance by the replacement and reports the count.
+void ReplaceAll();
+// Gives every instance the text colour `color` and reports the count; nothing for an empty term.
+void ColorizeAll(Color color);
+// Gives the search window's colourise buttons the current colours (building the window hidden).
 void UpdateSearchReplaceColorizeButtons();
-// Refreshes the markup-colour swatches of the markup window and the editor.
+// Redraws the markup window's swatches and gives the editor's colour toggles icons of the markup colours.
 void UpdateMarkupColors();
 
-// The search window RE3_SearchReplace (built hidden on first use); nil until it exists as a class.
+// The search window RE3_SearchReplace (built hidden on first use).
 Window *SearchReplaceWindow();
-// The markup-colours window RE3_MarkupColors (built on first use); nil until it exists as a class.
+// The markup-colours window RE3_MarkupColors (built visible on first use).
 Window *MarkupColorsWindow();
 
 } // namespace FUNCTIONS

@@ -2,8 +2,9 @@
 # Photographs the program as a person sees it: the first start's screen
 # settings and splash, the control panel and its Styles, Settings and Help
 # pages, the bindings window and its key capture, the editor
-# with the loaded script, the prompt window at rest and while scrolling, and
-# the editor again after the exit. Builds nothing: give it a built program.
+# with the loaded script, the prompt window at rest and while scrolling, the
+# editor again after the exit, and its search and markup-colour windows.
+# Builds nothing: give it a built program.
 #
 #   tools/screenshots.sh OUTPUT_DIR [PROGRAM]
 #
@@ -112,6 +113,19 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     xdotool key --window "$prompt" Escape
     window "Corvel Editor" >/dev/null
     photo editor-after-prompt
+    # The editor's Search/Replace (56,33) and Set Colors (492,0) buttons lie
+    # in its icon panel, centred across the editor at 28; Close (130,158) of
+    # the search window and OK (56,328) of the colour window.
+    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    icons=$((WIDTH / 2 - 340))
+    xdotool mousemove --window "$editor" $((icons + 71)) 76 click 1
+    search=$(window "Search/Replace")
+    photo search
+    xdotool mousemove --window "$search" 205 169 click 1
+    xdotool mousemove --window "$editor" $((icons + 557)) 43 click 1
+    colors=$(window "Markup Colors")
+    photo markup-colors
+    xdotool mousemove --window "$colors" 131 339 click 1
     exit 0
 fi
 

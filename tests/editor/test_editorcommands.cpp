@@ -105,6 +105,25 @@ protected:
     }
 
     static QString label() { return RE3_Edit::instance().Edit_FileName_Label()->text(); }
+
+    // The search or markup-colour window is up exactly when `name` names it;
+    // it goes again, so the next case starts without it.
+    static void expectOpened(const char *name)
+    {
+        bool shown = false;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            const QString windowName = window->objectName();
+            if (windowName != u"RE3_SearchReplace"_s && windowName != u"RE3_MarkupColors"_s)
+                continue;
+            if (name && windowName == QLatin1String(name))
+                shown = shown || window->isVisible();
+            else
+                EXPECT_FALSE(window->isVisible()) << windowName.toStdString();
+            window->close();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(shown, name != nullptr) << (name ? name : "");
+    }
 };
 
 TEST_F(EditorCommandsTest, EveryEditMarksTheScriptChangedAndLoadingClearsIt)
@@ -185,6 +204,7 @@ struct ShortcutCase
     int saveDialogs;
     QString clipboard; // afterwards; the clipboard holds "pasted" before
     std::pair<int, int> selection; // start, length afterwards
+    const char *opens = nullptr; // the window it brings up, by name
 };
 
 const ShortcutCase kShortcuts[] = {
@@ -195,8 +215,10 @@ const ShortcutCase kShortcuts[] = {
         u"pasted"_s, {6, 5}},
     {"Shift-S saves as S does", Qt::Key_S, Qt::ShiftModifier, true, u"Hello world"_s, true, 0, 1, u"pasted"_s,
         {6, 5}},
-    {"Find is taken", Qt::Key_F, {}, true, u"Hello world"_s, false, 0, 0, u"pasted"_s, {6, 5}},
-    {"Replace is taken", Qt::Key_R, {}, true, u"Hello world"_s, false, 0, 0, u"pasted"_s, {6, 5}},
+    {"Find opens the search window", Qt::Key_F, {}, true, u"Hello world"_s, false, 0, 0, u"pasted"_s, {6, 5},
+        "RE3_SearchReplace"},
+    {"Replace opens the search window", Qt::Key_R, {}, true, u"Hello world"_s, false, 0, 0, u"pasted"_s,
+        {6, 5}, "RE3_SearchReplace"},
     {"Cut", Qt::Key_X, {}, true, u"Hello "_s, true, 0, 0, u"world"_s, {6, 0}},
     {"Copy", Qt::Key_C, {}, true, u"Hello world"_s, false, 0, 0, u"world"_s, {6, 5}},
     {"Paste", Qt::Key_V, {}, true, u"Hello pasted"_s, true, 0, 0, u"pasted"_s, {12, 0}},
@@ -231,6 +253,7 @@ TEST_F(EditorCommandsTest, ShortcutsByPhysicalKey)
         EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
         EXPECT_EQ(field()->selectionStart(), c.selection.first);
         EXPECT_EQ(field()->selectionLength(), c.selection.second);
+        expectOpened(c.opens);
         // Nothing was loaded or written.
         EXPECT_EQ(list()->listIndex(), -1);
         EXPECT_EQ(fileText(path), u"Hello world"_s);
@@ -366,6 +389,7 @@ struct ButtonCase
     bool dirty;
     QString clipboard; // "pasted" before
     std::pair<int, int> after;
+    const char *opens = nullptr; // the window it brings up, by name
 };
 
 const ButtonCase kButtons[] = {
@@ -379,8 +403,8 @@ const ButtonCase kButtons[] = {
     {"Edit_Copy_Btn", {0, 5}, u"Hello world"_s, false, u"Hello"_s, {0, 5}},
     {"Edit_Paste_Btn", {0, 5}, u"pasted world"_s, true, u"pasted"_s, {6, 0}},
     {"Edit_SelectAll_Button", {3, 0}, u"Hello world"_s, false, u"pasted"_s, {0, 11}},
-    {"Edit_Search_Btn", {3, 2}, u"Hello world"_s, false, u"pasted"_s, {3, 2}},
-    {"Edit_SetColors_Btn", {3, 2}, u"Hello world"_s, false, u"pasted"_s, {3, 2}},
+    {"Edit_Search_Btn", {3, 2}, u"Hello world"_s, false, u"pasted"_s, {3, 2}, "RE3_SearchReplace"},
+    {"Edit_SetColors_Btn", {3, 2}, u"Hello world"_s, false, u"pasted"_s, {3, 2}, "RE3_MarkupColors"},
 };
 
 TEST_F(EditorCommandsTest, EditingButtonsByClicks)
@@ -397,6 +421,7 @@ TEST_F(EditorCommandsTest, EditingButtonsByClicks)
         EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
         EXPECT_EQ(field()->selectionStart(), c.after.first);
         EXPECT_EQ(field()->selectionLength(), c.after.second);
+        expectOpened(c.opens);
     }
 }
 

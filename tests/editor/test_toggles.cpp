@@ -4,6 +4,7 @@
 
 #include "../library/scriptlistfixture.h"
 #include "../support/textat.h"
+#include "../support/textcolors.h"
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
@@ -22,11 +23,7 @@ using VARS::CV_EditFieldDirty;
 
 namespace {
 
-constexpr Color FontColor(0xFFFFFF);
-constexpr Color Markup1(0xFF0000);
-constexpr Color Markup2(0x00FF00);
-constexpr Color Markup3(0x0000FF);
-constexpr Color Markup4(0xFFFF00);
+using namespace TextColors;
 
 const QString Toggles[] = {u"Edit_Bold_Btn"_s, u"Edit_Italic_Btn"_s, u"Edit_Underline_Btn"_s,
     u"Edit_AlignLeft_Btn"_s, u"Edit_AlignCenter_Btn"_s, u"Edit_AlignRight_Btn"_s, u"Edit_Color1_Btn"_s,
@@ -40,13 +37,7 @@ protected:
         ScriptListTest::SetUp();
         VARS::CV_FontName = u"DejaVu Sans"_s;
         VARS::CV_FontSize = 24;
-        // The five colours all different (the defaults share white), before
-        // the editor builds its swatches.
-        VARS::CV_FontColor = FontColor;
-        VARS::CV_MarkupColor1 = Markup1;
-        VARS::CV_MarkupColor2 = Markup2;
-        VARS::CV_MarkupColor3 = Markup3;
-        VARS::CV_MarkupColor4 = Markup4;
+        TextColors::install();
         RE3_Edit &editor = RE3_Edit::instance();
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
