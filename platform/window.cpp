@@ -210,9 +210,12 @@ void Window::applyFlags()
     // New flags hide the window; it comes back where it was.
     const bool wasVisible = isVisible();
     const QRect bounds = geometry();
+    const bool placed = testAttribute(Qt::WA_Moved);
     setWindowFlags(flags);
     setWindowModality(modality);
     setGeometry(bounds);
+    // Putting it back is no placing: an unplaced dialog still opens centred.
+    setAttribute(Qt::WA_Moved, placed);
     if (wasVisible)
         QWidget::setVisible(true);
 }

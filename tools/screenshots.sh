@@ -28,7 +28,8 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     export CORVEL_HOLD_MS=3000
     "$program" >"$out/program.log" 2>&1 &
     pid=$!
-    trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$XDG_CONFIG_HOME"' EXIT
+    # The program is stopped here, so its exit status is not the script's.
+    trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
     photo() {
         sleep 1

@@ -304,13 +304,12 @@ TEST_F(WindowTest, UnplacedDialogsOpenCentredOnTheScreen)
     for (const Case &c : {Case {Window::MovableModal, false, true}, Case {Window::ModalDialog, false, true},
              Case {Window::ModalDialog, true, false}, Case {Window::DocumentWindow, false, false}}) {
         SCOPED_TRACE(int(c.kind));
+        // Built as the designs build their dialogs: a fixed size, no place.
         auto *w = new Window;
         w->setFrameKind(c.kind);
-        w->setBounds(0, 0, 300, 200);
+        w->setFixedSize(300, 200);
         if (c.placed)
             w->setBounds(40, 30, 300, 200);
-        else
-            w->setAttribute(Qt::WA_Moved, false);
         const QPoint before = w->geometry().topLeft();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
