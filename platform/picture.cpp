@@ -188,10 +188,10 @@ const QImage &Picture::drawable() const
     const bool whiteClear = m_transparent == 1;
     for (int y = 0; y < m_blended.height(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(m_blended.scanLine(y));
-        const quint32 *maskRow = mask && y < mask->height() ? mask->constScanLine(y) : nullptr;
+        const quint32 *maskRow = mask && y < mask->m_image.height() ? mask->constScanLine(y) : nullptr;
         for (int x = 0; x < m_blended.width(); ++x) {
             int alpha = 255;
-            if (maskRow && x < mask->width())
+            if (maskRow && x < mask->m_image.width())
                 alpha = 255 - qGray(maskRow[x]);
             if (whiteClear && qAlpha(row[x]) == 255 && (row[x] & kWhite) == kWhite)
                 alpha = 0;
