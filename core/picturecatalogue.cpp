@@ -6,6 +6,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 // The catalogue: name, resource number, mask entry, white made transparent.
 #define CORVEL_PICTURES(X)                                                                                   \
     X(Prompt_Close, 168, NoMask, false)                                                                      \
@@ -93,12 +95,36 @@ constexpr std::size_t kEntryCount = 69;
 std::array<PicturePtr, kEntryCount> g_cache;
 PictureCatalogue::Loader g_loader;
 
+PictureCatalogue::Loader g_sharperLoader;
+
+// The picture with its sharper copy (twice the pixels each way) where there is one.
 PicturePtr load(int number)
 {
     QImage image = g_loader ? g_loader(number) : PictureCatalogue::resourceImage(number);
     if (image.isNull())
         return nullptr;
-    return std::make_shared<Picture>(std::move(image));
+    auto picture = std::make_shared<Picture>(std::move(image));
+    QImage sharper = g_loader ? (g_sharperLoader ? g_sharperLoader(number) : QImage())
+                              : PictureCatalogue::resourceImage(number, 2);
+    if (!sharper.isNull()) {
+        sharper.setDevicePixelRatio(2.0);
+        auto copy = std::make_shared<Picture>(std::move(sharper));
+        // Only a copy of the very same size stands in for the picture.
+        if (copy->width() == picture->width() && copy->height() == picture->height())
+            picture->setSharper(std::move(copy));
+    }
+    return picture;
+}
+
+// The mask picture drawn into the picture's mask, whole and unscaled; the
+// sharper copy's mask gets the mask's sharper copy.
+void applyMask(Picture &picture, const Picture &maskPicture)
+{
+    const int w = maskPicture.width();
+    const int h = maskPicture.height();
+    picture.mask()->graphics().drawPicture(maskPicture, 0, 0, w, h, 0, 0, w, h);
+    if (const PicturePtr &sharper = picture.sharper())
+        sharper->mask()->graphics().drawPicture(maskPicture, 0, 0, w, h, 0, 0, w, h);
 }
 
 PicturePtr cachedPicture(Index index);
@@ -136,8 +162,7 @@ PicturePtr cachedPicture(Index index)
         cache->setTransparent(1);
     const PicturePtr maskPicture = kEntries[std::size_t(entry.mask)].accessor();
     if (maskPicture && cache)
-        cache->mask()->graphics().drawPicture(*maskPicture, 0, 0, maskPicture->width(), maskPicture->height(),
-            0, 0, maskPicture->width(), maskPicture->height());
+        applyMask(*cache, *maskPicture);
     return cache;
 }
 
@@ -150,14 +175,19 @@ std::span<const Entry> entries()
     return kEntries;
 }
 
-void setLoader(Loader loader)
+void setLoader(Loader loader, Loader sharper)
 {
     g_loader = std::move(loader);
+    g_sharperLoader = std::move(sharper);
 }
 
-QImage resourceImage(int number)
+QImage resourceImage(int number, int scale)
 {
-    return QImage(u":/resources/" % QString::number(number) % u".png");
+    const QString suffix = scale == 1 ? u".png"_s : QString(u"@" % QString::number(scale) % u"x.png");
+    QImage image(u":/resources/" % QString::number(number) % suffix);
+    if (!image.isNull())
+        image.setDevicePixelRatio(scale);
+    return image;
 }
 
 bool isLoaded(int number)

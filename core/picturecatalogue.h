@@ -96,11 +96,16 @@ struct Entry
 // The 69 entries in catalogue order (resources 168 to 236).
 std::span<const Entry> entries();
 
-// Where pictures come from: by default the application's resources. Tests
-// set their own; an empty loader restores the default.
+// Where pictures come from: by default the application's resources, each
+// picture <number>.png with its sharper copy <number>@2x.png beside it (twice
+// the pixels each way, drawn where a screen has two device pixels per pixel).
+// Tests set their own (the sharper loader may be empty: no sharper copies);
+// an empty loader restores the default.
 using Loader = std::function<QImage(int number)>;
-void setLoader(Loader loader);
-QImage resourceImage(int number);
+void setLoader(Loader loader, Loader sharper = {});
+// The picture of that number at a scale (1, or 2 for the sharper copy, whose
+// device-pixel ratio is then 2); null when the resources do not hold it.
+QImage resourceImage(int number, int scale = 1);
 
 // True when the entry's picture is cached (looks, never loads).
 bool isLoaded(int number);

@@ -64,7 +64,7 @@ void BevelButton::paintEvent(QPaintEvent *)
         const QSize iconSize(m_icon->width(), m_icon->height());
         iconRect = QStyle::alignedRect(Qt::LeftToRight, m_iconAlignment, iconSize, area);
         painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-        painter.drawImage(iconRect.topLeft(), m_icon->drawable());
+        painter.drawImage(iconRect.topLeft(), m_icon->drawable(devicePixelRatioF()));
         painter.setOpacity(1.0);
     }
 

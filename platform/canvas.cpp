@@ -1,19 +1,22 @@
 #include "platform/canvas.h"
 
 #include "platform/controlbase.h"
+#include "platform/devicepixels.h"
 #include "platform/graphics.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <cstring>
 
 Canvas::Canvas(QWidget *parent)
     : QWidget(parent)
-    , m_surface(size(), QImage::Format_ARGB32_Premultiplied)
+    , m_surface(DevicePixels::span(size(), ratio()), QImage::Format_ARGB32_Premultiplied)
 {
+    m_surface.setDevicePixelRatio(ratio());
     m_surface.fill(Qt::transparent);
     m_graphics = std::make_shared<Graphics>(
         &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
@@ -23,6 +26,16 @@ Canvas::Canvas(QWidget *parent)
 Canvas::~Canvas()
 {
     m_graphics->detach();
+}
+
+qreal Canvas::ratio() const
+{
+    // A window not made yet has no ratio of its own (Qt then answers the
+    // largest of all screens): the screen its place lies on has.
+    if (const QWidget *top = window(); top && top->windowHandle())
+        return devicePixelRatioF();
+    const QScreen *place = screen();
+    return place ? place->devicePixelRatio() : 1.0;
 }
 
 void Canvas::setBackdrop(PicturePtr picture)
@@ -47,6 +60,12 @@ bool Canvas::event(QEvent *event)
     if (event->type() == controlOpenEventType()) {
         open();
         return true;
+    }
+    // On another screen the window may have another device-pixel ratio: the
+    // surface takes it and the whole canvas is drawn again.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        fitSurface();
+        refresh();
     }
     return QWidget::event(event);
 }
@@ -78,10 +97,15 @@ void Canvas::paintEvent(QPaintEvent *event)
         onPaint(*m_graphics);
     QPainter painter(this);
     if (m_backdrop)
-        painter.drawImage(QPoint(0, 0), m_backdrop->drawable());
+        painter.drawImage(QPoint(0, 0), m_backdrop->drawable(ratio()));
     fitSurface();
     const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), m_surface, area);
+    if (m_surface.devicePixelRatio() == 1.0) {
+        painter.drawImage(area.topLeft(), m_surface, area);
+    } else {
+        // Device pixel onto device pixel; the paint's own clip keeps it to the area.
+        painter.drawImage(QPoint(0, 0), m_surface);
+    }
     m_updatePending = false;
 }
 
@@ -95,11 +119,21 @@ void Canvas::fitSurface()
 {
     // A hidden widget learns of its new size only when shown, but drawing
     // into it may come first: the surface follows the size whenever used.
-    if (m_surface.size() == size())
+    // It has the device pixels of the screen the canvas stands on.
+    const qreal ratio = this->ratio();
+    const QSize device = DevicePixels::span(size(), ratio);
+    if (m_surface.size() == device && m_surface.devicePixelRatio() == ratio)
         return;
-    // The new surface keeps the old one's top-left part; new area is transparent.
-    QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage resized(device, QImage::Format_ARGB32_Premultiplied);
+    resized.setDevicePixelRatio(ratio);
     resized.fill(Qt::transparent);
+    if (m_surface.devicePixelRatio() != ratio) {
+        // Nothing drawn at the old ratio fits the new one: draw it all again.
+        m_surface = std::move(resized);
+        refresh();
+        return;
+    }
+    // The new surface keeps the old one's top-left part; new area is transparent.
     const int rows = qMin(resized.height(), m_surface.height());
     const size_t bytes = size_t(qMin(resized.width(), m_surface.width())) * 4;
     for (int row = 0; row < rows && bytes > 0; ++row)

@@ -17,7 +17,10 @@ class Graphics;
 // (the canvas shown, resized or exposed) or refresh() first lets onPaint draw
 // into the surface; every paint shows the backdrop picture with the surface
 // over it. The surface starts transparent, so an undrawn canvas shows its
-// backdrop. Coordinates in the hooks are the canvas's own.
+// backdrop. Coordinates in the hooks are the canvas's own, in logical pixels;
+// the surface has the device pixels of the canvas's screen behind them (its
+// device-pixel ratio), and a canvas moved to a screen of another ratio gets a
+// new surface and is painted anew.
 class Canvas : public QWidget
 {
     Q_OBJECT
@@ -30,8 +33,11 @@ public:
     // The same surface, for globals that hold it; it outlives the canvas
     // harmlessly (drawing then does nothing).
     std::shared_ptr<Graphics> graphicsPtr() const { return m_graphics; }
-    // The pixels drawn so far, at the canvas's current size.
+    // The pixels drawn so far, at the canvas's current size (device pixels).
     const QImage &surface();
+
+    // Device pixels per pixel of the screen the canvas stands on.
+    qreal ratio() const;
 
     PicturePtr backdrop() const { return m_backdrop; }
     void setBackdrop(PicturePtr picture);

@@ -1,11 +1,14 @@
 #include "platform/graphics.h"
 
+#include "platform/devicepixels.h"
 #include "platform/picture.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -58,10 +61,11 @@ struct UnscaledCopy
     QPoint to;
 };
 
-UnscaledCopy unscaledCopy(const QRect &area, int x, int y, int sourceX, int sourceY, const QSize &source)
+UnscaledCopy unscaledCopy(
+    const QRect &area, qint64 x, qint64 y, qint64 sourceX, qint64 sourceY, const QSize &source)
 {
-    const qint64 shiftX = qint64(sourceX) - x;
-    const qint64 shiftY = qint64(sourceY) - y;
+    const qint64 shiftX = sourceX - x;
+    const qint64 shiftY = sourceY - y;
     const QRect from = clipped(
         area.x() + shiftX, area.y() + shiftY, area.width(), area.height(), source.width(), source.height());
     return {from, QPoint(int(from.x() - shiftX), int(from.y() - shiftY))};
@@ -149,17 +153,68 @@ int Graphics::stringWidth(const QString &text) const
     return metrics().horizontalAdvance(text);
 }
 
+int Graphics::width() const
+{
+    return target() ? DevicePixels::logicalSpan(m_target->width(), m_target->devicePixelRatio()) : 0;
+}
+
+int Graphics::height() const
+{
+    return target() ? DevicePixels::logicalSpan(m_target->height(), m_target->devicePixelRatio()) : 0;
+}
+
 void Graphics::changed(const QRect &area)
 {
     if (m_changed)
         m_changed(area);
 }
 
+// Told in logical pixels, clipped to the picture's logical size.
+void Graphics::changedLogical(qint64 x, qint64 y, qint64 width, qint64 height)
+{
+    const qreal r = m_target->devicePixelRatio();
+    changed(clipped(x, y, width, height, DevicePixels::logicalSpan(m_target->width(), r),
+        DevicePixels::logicalSpan(m_target->height(), r)));
+}
+
+// Told the logical pixels that the device pixels of `area` belong to.
+void Graphics::changedDevice(const QRect &area)
+{
+    const qreal r = m_target->devicePixelRatio();
+    if (r == 1.0 || area.isEmpty()) {
+        changed(area);
+        return;
+    }
+    const int left = int(std::floor(area.left() / r));
+    const int top = int(std::floor(area.top() / r));
+    changedLogical(left, top, int(std::ceil((area.right() + 1) / r)) - left,
+        int(std::ceil((area.bottom() + 1) / r)) - top);
+}
+
+QRect Graphics::deviceArea(qint64 x, qint64 y, qint64 width, qint64 height) const
+{
+    const qreal r = m_target->devicePixelRatio();
+    if (r == 1.0)
+        return clipped(x, y, width, height, m_target->width(), m_target->height());
+    if (width <= 0 || height <= 0)
+        return {};
+    const qint64 left = DevicePixels::edge(x, r);
+    const qint64 top = DevicePixels::edge(y, r);
+    return clipped(left, top, DevicePixels::edge(x + width, r) - left, DevicePixels::edge(y + height, r) - top,
+        m_target->width(), m_target->height());
+}
+
+QImage Graphics::deviceView() const
+{
+    return QImage(m_target->bits(), m_target->width(), m_target->height(), m_target->bytesPerLine(),
+        m_target->format());
+}
+
 void Graphics::fillRect(int x, int y, int width, int height)
 {
     if (!target())
         return;
-    const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
+    const QRect area = deviceArea(x, y, width, height);
     if (area.isEmpty())
         return;
     if (isArgbWords(m_target->format())) {
@@ -170,10 +225,11 @@ void Graphics::fillRect(int x, int y, int width, int height)
             std::fill_n(line, area.width(), m_pixel);
         }
     } else {
-        QPainter painter(m_target);
+        QImage view = deviceView();
+        QPainter painter(&view);
         painter.fillRect(area, m_foreColor.toQColor());
     }
-    changed(area);
+    changedLogical(x, y, width, height);
 }
 
 void Graphics::drawRect(int x, int y, int width, int height)
@@ -196,12 +252,19 @@ void Graphics::fillOval(int x, int y, int width, int height)
     if (!target() || width <= 0 || height <= 0)
         return;
     QPainter painter(m_target);
-    // Outline and inside together: an aliased fill alone leaves out the
-    // outermost rows, the cosmetic outline covers exactly the rectangle.
-    painter.setPen(QPen(m_foreColor.toQColor(), 0));
-    painter.setBrush(m_foreColor.toQColor());
-    painter.drawEllipse(QRect(x, y, width - 1, height - 1));
-    changed(clipped(x, y, width, height, m_target->width(), m_target->height()));
+    if (m_target->devicePixelRatio() != 1.0) {
+        // At device resolution the ellipse's own area covers its pixels.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_foreColor.toQColor());
+        painter.drawEllipse(QRectF(x, y, width, height));
+    } else {
+        // Outline and inside together: an aliased fill alone leaves out the
+        // outermost rows, the cosmetic outline covers exactly the rectangle.
+        painter.setPen(QPen(m_foreColor.toQColor(), 0));
+        painter.setBrush(m_foreColor.toQColor());
+        painter.drawEllipse(QRect(x, y, width - 1, height - 1));
+    }
+    changedLogical(x, y, width, height);
 }
 
 void Graphics::drawOval(int x, int y, int width, int height)
@@ -214,12 +277,20 @@ void Graphics::drawOval(int x, int y, int width, int height)
         return;
     }
     QPainter painter(m_target);
-    painter.setPen(QPen(m_foreColor.toQColor(), 0));
-    painter.setBrush(Qt::NoBrush);
-    // A wider pen is drawn as nested one-pixel outlines, inside the rectangle.
-    for (int ring = 0; ring < pen; ++ring)
-        painter.drawEllipse(QRect(x + ring, y + ring, width - 1 - 2 * ring, height - 1 - 2 * ring));
-    changed(clipped(x, y, width, height, m_target->width(), m_target->height()));
+    if (m_target->devicePixelRatio() != 1.0) {
+        // The band between the outer ellipse and one the pen's width inside it.
+        QPainterPath ring;
+        ring.addEllipse(QRectF(x, y, width, height));
+        ring.addEllipse(QRectF(x + pen, y + pen, width - 2 * pen, height - 2 * pen));
+        painter.fillPath(ring, m_foreColor.toQColor());
+    } else {
+        painter.setPen(QPen(m_foreColor.toQColor(), 0));
+        painter.setBrush(Qt::NoBrush);
+        // A wider pen is drawn as nested one-pixel outlines, inside the rectangle.
+        for (int ring = 0; ring < pen; ++ring)
+            painter.drawEllipse(QRect(x + ring, y + ring, width - 1 - 2 * ring, height - 1 - 2 * ring));
+    }
+    changedLogical(x, y, width, height);
 }
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2)
@@ -237,13 +308,22 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
         return;
     }
     QPainter painter(m_target);
-    QPen qpen(m_foreColor.toQColor(), pen > 1 ? pen : 0);
-    qpen.setCapStyle(Qt::SquareCap);
-    painter.setPen(qpen);
-    const qreal offset = (pen - 1) / 2.0;
-    painter.drawLine(QPointF(x1 + offset, y1 + offset), QPointF(x2 + offset, y2 + offset));
-    changed(clipped(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1) + pen, qAbs(y2 - y1) + pen, m_target->width(),
-        m_target->height()));
+    if (m_target->devicePixelRatio() != 1.0) {
+        // From the middle of the first pen square to the middle of the last,
+        // the pen as wide in logical pixels as at ratio 1.
+        QPen qpen(m_foreColor.toQColor(), pen);
+        qpen.setCapStyle(Qt::SquareCap);
+        painter.setPen(qpen);
+        const qreal middle = pen / 2.0;
+        painter.drawLine(QPointF(x1 + middle, y1 + middle), QPointF(x2 + middle, y2 + middle));
+    } else {
+        QPen qpen(m_foreColor.toQColor(), pen > 1 ? pen : 0);
+        qpen.setCapStyle(Qt::SquareCap);
+        painter.setPen(qpen);
+        const qreal offset = (pen - 1) / 2.0;
+        painter.drawLine(QPointF(x1 + offset, y1 + offset), QPointF(x2 + offset, y2 + offset));
+    }
+    changedLogical(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1) + pen, qAbs(y2 - y1) + pen);
 }
 
 void Graphics::fillPolygon(std::span<const QPoint> corners)
@@ -253,14 +333,25 @@ void Graphics::fillPolygon(std::span<const QPoint> corners)
     QPainter painter(m_target);
     // The outline is painted too, so the corners' own pixels belong to the
     // polygon and a degenerate one still shows.
-    painter.setPen(QPen(m_foreColor.toQColor(), 0));
-    painter.setBrush(m_foreColor.toQColor());
-    painter.drawPolygon(corners.data(), int(corners.size()));
+    if (m_target->devicePixelRatio() != 1.0) {
+        // Through the middles of the corner pixels, one logical pixel wide.
+        QPolygonF middles;
+        for (const QPoint &corner : corners)
+            middles << QPointF(corner) + QPointF(0.5, 0.5);
+        QPen qpen(m_foreColor.toQColor(), 1.0);
+        qpen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(qpen);
+        painter.setBrush(m_foreColor.toQColor());
+        painter.drawPolygon(middles);
+    } else {
+        painter.setPen(QPen(m_foreColor.toQColor(), 0));
+        painter.setBrush(m_foreColor.toQColor());
+        painter.drawPolygon(corners.data(), int(corners.size()));
+    }
     QRect bounds;
     for (const QPoint &corner : corners)
         bounds |= QRect(corner, QSize(1, 1));
-    changed(clipped(
-        bounds.x(), bounds.y(), bounds.width(), bounds.height(), m_target->width(), m_target->height()));
+    changedLogical(bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }
 
 bool Graphics::rowCopyPossible(const QImage &source) const
@@ -291,17 +382,28 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
 {
     if (!target() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
-    const QImage &source = picture.image();
-    const QRect area = clipped(x, y, width, height, m_target->width(), m_target->height());
+    const qreal ratio = m_target->devicePixelRatio();
+    // A surface with more device pixels than logical ones takes the sharper copy where there is one.
+    const Picture &chosen = picture.forRatio(ratio);
+    const QImage &source = chosen.image();
+    const QRect area = deviceArea(x, y, width, height);
     if (area.isEmpty())
         return;
 
-    const bool unscaled = width == sourceWidth && height == sourceHeight;
-    if (unscaled && picture.isOpaque() && rowCopyPossible(source)) {
+    // Unscaled: the same size, and the picture's device pixels are the surface's.
+    const bool unscaled = width == sourceWidth && height == sourceHeight && chosen.ratio() == ratio;
+    // Corners in device pixels. A picture holds at least as many device rows
+    // and columns as the edges of any place give it, so the copy fills the
+    // place whole and drawn pictures side by side leave no seam.
+    const qint64 targetX = DevicePixels::edge(x, ratio);
+    const qint64 targetY = DevicePixels::edge(y, ratio);
+    const qint64 fromX = DevicePixels::edge(sourceX, ratio);
+    const qint64 fromY = DevicePixels::edge(sourceY, ratio);
+    if (unscaled && chosen.isOpaque() && rowCopyPossible(source)) {
         // The hot path of every prompt frame: one copy per visible row,
         // nothing allocated. Only the rows and columns that exist in both
         // the source and the surface are copied.
-        const auto [from, corner] = unscaledCopy(area, x, y, sourceX, sourceY, source.size());
+        const auto [from, corner] = unscaledCopy(area, targetX, targetY, fromX, fromY, source.size());
         if (from.isEmpty())
             return;
         const QRect to(corner, from.size());
@@ -322,17 +424,17 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
             for (int row = 0; row < to.height(); ++row)
                 copyRow(row);
         }
-        changed(to);
+        changedDevice(to);
         return;
     }
 
-    const QImage &blended = picture.drawable();
+    const QImage &blended = chosen.drawable();
     if (unscaled && blended.format() == QImage::Format_ARGB32_Premultiplied
         && (m_target->format() == QImage::Format_RGB32
             || m_target->format() == QImage::Format_ARGB32_Premultiplied)) {
         // Masked artwork drawn on every frame (the speed indicator): blended
         // here, source over, so the frame allocates nothing.
-        const auto [from, corner] = unscaledCopy(area, x, y, sourceX, sourceY, blended.size());
+        const auto [from, corner] = unscaledCopy(area, targetX, targetY, fromX, fromY, blended.size());
         if (from.isEmpty())
             return;
         const int dx = corner.x();
@@ -344,18 +446,27 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
             for (int column = 0; column < from.width(); ++column)
                 dst[column] = sourceOver(src[column], dst[column]);
         }
-        changed(QRect(dx, dy, from.width(), from.height()));
+        changedDevice(QRect(dx, dy, from.width(), from.height()));
         return;
     }
 
     QPainter painter(m_target);
-    if (unscaled)
-        painter.drawImage(
-            QPoint(x, y), picture.drawable(), QRect(sourceX, sourceY, sourceWidth, sourceHeight));
-    else
-        painter.drawImage(QRect(x, y, width, height), picture.drawable(),
-            QRect(sourceX, sourceY, sourceWidth, sourceHeight));
-    changed(area);
+    const qreal sourceRatio = chosen.ratio();
+    if (ratio == 1.0 && sourceRatio == 1.0) {
+        if (unscaled)
+            painter.drawImage(QPoint(x, y), blended, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+        else
+            painter.drawImage(
+                QRect(x, y, width, height), blended, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    } else {
+        // Scaled, or at another ratio than the surface's: resampled into the
+        // logical rectangle (the painter maps it to the device pixels).
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(x, y, width, height), blended,
+            QRectF(sourceX * sourceRatio, sourceY * sourceRatio, sourceWidth * sourceRatio,
+                sourceHeight * sourceRatio));
+    }
+    changedDevice(area);
 }
 
 void Graphics::drawString(const QString &text, int x, int y)
@@ -375,5 +486,5 @@ void Graphics::drawString(const QString &text, int x, int y)
     const qint64 right = qMax<qint64>(qint64(x) + ink.left() + ink.width(), qint64(x) + 1);
     const qint64 bottom
         = qMax<qint64>(qint64(y) + ink.top() + ink.height(), qint64(y) - fm.ascent() + fm.height());
-    changed(clipped(left, top, right - left, bottom - top, m_target->width(), m_target->height()));
+    changedLogical(left, top, right - left, bottom - top);
 }

@@ -23,6 +23,12 @@ class Picture;
 // Rectangles are (x, y, width, height); one of 0 or less paints nothing, and
 // whatever falls outside the image is clipped. Outlines lie inside their
 // rectangle, the pen hanging right and below.
+//
+// Coordinates and sizes are logical pixels. An image with a device-pixel
+// ratio above 1 is drawn at its device pixels: a logical rectangle covers the
+// device pixels between its edges (see DevicePixels), text and shapes are
+// drawn at device resolution, and pictures of the surface's own ratio are
+// copied device row by device row.
 class Graphics
 {
 public:
@@ -42,8 +48,11 @@ public:
     void detach();
     bool isAttached() const { return m_target != nullptr; }
 
-    int width() const { return target() ? m_target->width() : 0; }
-    int height() const { return target() ? m_target->height() : 0; }
+    // Logical size.
+    int width() const;
+    int height() const;
+    // Device pixels per pixel of the image; 1 without one.
+    qreal ratio() const { return target() ? m_target->devicePixelRatio() : 1.0; }
 
     Color foreColor() const { return m_foreColor; }
     void setForeColor(Color color);
@@ -104,7 +113,13 @@ private:
     void fontChanged();
     const QFontMetrics &metrics() const;
     void changed(const QRect &area);
+    void changedLogical(qint64 x, qint64 y, qint64 width, qint64 height);
+    void changedDevice(const QRect &area);
     bool rowCopyPossible(const QImage &source) const;
+    // The device pixels of a logical rectangle, clipped to the image.
+    QRect deviceArea(qint64 x, qint64 y, qint64 width, qint64 height) const;
+    // Paints on the image at device pixels (a view over the same bits at ratio 1).
+    QImage deviceView() const;
 
     QImage *m_target = nullptr;
     ChangeHook m_changed;

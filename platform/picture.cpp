@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+#include "platform/devicepixels.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -36,14 +37,25 @@ quint32 scaled(quint32 pixel, int alpha)
 
 Picture::Picture(int width, int height, int /*depth*/)
     : m_image(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)
+    , m_width(m_image.width())
+    , m_height(m_image.height())
 {
     m_image.fill(Qt::white);
+}
+
+Picture::Picture(int width, int height, int depth, qreal ratio)
+    : Picture(width, height, depth)
+{
+    if (ratio != 1.0 && ratio > 0.0)
+        setRatio(ratio);
 }
 
 Picture::Picture(QImage image)
 {
     if (image.isNull())
         return;
+    m_width = DevicePixels::logicalSpan(image.width(), image.devicePixelRatio());
+    m_height = DevicePixels::logicalSpan(image.height(), image.devicePixelRatio());
     if (image.hasAlphaChannel()) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
         // Artwork saved with an alpha channel it does not use stays opaque,
@@ -62,6 +74,24 @@ Picture::~Picture()
         m_graphics->detach();
 }
 
+void Picture::setRatio(qreal ratio)
+{
+    const QSize device = DevicePixels::span(QSize(m_width, m_height), ratio);
+    // Assigned in place: the drawing surface keeps pointing at m_image.
+    m_image = QImage(device, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    m_image.fill(Qt::white);
+    m_mask.reset();
+    changed();
+}
+
+void Picture::setSharper(std::shared_ptr<Picture> sharper)
+{
+    m_sharper = std::move(sharper);
+    if (m_sharper)
+        m_sharper->setTransparent(m_transparent);
+}
+
 Graphics &Picture::graphics()
 {
     return *graphicsPtr();
@@ -76,16 +106,26 @@ std::shared_ptr<Graphics> Picture::graphicsPtr()
 
 Color Picture::pixel(int x, int y) const
 {
-    if (!m_image.valid(x, y))
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return Color();
-    return Color(constScanLine(y)[x]);
+    const qreal r = ratio();
+    const int dx = int(DevicePixels::edge(x, r));
+    const int dy = int(DevicePixels::edge(y, r));
+    if (!m_image.valid(dx, dy))
+        return Color();
+    return Color(constScanLine(dy)[dx]);
 }
 
 void Picture::setPixel(int x, int y, Color color)
 {
-    if (!m_image.valid(x, y))
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    scanLine(y)[x] = 0xFF000000u | color.value;
+    const qreal r = ratio();
+    const int dx = int(DevicePixels::edge(x, r));
+    const int dy = int(DevicePixels::edge(y, r));
+    if (!m_image.valid(dx, dy))
+        return;
+    scanLine(dy)[dx] = 0xFF000000u | color.value;
 }
 
 quint32 *Picture::scanLine(int y)
@@ -102,7 +142,8 @@ const quint32 *Picture::constScanLine(int y) const
 PicturePtr Picture::mask(bool create)
 {
     if (!m_mask && create) {
-        m_mask = std::make_shared<Picture>(width(), height());
+        // Device pixel for device pixel with the picture.
+        m_mask = std::make_shared<Picture>(width(), height(), 32, ratio());
         m_mask->m_image.fill(Qt::black);
     }
     return m_mask;
@@ -111,15 +152,21 @@ PicturePtr Picture::mask(bool create)
 void Picture::setTransparent(int mode)
 {
     m_transparent = mode;
+    if (m_sharper)
+        m_sharper->setTransparent(mode);
 }
 
 PicturePtr Picture::clone() const
 {
     auto copy = std::make_shared<Picture>(0, 0);
     copy->m_image = m_image.copy();
+    copy->m_width = m_width;
+    copy->m_height = m_height;
     copy->m_transparent = m_transparent;
     if (m_mask)
         copy->m_mask = m_mask->clone();
+    if (m_sharper)
+        copy->m_sharper = m_sharper->clone();
     return copy;
 }
 
@@ -141,10 +188,10 @@ const QImage &Picture::drawable() const
     const bool whiteClear = m_transparent == 1;
     for (int y = 0; y < m_blended.height(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(m_blended.scanLine(y));
-        const quint32 *maskRow = mask && y < mask->height() ? mask->constScanLine(y) : nullptr;
+        const quint32 *maskRow = mask && y < mask->m_image.height() ? mask->constScanLine(y) : nullptr;
         for (int x = 0; x < m_blended.width(); ++x) {
             int alpha = 255;
-            if (maskRow && x < mask->width())
+            if (maskRow && x < mask->m_image.width())
                 alpha = 255 - qGray(maskRow[x]);
             if (whiteClear && qAlpha(row[x]) == 255 && (row[x] & kWhite) == kWhite)
                 alpha = 0;

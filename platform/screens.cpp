@@ -32,6 +32,12 @@ QRect bounds(int index)
     return s ? s->geometry() : QRect();
 }
 
+qreal ratio(int index)
+{
+    const QScreen *s = screen(index);
+    return s ? s->devicePixelRatio() : 1.0;
+}
+
 QRect availableBounds(int index)
 {
     const QScreen *s = screen(index);

@@ -14,6 +14,8 @@ int count();
 // Nil, or an empty rectangle, for an index out of range.
 QScreen *screen(int index);
 QRect bounds(int index);
+// Device pixels per logical pixel of the screen; 1 for an index out of range.
+qreal ratio(int index);
 // The bounds less the desktop's panels and docks.
 QRect availableBounds(int index);
 // The first screen whose bounds contain the point; -1 when none does.

@@ -287,7 +287,7 @@ void Window::paintEvent(QPaintEvent *)
     if (m_backColor)
         painter.fillRect(rect(), m_backColor->toQColor());
     if (m_backdrop)
-        painter.drawImage(0, 0, m_backdrop->drawable());
+        painter.drawImage(0, 0, m_backdrop->drawable(devicePixelRatioF()));
     Event_Paint(painter);
 }
 

@@ -53,6 +53,9 @@ void DrawTimer()
     Graphics *s1 = CV_BufferGraphics.get();
     if (!pic || !box)
         return;
+    // Drawn whole on every frame, so it simply takes the prompt screen's ratio.
+    if (s1 && pic->ratio() != s1->ratio())
+        pic->setRatio(s1->ratio());
     const int w = pic->width();
     const int h = pic->height();
     box->setForeColor(CV_BGColor);

@@ -43,7 +43,8 @@ void RE3_Wait_Screen::Event_Paint(QPainter &g)
     if (const PicturePtr standBy = StandBy_Pic()) {
         const PicturePtr pic = standBy->clone();
         FUNCTIONS::MirrorPic(pic, VARS::CV_MirrorH, VARS::CV_MirrorV);
-        g.drawImage(width() / 2 - pic->width() / 2, height() / 2 - pic->height() / 2, pic->drawable());
+        g.drawImage(width() / 2 - pic->width() / 2, height() / 2 - pic->height() / 2,
+            pic->drawable(devicePixelRatioF()));
     }
     // The editor keeps the keyboard while the stand-by window is up. Only an
     // editor that is on screen: a paint must not build one.

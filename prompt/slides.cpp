@@ -7,11 +7,14 @@
 #include "platform/blockprinter.h"
 #include "platform/canvas.h"
 #include "platform/cooperative.h"
+#include "platform/devicepixels.h"
 #include "platform/graphics.h"
 #include "platform/keystate.h"
 #include "platform/progressbar.h"
+#include "platform/screens.h"
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
+#include "prompt/slidedrawing.h"
 #include "prompt/slidememory.h"
 
 #include <QColor>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,10 +43,10 @@ int promptTextHeight()
     return RE3_Prompt::instance().graphics().textHeight();
 }
 
-// A slide `height` rows high: the line picture at its top, background below
-// (with a height under the line's, the line's lower part is cut off). Built
-// in the line picture's own format, one pass over the pixels, in the render's
-// slide memory while it has room.
+// A slide `height` device rows high: the line picture at its top, background
+// below (with a height under the line's, the line's lower part is cut off).
+// Built in the line picture's own format and ratio, one pass over the
+// pixels, in the render's slide memory while it has room.
 PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemory *memory)
 {
     QImage image = memory ? memory->take(line.format()) : QImage();
@@ -50,6 +54,7 @@ PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemor
         image = QImage(line.width(), std::max(height, 0), line.format());
     if (image.isNull())
         return std::make_shared<Picture>(0, 0);
+    image.setDevicePixelRatio(line.devicePixelRatio());
     const int rows = std::min(image.height(), line.height());
     const size_t rowBytes = size_t(line.width()) * 4;
     for (int y = 0; y < rows; ++y)
@@ -132,7 +137,53 @@ void showRenderProgress(RE3_Edit &editor, RE3_Prompt &prompt, bool show)
     prompt.Prompt_Render_Progress()->setVisible(show);
 }
 
+// The ratio of the screen a window's rectangle lies on: its slides are drawn
+// for that screen, also before the window is first shown there.
+qreal screenRatioFor(const QWidget &window)
+{
+    return Screens::ratio(Screens::indexFor(window.geometry()));
+}
+
 } // namespace
+
+SlideDrawing::SlideDrawing(BlockPrinter &printer, int width, int lineHeight, int slideHeight, QRgb background,
+    qreal ratio, qsizetype slotCount)
+    : m_printer(printer)
+    , m_width(width)
+    , m_lineHeight(lineHeight)
+    , m_slideHeight(slideHeight)
+    , m_background(background)
+    , m_ratio(ratio)
+    , m_line(width, lineHeight, 16, ratio)
+{
+    QImage &line = m_line.image();
+    // A zero-sized line picture cannot be painted on; its slides stay empty.
+    if (!line.isNull())
+        m_painter.begin(&line);
+    m_memory = SlideMemory::create(line.width(), DevicePixels::span(slideHeight, ratio), slotCount);
+}
+
+SlideDrawing::~SlideDrawing()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void SlideDrawing::drawLine(int block)
+{
+    if (!m_painter.isActive())
+        return;
+    // One pixel more each way: at a fractional ratio the last device row and
+    // column are only partly inside the logical size, and are filled too.
+    m_painter.fillRect(0, 0, m_width + (m_ratio == 1.0 ? 0 : 1), m_lineHeight + (m_ratio == 1.0 ? 0 : 1),
+        QColor::fromRgb(m_background));
+    m_printer.drawBlock(m_painter, block, 0, 0, m_lineHeight);
+}
+
+PicturePtr SlideDrawing::slide() const
+{
+    return makeSlide(m_line.image(), DevicePixels::span(m_slideHeight, m_ratio), m_background, m_memory.get());
+}
 
 namespace FUNCTIONS {
 
@@ -166,19 +217,21 @@ bool RenderSlides()
     CV_SlideHeight = textHeight + integer(std::ceil(CV_FontSize / 30.0) + 1.0) + CV_Leading;
     CV_ActualSlideHeight = integer(CV_SlideHeight * CV_Spacing);
 
-    Picture linePicture(CV_SlideWidth, CV_SlideHeight, 16);
-    QImage &lineImage = linePicture.image();
     BlockPrinter printer(*field, CV_SlideWidth);
-    // A zero-sized line picture cannot be painted on; its slides stay empty.
-    QPainter painter;
-    if (!lineImage.isNull())
-        painter.begin(&lineImage);
-
     const QRgb background = 0xFF000000u | CV_BGColor.value;
     const bool dualScreen = CV_DualScreen;
-    const int slideHeight = integer(lineImage.height() * CV_Spacing);
-    const std::shared_ptr<SlideMemory> memory = SlideMemory::create(
-        lineImage.width(), slideHeight, qsizetype(printer.blockCount()) * (dualScreen ? 2 : 1));
+    const int slideHeight = integer(CV_SlideHeight * CV_Spacing);
+    // Each list is drawn for the screen that shows it: list 1 for the prompt
+    // window's, list 2 for the second display's. At equal ratios one drawn
+    // line gives both slides.
+    const qreal ratio1 = screenRatioFor(prompt);
+    const qreal ratio2 = dualScreen ? Screens::ratio(CV_Screen2) : ratio1;
+    const qsizetype blocks = printer.blockCount();
+    SlideDrawing drawing1(printer, CV_SlideWidth, CV_SlideHeight, slideHeight, background, ratio1,
+        blocks * (dualScreen && ratio2 == ratio1 ? 2 : 1));
+    std::optional<SlideDrawing> drawing2;
+    if (dualScreen && ratio2 != ratio1)
+        drawing2.emplace(printer, CV_SlideWidth, CV_SlideHeight, slideHeight, background, ratio2, blocks);
     int shownProgress = -1;
 
     for (int block = 0; block < printer.blockCount(); ++block) {
@@ -192,15 +245,13 @@ bool RenderSlides()
             return false;
         }
 
-        if (painter.isActive()) {
-            painter.fillRect(0, 0, CV_SlideWidth, CV_SlideHeight, QColor::fromRgb(background));
-            printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
-        }
-
-        PicturePtr slide = makeSlide(lineImage, slideHeight, background, memory.get());
+        drawing1.drawLine(block);
+        PicturePtr slide = drawing1.slide();
         if (dualScreen) {
             slides.push_back(std::move(slide));
-            slide = makeSlide(lineImage, slideHeight, background, memory.get());
+            if (drawing2)
+                drawing2->drawLine(block);
+            slide = (drawing2 ? *drawing2 : drawing1).slide();
         }
         MirrorPic(slide, CV_MirrorH, CV_MirrorV);
         (dualScreen ? slides2 : slides).push_back(std::move(slide));
@@ -217,8 +268,6 @@ bool RenderSlides()
         }
         yieldToOthers();
     }
-    if (painter.isActive())
-        painter.end();
 
     CV_Prompt_Slides = std::move(slides);
     if (dualScreen)
@@ -255,6 +304,8 @@ void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical)
 {
     if (!pic || (!horizontal && !vertical))
         return;
+    // Whole device rows and columns: the picture's sharper copy turns with it.
+    MirrorPic(pic->sharper(), horizontal, vertical);
     QImage &image = pic->image();
     // Pictures hold 32-bit pixels; anything else is left as it is.
     if (image.isNull() || image.depth() != 32)

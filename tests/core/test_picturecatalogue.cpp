@@ -193,9 +193,10 @@ TEST_F(PictureCatalogueTest, DefaultLoaderReadsTheResources)
 
 namespace {
 
-// The program's own artwork: every entry loads from the compiled-in resources,
-// and every masked picture lets its backdrop through somewhere (its mask has
-// white) while staying opaque somewhere else.
+// The program's own artwork: every entry loads from the compiled-in resources
+// with its sharper copy at ratio 2 (twice the pixels each way), and every
+// masked picture, at either ratio, lets its backdrop through somewhere (its
+// mask has white) while staying opaque somewhere else.
 TEST(PictureCatalogueResources, EveryEntryLoadsFromTheProgramsResources)
 {
     PictureCatalogue::setLoader({});
@@ -204,18 +205,28 @@ TEST(PictureCatalogueResources, EveryEntryLoadsFromTheProgramsResources)
         const PicturePtr picture = entry.accessor();
         ASSERT_NE(picture, nullptr) << entry.number;
         EXPECT_GT(picture->width(), 0) << entry.number;
+        const PicturePtr &sharper = picture->sharper();
+        ASSERT_NE(sharper, nullptr) << entry.number;
+        EXPECT_EQ(sharper->ratio(), 2.0) << entry.number;
+        EXPECT_EQ(std::as_const(*sharper).image().size(), QSize(picture->width(), picture->height()) * 2)
+            << entry.number;
+        EXPECT_EQ(sharper->transparent(), picture->transparent()) << entry.number;
         if (entry.mask < 0)
             continue;
-        Picture target(picture->width(), picture->height());
-        target.graphics().setForeColor(kRed);
-        target.graphics().fillRect(0, 0, picture->width(), picture->height());
-        target.graphics().drawPicture(picture, 0, 0);
-        int backdrop = 0;
-        for (int y = 0; y < target.height(); ++y)
-            for (int x = 0; x < target.width(); ++x)
-                backdrop += target.pixel(x, y) == kRed;
-        EXPECT_GT(backdrop, 0) << entry.number << " shows no backdrop through its mask";
-        EXPECT_LT(backdrop, target.width() * target.height()) << entry.number << " is wholly transparent";
+        for (const qreal ratio : {1.0, 2.0}) {
+            Picture target(picture->width(), picture->height(), 32, ratio);
+            target.graphics().setForeColor(kRed);
+            target.graphics().fillRect(0, 0, picture->width(), picture->height());
+            target.graphics().drawPicture(picture, 0, 0);
+            const QImage &pixels = std::as_const(target).image();
+            int backdrop = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x)
+                    backdrop += (pixels.pixel(x, y) & 0xFFFFFFu) == kRed.value;
+            EXPECT_GT(backdrop, 0) << entry.number << " at " << ratio << " shows no backdrop through its mask";
+            EXPECT_LT(backdrop, pixels.width() * pixels.height())
+                << entry.number << " at " << ratio << " is wholly transparent";
+        }
     }
     PictureCatalogue::release();
 }

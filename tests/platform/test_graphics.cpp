@@ -3,10 +3,13 @@
 #include "platform/picture.h"
 
 #include <QImage>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QPoint &p, std::ostream *os)
@@ -327,5 +330,111 @@ TEST(Graphics, DetachedSurfaceDrawsNothing)
     kept->drawString(QStringLiteral("gone"), 0, 5);
     EXPECT_EQ(kept->height(), 0);
 }
+
+// Surfaces with more device pixels than logical ones, at whole and fractional
+// ratios: logical rectangles and pictures cover the device pixels between
+// their edges, side by side with no seam and no overlap.
+class DeviceRatio : public ::testing::TestWithParam<qreal>
+{
+protected:
+    static QRgb at(const Picture &picture, int deviceX, int deviceY)
+    {
+        return std::as_const(picture).image().pixel(deviceX, deviceY) & 0xFFFFFFu;
+    }
+};
+
+TEST_P(DeviceRatio, PictureSizesAreLogical)
+{
+    const qreal ratio = GetParam();
+    Picture picture(13, 7, 32, ratio);
+    EXPECT_EQ(picture.width(), 13);
+    EXPECT_EQ(picture.height(), 7);
+    EXPECT_EQ(picture.graphics().width(), 13);
+    EXPECT_EQ(picture.graphics().height(), 7);
+    EXPECT_EQ(picture.ratio(), ratio);
+    // Never fewer device pixels than the logical size takes.
+    EXPECT_GE(std::as_const(picture).image().width(), 13 * ratio);
+    EXPECT_EQ(Picture(std::as_const(picture).image()).width(), 13);
+}
+
+TEST_P(DeviceRatio, RectanglesSideBySideShareTheirEdges)
+{
+    const qreal ratio = GetParam();
+    Picture surface(20, 4, 32, ratio);
+    Graphics &g = surface.graphics();
+    const int lefts[] = {0, 3, 7, 12, 20};
+    for (int k = 0; k < 4; ++k) {
+        g.setForeColor(Color(0x000010u + quint32(k)));
+        g.fillRect(lefts[k], 0, lefts[k + 1] - lefts[k], 4);
+    }
+    const QImage &image = std::as_const(surface).image();
+    // Each device column belongs to exactly one rectangle, in order, and
+    // every rectangle has at least its logical width times the ratio, less one.
+    int k = 0;
+    int first = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb colour = at(surface, x, 0);
+        ASSERT_NE(colour, kWhite.value) << "device column " << x << " left unpainted";
+        if (colour != 0x10u + quint32(k)) {
+            ASSERT_EQ(colour, 0x10u + quint32(k + 1)) << "device column " << x;
+            EXPECT_GE(x - first, (lefts[k + 1] - lefts[k]) * ratio - 1) << "rectangle " << k;
+            ++k;
+            first = x;
+        }
+    }
+    EXPECT_EQ(k, 3);
+}
+
+TEST_P(DeviceRatio, PicturesStackedLeaveNoSeam)
+{
+    // Slides 3 pixels high, at the surface's ratio, one below the other from
+    // a fractional start (as the prompt places them): every device row is one
+    // slide's, and each slide's first row is where its logical top begins.
+    const qreal ratio = GetParam();
+    Picture surface(6, 40, 32, ratio);
+    for (int k = 0; k < 12; ++k) {
+        Picture slide(6, 3, 32, ratio);
+        slide.image().fill(QColor::fromRgb(0x20u + quint32(k)));
+        surface.graphics().drawPicture(slide, 0, 1 + 3 * k);
+    }
+    const QImage &image = std::as_const(surface).image();
+    int k = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb colour = at(surface, 0, y);
+        if (colour == kWhite.value) {
+            EXPECT_TRUE(k == -1 || k == 11) << "seam at device row " << y;
+            continue;
+        }
+        if (colour != 0x20u + quint32(k)) {
+            ASSERT_EQ(colour, 0x20u + quint32(k + 1)) << "device row " << y;
+            ++k;
+            EXPECT_EQ(y, qFloor((1 + 3 * k) * ratio + 0.5)) << "slide " << k;
+        }
+        EXPECT_EQ(at(surface, image.width() - 1, y), colour) << "device row " << y;
+    }
+    EXPECT_EQ(k, 11);
+}
+
+TEST_P(DeviceRatio, SurfacesWithMoreDevicePixelsDrawTheSharperCopy)
+{
+    const qreal ratio = GetParam();
+    auto picture = std::make_shared<Picture>(4, 4);
+    picture->image().fill(QColor::fromRgb(kRed.value));
+    auto sharper = std::make_shared<Picture>(4, 4, 32, 2.0);
+    sharper->image().fill(QColor::fromRgb(kBlue.value));
+    picture->setSharper(sharper);
+
+    Picture plain(4, 4);
+    plain.graphics().drawPicture(picture, 0, 0);
+    EXPECT_EQ(plain.pixel(3, 3), kRed);
+    Picture dense(4, 4, 32, ratio);
+    dense.graphics().drawPicture(picture, 0, 0);
+    EXPECT_EQ(dense.pixel(3, 3), kBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DeviceRatio, ::testing::Values(2.0, 1.25, 1.5),
+    [](const ::testing::TestParamInfo<qreal> &info) {
+        return "ratio_" + std::to_string(int(info.param * 100));
+    });
 
 } // namespace

@@ -43,8 +43,7 @@ TabDesign tabDesign(TabId tab)
 
 const QImage &backdrop()
 {
-    static const QImage image = controlPanelBackdrop();
-    return image;
+    return atScale(controlPanelBackdrop);
 }
 
 // Start and Exit: a large raised key with a glyph in a ring and a caption.
@@ -77,7 +76,8 @@ QImage controlPanelBackdrop()
     QImage image = blank(639, 433, Graphite800);
     QPainter p;
     beginPainting(p, image);
-    p.fillRect(image.rect(), vertical(image.rect(), QColor(0x2c, 0x31, 0x38), QColor(0x18, 0x1b, 0x1f)));
+    const QRectF whole(0, 0, 639, 433);
+    p.fillRect(whole, vertical(whole, QColor(0x2c, 0x31, 0x38), QColor(0x18, 0x1b, 0x1f)));
     p.setPen(QPen(Highlight, 1));
     p.drawLine(QPointF(0, 0.5), QPointF(639, 0.5));
 
@@ -244,7 +244,7 @@ QImage splash(bool alternative)
     QLinearGradient shade(0, 0, 371, 199);
     shade.setColorAt(0, QColor(0x2e, 0x34, 0x3b));
     shade.setColorAt(1, QColor(0x14, 0x17, 0x1a));
-    p.fillRect(image.rect(), shade);
+    p.fillRect(QRectF(0, 0, 371, 199), shade);
 
     // Faint lines of script scrolling past on the right.
     p.setPen(QPen(QColor(255, 255, 255, 12), 4, Qt::SolidLine, Qt::RoundCap));

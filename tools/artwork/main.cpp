@@ -1,9 +1,13 @@
 // corvel-artwork: draws the program's pictures and writes them as
-// <number>.png into the folder named on the command line.
+// <number>.png, and each again at twice its size as <number>@2x.png (for
+// screens with two device pixels per pixel), into the folder named on the
+// command line.
 #include "catalogue.h"
+#include "paint.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QSet>
@@ -75,18 +79,28 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    QHash<int, QSize> sizes;
     int written = 0;
-    for (const Artwork::CatalogueEntry &entry : Artwork::catalogue()) {
-        const QImage image = entry.draw();
-        const QString path = folder.filePath(QString::number(entry.number) + QStringLiteral(".png"));
-        QString error;
-        if (image.isNull() || !writePng(image, path, &error)) {
-            std::fprintf(stderr, "corvel-artwork: %s (%d) not written: %s\n", qPrintable(entry.name),
-                entry.number, qPrintable(error));
-            continue;
+    for (const int scale : {1, 2}) {
+        Artwork::setScale(scale);
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        for (const Artwork::CatalogueEntry &entry : Artwork::catalogue()) {
+            const QImage image = entry.draw();
+            const QString path = folder.filePath(QString::number(entry.number) + suffix);
+            QString error;
+            // The sharper copy is used only when it has exactly twice the pixels.
+            if (scale != 1 && !image.isNull() && image.deviceIndependentSize() != QSizeF(sizes.value(entry.number)))
+                error = QStringLiteral("not twice the size of the picture");
+            if (image.isNull() || !error.isEmpty() || !writePng(image, path, &error)) {
+                std::fprintf(stderr, "corvel-artwork: %s (%d) at scale %d not written: %s\n",
+                    qPrintable(entry.name), entry.number, scale, qPrintable(error));
+                continue;
+            }
+            if (scale == 1)
+                sizes.insert(entry.number, image.size());
+            ++written;
+            std::printf("%d\t%-26s %dx%d\n", entry.number, qPrintable(entry.name), image.width(), image.height());
         }
-        ++written;
-        std::printf("%d\t%-26s %dx%d\n", entry.number, qPrintable(entry.name), image.width(), image.height());
     }
 
     // All of them, numbered without a gap, or the resources are incomplete.
@@ -94,8 +108,8 @@ int main(int argc, char *argv[])
     bool numbered = static_cast<int>(entries.size()) == Artwork::PictureCount;
     for (int i = 0; numbered && i < Artwork::PictureCount; ++i)
         numbered = entries[static_cast<size_t>(i)].number == Artwork::FirstNumber + i;
-    if (!numbered || written != Artwork::PictureCount) {
-        std::fprintf(stderr, "corvel-artwork: wrote %d of %d pictures\n", written, Artwork::PictureCount);
+    if (!numbered || written != 2 * Artwork::PictureCount) {
+        std::fprintf(stderr, "corvel-artwork: wrote %d of %d pictures\n", written, 2 * Artwork::PictureCount);
         return 1;
     }
     return 0;

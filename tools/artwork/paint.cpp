@@ -1,10 +1,40 @@
 #include "paint.h"
 
+#include <map>
+#include <utility>
+
 namespace Artwork {
+
+namespace {
+
+int g_scale = 1;
+
+} // namespace
+
+void setScale(int scale)
+{
+    g_scale = scale;
+}
+
+int scale()
+{
+    return g_scale;
+}
+
+const QImage &atScale(QImage (*draw)())
+{
+    static std::map<std::pair<QImage (*)(), int>, QImage> drawn;
+    const auto key = std::make_pair(draw, g_scale);
+    auto found = drawn.find(key);
+    if (found == drawn.end())
+        found = drawn.emplace(key, draw()).first;
+    return found->second;
+}
 
 QImage blank(int width, int height, const QColor &fill)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * g_scale, height * g_scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(g_scale);
     image.fill(fill);
     return image;
 }
@@ -130,7 +160,8 @@ QImage pillMask(int width, int height)
 
 QImage maskOf(const QSize &size, const QPainterPath &shape)
 {
-    QImage mask(size, QImage::Format_RGB32);
+    QImage mask(size * g_scale, QImage::Format_RGB32);
+    mask.setDevicePixelRatio(g_scale);
     mask.fill(Qt::white);
     QPainter painter;
     beginPainting(painter, mask);
@@ -143,7 +174,12 @@ QImage maskOf(const QSize &size, const QPainterPath &shape)
 
 QImage cropped(const QImage &source, const QRect &area)
 {
-    return source.copy(area).convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = source.devicePixelRatio();
+    const QRect device(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
+        QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+    QImage copy = source.copy(device).convertToFormat(QImage::Format_RGB32);
+    copy.setDevicePixelRatio(ratio);
+    return copy;
 }
 
 } // namespace Artwork

@@ -34,6 +34,15 @@ inline const QColor AmberDeep {0xb8, 0x74, 0x16};
 inline const QColor Ink {0x1b, 0x1e, 0x22};
 } // namespace Palette
 
+// The scale the pictures are drawn at: 1, or 2 for the sharper copies (twice
+// the pixels each way; every picture made here then has device-pixel ratio 2,
+// so the drawing code, in the pictures' own pixels, stays the same).
+void setScale(int scale);
+int scale();
+
+// A picture drawn once per scale and kept (one that others are cut from).
+const QImage &atScale(QImage (*draw)());
+
 // An opaque picture of the given size filled with one colour, ready to paint on.
 QImage blank(int width, int height, const QColor &fill);
 
@@ -71,8 +80,8 @@ QImage pillMask(int width, int height);
 // A mask picture: black (opaque) inside the shape, white (transparent) outside.
 QImage maskOf(const QSize &size, const QPainterPath &shape);
 
-// A copy of part of a picture, used so that a button's corners show exactly
-// the backdrop it lies on.
+// A copy of part of a picture (the area in the picture's own pixels), used
+// so that a button's corners show exactly the backdrop it lies on.
 QImage cropped(const QImage &source, const QRect &area);
 
 } // namespace Artwork

@@ -33,8 +33,7 @@ QPainterPath panelOutline(const QRectF &r)
 
 const QImage &panel()
 {
-    static const QImage image = promptControlPanel();
-    return image;
+    return atScale(promptControlPanel);
 }
 
 } // namespace
