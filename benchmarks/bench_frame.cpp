@@ -84,11 +84,16 @@ constexpr int CanvasHeight = 1080;
 constexpr int SlideHeight = 120;
 constexpr int SlideCount = 200;
 
+// The device-pixel ratio of the screen the prompt windows stand on: 1 on the
+// main screen, 2 on the dense one beside it (3840 x 2160 device pixels).
+qreal g_ratio = 1.0;
+constexpr int DenseScreenLeft = 1920;
+
 std::vector<PicturePtr> makeSlides(quint32 base)
 {
     std::vector<PicturePtr> list;
     for (int k = 0; k < SlideCount; ++k) {
-        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight);
+        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight, 32, g_ratio);
         slide->image().fill(QColor::fromRgb(base + quint32(k)));
         list.push_back(std::move(slide));
     }
@@ -99,8 +104,9 @@ std::vector<PicturePtr> makeSlides(quint32 base)
 void sizeWindow(Window &window)
 {
     window.setFullScreen(false);
-    window.setBounds(0, 0, CanvasWidth + 1, CanvasHeight + 1);
-    window.setBounds(0, 0, CanvasWidth, CanvasHeight);
+    const int left = g_ratio == 1.0 ? 0 : DenseScreenLeft;
+    window.setBounds(left, 0, CanvasWidth + 1, CanvasHeight + 1);
+    window.setBounds(left, 0, CanvasWidth, CanvasHeight);
     window.setVisible(true);
 }
 
@@ -232,6 +238,27 @@ void BM_SlideLayerDualBothMirrors(benchmark::State &state)
     measureFrame(state, true, slideLayer);
 }
 BENCHMARK(BM_SlideLayerDualBothMirrors)->Unit(benchmark::kMicrosecond);
+
+// The same frames on a screen of ratio 2: 3840 x 2160 device pixels per
+// canvas, against a copy of those bytes.
+void atRatio2(benchmark::State &state, bool dual, void (*frame)())
+{
+    g_ratio = 2.0;
+    measureFrame(state, dual, frame);
+    g_ratio = 1.0;
+}
+
+void BM_FrameSingleRatio2(benchmark::State &state)
+{
+    atRatio2(state, false, FUNCTIONS::UpdatePromptScreen);
+}
+BENCHMARK(BM_FrameSingleRatio2)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDualBothMirrorsRatio2(benchmark::State &state)
+{
+    atRatio2(state, true, FUNCTIONS::UpdatePromptScreen);
+}
+BENCHMARK(BM_FrameDualBothMirrorsRatio2)->Unit(benchmark::kMicrosecond);
 
 void copyCanvases(benchmark::State &state, bool dual)
 {

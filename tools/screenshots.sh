@@ -9,7 +9,10 @@
 #   tools/screenshots.sh OUTPUT_DIR [PROGRAM]
 #
 # PROGRAM defaults to build/corvel, else build-dev/corvel. It runs on a fresh
-# settings folder under xvfb-run (one 1280 x 1024 screen). The program itself
+# settings folder under xvfb-run (one 1280 x 1024 screen). With
+# CORVEL_SCREENSHOT_RATIO=2 the screen has two device pixels per pixel: the
+# same 1280 x 1024 desktop on a 2560 x 2048 X screen (QT_SCALE_FACTOR=2), so
+# the pictures show whether text and artwork are drawn at the device's pixels. The program itself
 # is driven with xdotool: Start on the control panel, the editor's Prompt
 # button, Space to start and pause scrolling, Escape to return. Any other
 # program (a test program such as tests/editor_test_road) walks the road by
@@ -26,11 +29,17 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     XDG_CONFIG_HOME=$(mktemp -d)
     export QT_QPA_PLATFORM=xcb
     export CORVEL_HOLD_MS=3000
+    ratio=${CORVEL_SCREENSHOT_RATIO:-1}
+    [ "$ratio" = 1 ] || export QT_SCALE_FACTOR=$ratio
     "$program" >"$out/program.log" 2>&1 &
     pid=$!
     # The program is stopped here, so its exit status is not the script's.
     trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
+    # Clicks at a window's logical position, in the X screen's device pixels.
+    click() {
+        xdotool mousemove --window "$1" $(($2 * ratio)) $(($3 * ratio)) click 1
+    }
     photo() {
         sleep 1
         import -window root "$out/$1.png"
@@ -75,7 +84,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     photo panel
     # The picture tabs (104 x 36) stand at 216, 320 and 421 on row 35; Scripts at 112.
     for page in styles:268 settings:372 help:473; do
-        xdotool mousemove --window "$panel" "${page#*:}" 53 click 1
+        click "$panel" "${page#*:}" 53
         photo "panel-${page%%:*}"
         if [ "${page%%:*}" = settings ]; then
             # Configure Controls (327,200, 150 x 20) opens the bindings window;
@@ -97,13 +106,13 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
             sleep 0.3
         fi
     done
-    xdotool mousemove --window "$panel" 164 53 click 1
+    click "$panel" 164 53
     # The Start button lies at 11,22 (88 x 63) in the control panel.
-    xdotool mousemove --window "$panel" 55 53 click 1
+    click "$panel" 55 53
     editor=$(window "Corvel Editor")
     photo editor
     # The Prompt button lies at 0,0 (111 x 28) in the editor.
-    xdotool mousemove --window "$editor" 55 14 click 1
+    click "$editor" 55 14
     prompt=$(window "Corvel Prompt Screen")
     photo prompt
     xdotool key --window "$prompt" space
@@ -149,7 +158,13 @@ fi
 for tool in xvfb-run xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
 done
+ratio=${CORVEL_SCREENSHOT_RATIO:-1}
+case $ratio in
+1 | 2) ;;
+*) echo "CORVEL_SCREENSHOT_RATIO must be 1 or 2" >&2; exit 2 ;;
+esac
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-xvfb "$out" "$program"
+export CORVEL_SCREENSHOT_RATIO=$ratio
+exec xvfb-run -a -s "-screen 0 $((1280 * ratio))x$((1024 * ratio))x24" "$0" --inside-xvfb "$out" "$program"

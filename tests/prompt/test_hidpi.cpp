@@ -308,4 +308,35 @@ TEST_F(HiDpiText, PromptTextIsDrawnAtDevicePixels)
     EXPECT_EQ(GlyphEdges::measure(doubled, line, 0xFF000000u, 0xFFFFFFFFu).widest, 2);
 }
 
+TEST_F(HiDpiText, EachListIsDrawnForTheScreenThatShowsIt)
+{
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    prompt.setFullScreen(false);
+    prompt.setBounds(0, 0, 801, 601);
+    prompt.setBounds(0, 0, 800, 600);
+    CV_DualScreen = true;
+    CV_Screen2 = 1; // screen B, ratio 1.5
+    CV_MirrorH = true;
+    ASSERT_TRUE(FUNCTIONS::RenderSlides());
+    ASSERT_GE(CV_NumSlides, 1);
+    const Picture &first = *CV_Prompt_Slides[0];
+    const Picture &second = *CV_Prompt_Slides2[0];
+    EXPECT_EQ(first.ratio(), RatioA);
+    EXPECT_EQ(second.ratio(), RatioB);
+    // The same logical slide on both screens, mirrored on the second.
+    EXPECT_EQ(QSize(second.width(), second.height()), QSize(first.width(), first.height()));
+    EXPECT_EQ(second.width(), CV_SlideWidth);
+    EXPECT_EQ(second.height(), CV_ActualSlideHeight);
+    const QImage &unmirrored = first.image();
+    const QImage &mirrored = second.image();
+    const int inkFirst = GlyphEdges::measure(unmirrored, QRect(0, 0, unmirrored.width() / 4, unmirrored.height()),
+        0xFF000000u, 0xFFFFFFFFu).count;
+    const int inkSecond = GlyphEdges::measure(mirrored,
+        QRect(mirrored.width() * 3 / 4, 0, mirrored.width() / 4, mirrored.height()), 0xFF000000u, 0xFFFFFFFFu)
+                              .count;
+    // The text's start: on the left of list 1's slide, on the right of list 2's.
+    EXPECT_GT(inkFirst, 0);
+    EXPECT_GT(inkSecond, 0);
+}
+
 } // namespace
