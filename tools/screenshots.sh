@@ -75,7 +75,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     # A first start asks for the screen defaults; OK lies at 250,360 (100 x 20).
     dialog=$(window "Screen Settings")
     photo screen-settings
-    xdotool mousemove --window "$dialog" 300 370 click 1
+    click "$dialog" 300 370
     # The splash stands for 2.5 s before the control panel.
     sleep 0.3
     import -window root "$out/splash.png"
@@ -90,19 +90,19 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
             # Configure Controls (327,200, 150 x 20) opens the bindings window;
             # Pause/Resume's key button (169,39) the key capture, answered with
             # Space, the key it has; Close stands at 224,322.
-            xdotool mousemove --window "$panel" 400 210 click 1
+            click "$panel" 400 210
             controls=$(window Controls)
             photo bindings
-            xdotool mousemove --window "$controls" 219 49 click 1
+            click "$controls" 219 49
             photo key-capture
             xdotool key space
             sleep 0.3
-            xdotool mousemove --window "$controls" 299 332 click 1
+            click "$controls" 299 332
             # Screen Settings (327,353) shows the dialog again, over the panel.
-            xdotool mousemove --window "$panel" 400 363 click 1
+            click "$panel" 400 363
             dialog=$(window "Screen Settings")
             photo screen-settings-from-panel
-            xdotool mousemove --window "$dialog" 300 370 click 1
+            click "$dialog" 300 370
             sleep 0.3
         fi
     done
@@ -127,15 +127,15 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     # in its icon panel, centred across the editor at 28; Close (130,158) of
     # the search window and OK (56,328) of the colour window.
     eval "$(xdotool getwindowgeometry --shell "$editor")"
-    icons=$((WIDTH / 2 - 340))
-    xdotool mousemove --window "$editor" $((icons + 71)) 76 click 1
+    icons=$((WIDTH / ratio / 2 - 340))
+    click "$editor" $((icons + 71)) 76
     search=$(window "Search/Replace")
     photo search
-    xdotool mousemove --window "$search" 205 169 click 1
-    xdotool mousemove --window "$editor" $((icons + 557)) 43 click 1
+    click "$search" 205 169
+    click "$editor" $((icons + 557)) 43
     colors=$(window "Markup Colors")
     photo markup-colors
-    xdotool mousemove --window "$colors" 131 339 click 1
+    click "$colors" 131 339
     exit 0
 fi
 
