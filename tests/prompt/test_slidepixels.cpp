@@ -34,31 +34,54 @@ using namespace VARS;
 
 namespace {
 
-// The slides of one list as a line-by-line render draws them.
-std::vector<QImage> referenceSlides(StyledTextField &field, qreal ratio, bool mirrored)
+// Slides of one list as a line-by-line render draws them.
+class Reference
 {
-    BlockPrinter printer(field, CV_SlideWidth);
-    QImage line(DevicePixels::span(CV_SlideWidth, ratio), DevicePixels::span(CV_SlideHeight, ratio),
-        QImage::Format_RGB32);
-    line.setDevicePixelRatio(ratio);
-    const QColor background = QColor::fromRgb(CV_BGColor.value);
-    const int slideRows = DevicePixels::span(CV_ActualSlideHeight, ratio);
-    std::vector<QImage> slides;
-    for (int block = 0; block < printer.blockCount(); ++block) {
+public:
+    Reference(StyledTextField &field, qreal ratio, bool mirrored)
+        : m_printer(field, CV_SlideWidth)
+        , m_ratio(ratio)
+        , m_mirrored(mirrored)
+    { }
+
+    int count() const { return m_printer.blockCount(); }
+
+    QImage slide(int block) const
+    {
+        QImage line(DevicePixels::span(CV_SlideWidth, m_ratio), DevicePixels::span(CV_SlideHeight, m_ratio),
+            QImage::Format_RGB32);
+        line.setDevicePixelRatio(m_ratio);
+        const QColor background = QColor::fromRgb(CV_BGColor.value);
         {
             QPainter painter(&line);
             painter.fillRect(0, 0, CV_SlideWidth + 1, CV_SlideHeight + 1, background);
-            printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
+            m_printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
         }
+        const int slideRows = DevicePixels::span(CV_ActualSlideHeight, m_ratio);
         QImage slide(line.width(), slideRows, QImage::Format_RGB32);
         slide.fill(background);
         for (int y = 0; y < std::min(slideRows, line.height()); ++y)
             std::memcpy(slide.scanLine(y), line.constScanLine(y), size_t(line.width()) * 4);
-        if (mirrored)
-            slide = slide.mirrored(CV_MirrorH, CV_MirrorV);
-        slides.push_back(slide);
+        return m_mirrored ? slide.mirrored(CV_MirrorH, CV_MirrorV) : slide;
     }
-    return slides;
+
+    std::vector<QImage> all() const
+    {
+        std::vector<QImage> slides;
+        for (int block = 0; block < count(); ++block)
+            slides.push_back(slide(block));
+        return slides;
+    }
+
+private:
+    BlockPrinter m_printer;
+    qreal m_ratio;
+    bool m_mirrored;
+};
+
+std::vector<QImage> referenceSlides(StyledTextField &field, qreal ratio, bool mirrored)
+{
+    return Reference(field, ratio, mirrored).all();
 }
 
 QImage deviceImage(const PicturePtr &picture)
@@ -83,7 +106,8 @@ struct Script
 };
 
 // Styles a run of characters.
-std::function<void(StyledTextField &)> styled(int start, int length, std::function<void(StyledTextField &)> change)
+std::function<void(StyledTextField &)> styled(
+    int start, int length, std::function<void(StyledTextField &)> change)
 {
     return [=](StyledTextField &field) {
         field.setSelectionStart(start);
@@ -144,10 +168,17 @@ protected:
     // against the reference slides placed as that screen places them.
     void expectFrameShows(const QImage &surface, const std::vector<QImage> &reference, bool mirrored)
     {
+        expectFrameShows(
+            surface, qint32(reference.size()), [&](qint32 i) { return reference[size_t(i)]; }, mirrored);
+    }
+
+    void expectFrameShows(
+        const QImage &surface, qint32 count, const std::function<QImage(qint32)> &reference, bool mirrored)
+    {
         const int pw = CV_PrompterWidth;
         const int ph = CV_PrompterHeight;
         double y = CV_CurrY;
-        for (qint32 i = CV_CurrSlide; y < ph && i < qint32(reference.size()); ++i, y += CV_ActualSlideHeight) {
+        for (qint32 i = CV_CurrSlide; y < ph && i < count; ++i, y += CV_ActualSlideHeight) {
             SCOPED_TRACE(testing::Message() << "slide " << i << " at " << y);
             const int w = CV_SlideWidth;
             const int h = CV_ActualSlideHeight;
@@ -157,12 +188,32 @@ protected:
             const QRect shown = placed.intersected(surface.rect());
             if (shown.isEmpty())
                 continue;
-            EXPECT_TRUE(sameColours(surface.copy(shown), reference[size_t(i)].copy(shown.translated(-x, -top))));
+            EXPECT_TRUE(sameColours(surface.copy(shown), reference(i).copy(shown.translated(-x, -top))));
         }
+    }
+
+    // Every slide whose rows reach into the canvas at the current position.
+    static std::vector<qint32> visibleSlides()
+    {
+        std::vector<qint32> visible;
+        double y = CV_CurrY;
+        for (qint32 i = CV_CurrSlide; i >= 0 && y < CV_PrompterHeight && i < CV_NumSlides;
+             ++i, y += CV_ActualSlideHeight)
+            if (y + CV_ActualSlideHeight > 0)
+                visible.push_back(i);
+        return visible;
     }
 
     StyledTextField *field = nullptr;
 };
+
+QString longScript(int lines)
+{
+    QStringList list;
+    for (int i = 1; i <= lines; ++i)
+        list << (i % 50 == 0 ? u"* Line %1: a cue point"_s : u"Line %1: the quick brown fox"_s).arg(i);
+    return list.join(u'\n');
+}
 
 TEST_F(SlidePixelsTest, SlidesAndFramesMatchALineByLineRender)
 {
@@ -237,6 +288,59 @@ TEST_F(SlidePixelsTest, SlidesAndFramesMatchALineByLineRender)
             }
         }
     }
+}
+
+// A long script: the lists keep about two screenfuls of pictures however far
+// the prompt moves, and every frame after a jump or a step shows the right
+// slides, drawn when they were needed or ahead of it.
+TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
+{
+    constexpr int Lines = 10000;
+    renderScript({"long, dual, both mirrors", longScript(Lines), nullptr, 1.0, 0, 10, true, true, true});
+    ASSERT_EQ(CV_NumSlides, Lines);
+    const Reference list1(*field, 1.0, false);
+    const Reference list2(*field, 1.0, true);
+    // The tallest screen here is 1024 pixels high.
+    const qsizetype bound = 2 * (1024 / CV_ActualSlideHeight + 2) + 2;
+
+    const auto checkFrame = [&](const char *where) {
+        SCOPED_TRACE(where);
+        QApplication::processEvents();
+        for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
+            EXPECT_LE(list->heldCount(), list->capacity());
+            EXPECT_LE(list->capacity(), bound);
+        }
+        for (qint32 i : visibleSlides()) {
+            EXPECT_TRUE(CV_Prompt_Slides.isReady(size_t(i))) << "slide " << i;
+            EXPECT_TRUE(CV_Prompt_Slides2.isReady(size_t(i))) << "slide " << i;
+        }
+        expectFrameShows(
+            screen1(), CV_NumSlides, [&](qint32 i) { return list1.slide(i); }, false);
+        expectFrameShows(
+            screen2(), CV_NumSlides, [&](qint32 i) { return list2.slide(i); }, true);
+    };
+
+    FUNCTIONS::GotoEnd(false);
+    checkFrame("at the end");
+    CV_CurrSlide = Lines / 2 + 1;
+    CV_CurrY = 0;
+    FUNCTIONS::NextCuePoint();
+    checkFrame("after the next cue point");
+    FUNCTIONS::GotoStart(false);
+    checkFrame("at the start");
+
+    // Scrolling forward: each step's new slide was drawn ahead, while idle.
+    FUNCTIONS::GotoStart(false);
+    CV_CurrY = 0;
+    FUNCTIONS::UpdatePromptScreen();
+    const qsizetype lateBefore = CV_Prompt_Slides.lateDraws();
+    for (int step = 0; step < 40; ++step) {
+        QApplication::processEvents();
+        FUNCTIONS::ScrollBy(-CV_ActualSlideHeight / 2.0);
+        FUNCTIONS::UpdatePromptScreen();
+    }
+    EXPECT_EQ(CV_Prompt_Slides.lateDraws(), lateBefore);
+    checkFrame("after scrolling forward");
 }
 
 } // namespace
