@@ -17,6 +17,7 @@
 #include "prompt/slidedrawing.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -34,6 +35,9 @@
 using namespace VARS;
 
 namespace {
+
+// The least time between two repaints of the render's progress bars.
+constexpr qint64 RepaintEveryMs = 50;
 
 // Height of one line of the prompt font, measured on the prompt window's own
 // surface, which the font routine gives the style globals' font.
@@ -283,6 +287,7 @@ bool RenderSlides()
         background, ratio1, ratio2, CV_MirrorH, CV_MirrorV);
     const int blocks = slides->blockCount();
     int shownProgress = -1;
+    QElapsedTimer sinceRepaint;
 
     for (int block = 0; block < blocks; ++block) {
         if (Keyboard::isKeyDown(MacKey::Escape)) {
@@ -295,11 +300,15 @@ bool RenderSlides()
             return false;
         }
 
-        // Only a changed value is worth a repaint: a long script would
-        // otherwise repaint both bars for every line.
+        // Only a changed value is worth a repaint, and no more often than the
+        // eye follows (the last line's excepted): a repaint of both bars costs
+        // more than many lines.
         const int progress = integer(double(block) / lastLine * 100.0);
-        if (progress != shownProgress) {
+        const bool due
+            = block == blocks - 1 || !sinceRepaint.isValid() || sinceRepaint.elapsed() >= RepaintEveryMs;
+        if (progress != shownProgress && due) {
             shownProgress = progress;
+            sinceRepaint.start();
             for (ProgressBar *bar : {editProgress, promptProgress}) {
                 bar->setValue(progress);
                 bar->repaint();
