@@ -25,6 +25,10 @@ public:
 class SlideStore
 {
 public:
+    // Slides a drawn list keeps beyond what a screen shows: those drawn ahead
+    // in the direction of travel.
+    static constexpr qsizetype Ahead = 4;
+
     SlideStore() = default;
     // A list held whole.
     SlideStore(std::vector<PicturePtr> pictures); // NOLINT(google-explicit-constructor)

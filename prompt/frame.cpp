@@ -58,9 +58,9 @@ void fillAround(Graphics &s, ScreenMirror mirror, int width, int height, double 
     }
 }
 
-// Has the slides the next frames will show drawn while the program is idle:
-// a screenful ahead in the direction of travel (forward at rest), so that
-// scrolling finds them ready. The lists keep at least two screenfuls.
+// Has the slides the next frames will show drawn while the program is idle,
+// a few ahead in the direction of travel (forward at rest), so that scrolling
+// finds them ready. The lists keep what this frame shows and those.
 void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
 {
     if (shown <= 0 || top < 0)
@@ -68,11 +68,11 @@ void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
     for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
         if (list == &CV_Prompt_Slides2 && !dual)
             break;
-        list->ensureCapacity(2 * qsizetype(shown) + 2);
+        list->ensureCapacity(qsizetype(shown) + SlideStore::Ahead);
         if (CV_JumpY > 0.0)
-            list->prepare(top - 1, top - shown);
+            list->prepare(top - 1, top - SlideStore::Ahead);
         else
-            list->prepare(below, below + shown);
+            list->prepare(below, below + SlideStore::Ahead - 1);
     }
 }
 

@@ -144,15 +144,15 @@ qreal screenRatioFor(const QWidget &window)
     return Screens::ratio(Screens::indexFor(window.geometry()));
 }
 
-// How many pictures a list keeps: two screenfuls of the tallest screen (or
-// prompt canvas), so the one shown and the one drawn ahead both fit.
+// How many pictures a list keeps: a screenful of the tallest screen (or
+// prompt canvas) and the few drawn ahead of it.
 qsizetype slideCapacity(int pitch)
 {
     int tallest = CV_PrompterHeight;
     for (int screen = 0; screen < Screens::count(); ++screen)
         tallest = std::max(tallest, Screens::bounds(screen).height());
     const qsizetype screenful = tallest / std::max(pitch, 1) + 2;
-    return std::clamp<qsizetype>(2 * screenful + 2, 8, 4096);
+    return std::clamp<qsizetype>(screenful + SlideStore::Ahead, 8, 4096);
 }
 
 // The slides of one render, drawn when a list asks for them: each wrapped

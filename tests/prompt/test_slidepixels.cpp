@@ -290,7 +290,7 @@ TEST_F(SlidePixelsTest, SlidesAndFramesMatchALineByLineRender)
     }
 }
 
-// A long script: the lists keep about two screenfuls of pictures however far
+// A long script: the lists keep about a screenful of pictures however far
 // the prompt moves, and every frame after a jump or a step shows the right
 // slides, drawn when they were needed or ahead of it.
 TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
@@ -301,7 +301,7 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
     const Reference list1(*field, 1.0, false);
     const Reference list2(*field, 1.0, true);
     // The tallest screen here is 1024 pixels high.
-    const qsizetype bound = 2 * (1024 / CV_ActualSlideHeight + 2) + 2;
+    const qsizetype bound = std::max<qsizetype>(1024 / CV_ActualSlideHeight + 2 + SlideStore::Ahead, 8);
 
     const auto checkFrame = [&](const char *where) {
         SCOPED_TRACE(where);
