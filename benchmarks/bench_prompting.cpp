@@ -4,8 +4,9 @@
 //   drawing the first screenful of the same text once (interleaved);
 // - scrolling at speeds 1, 5 and 20 at the default step delay, and after the
 //   jumps to the end, the next cue point and the start: the worst interval
-//   between presented frames, how many frames lacked a visible slide's
-//   picture, the frames presented per second and the processor time per
+//   between presented frames, how many frames found a visible slide not yet
+//   drawn and how many slides frames had to draw themselves, the frames
+//   presented per second and the processor time per
 //   second of wall time (on an X server, QT_QPA_PLATFORM=xcb, the server's
 //   too), each beside a bare loop that presents the same canvas at the same
 //   delay without composing anything (interleaved).
@@ -53,9 +54,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// Slide sets above this are not rendered: the machine is shared, and one
-// picture per wrapped line takes lines x width x height x 4 bytes per screen.
-constexpr double SlideBytesLimit = 4.0 * 1024 * 1024 * 1024;
 // A cue point ("*") opens every this many lines.
 constexpr int CueEvery = 50;
 // The script the scrolling cases prompt.
@@ -87,7 +85,8 @@ QStringList scriptLines(int lines)
     return list;
 }
 
-// The bytes a full slide set takes today: one picture per line and screen.
+// The bytes a slide set drawn whole would take: one picture per line and
+// screen (what the lists keep is a few screenfuls of it).
 double slideSetBytes(int lines, int width, bool dual)
 {
     const int textHeight = QFontMetrics(promptFont()).height();
@@ -95,8 +94,8 @@ double slideSetBytes(int lines, int width, bool dual)
     return double(lines) * (width - 14) * slideHeight * 4.0 * (dual ? 2 : 1);
 }
 
-// Visible slides whose picture is missing at this moment; every frame that
-// has one shows background where text belongs.
+// Visible slides whose picture is not drawn at this moment, so that a frame
+// would have to draw it first.
 int missingVisibleSlides()
 {
     if (CV_CurrSlide < 0 || CV_ActualSlideHeight <= 0)
@@ -108,8 +107,8 @@ int missingVisibleSlides()
     int missing = 0;
     for (qint64 i = CV_CurrSlide + skipped; y < CV_PrompterHeight && i < CV_NumSlides; ++i, y += pitch) {
         const auto index = size_t(i);
-        const bool first = index < CV_Prompt_Slides.size() && CV_Prompt_Slides[index];
-        const bool second = !CV_DualScreen || (index < CV_Prompt_Slides2.size() && CV_Prompt_Slides2[index]);
+        const bool first = CV_Prompt_Slides.isReady(index);
+        const bool second = !CV_DualScreen || CV_Prompt_Slides2.isReady(index);
         missing += first && second ? 0 : 1;
     }
     return missing;
@@ -351,14 +350,7 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     const int width = int(state.range(1));
     const bool dual = state.range(2) != 0;
     const double bytes = slideSetBytes(lines, width, dual);
-    state.counters["slides_MiB_estimate"] = bytes / (1024.0 * 1024.0);
-    if (bytes > SlideBytesLimit) {
-        const std::string message = "skipped: the slides would take "
-            + std::to_string(int(bytes / (1024.0 * 1024.0))) + " MiB (lines x width x height x 4 x screens),"
-            + " above the 4096 MiB this benchmark allows itself";
-        state.SkipWithError(message.c_str());
-        return;
-    }
+    state.counters["whole_set_MiB"] = bytes / (1024.0 * 1024.0);
     PromptRoad road(lines, width, dual);
     if (!road.loaded()) {
         state.SkipWithError("the script did not load");
@@ -371,6 +363,7 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     double resident = 0;
     qint32 slides = 0;
     qint32 slideWidth = 0;
+    qsizetype held = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         drawFirstScreenful(road.lines, width, width >= 3840 ? 2160 : 1080);
@@ -389,6 +382,7 @@ void BM_PromptToFirstFrame(benchmark::State &state)
         resident = std::max(resident, BenchSupport::statusBytes("VmRSS") - before);
         slides = CV_NumSlides;
         slideWidth = CV_SlideWidth;
+        held = CV_Prompt_Slides.heldCount() + CV_Prompt_Slides2.heldCount();
         if (!showsText(RE3_Prompt::instance().CV_Canvas()))
             state.SkipWithError("the first frame shows no text");
         road.backToEditor();
@@ -396,6 +390,7 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["slides"] = slides;
     state.counters["slide_width"] = slideWidth;
+    state.counters["slides_held"] = double(held);
     state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
     state.counters["prompting_MiB"] = resident / (1024.0 * 1024.0);
     state.counters["peak_is_per_prompt"] = peakResets ? 1 : 0;
@@ -440,6 +435,7 @@ struct Period
     double frames = 0;
     double worst = 0;
     double missing = 0;
+    double late = 0;
     double pixels = 0;
 
     void add(const Period &p)
@@ -450,13 +446,22 @@ struct Period
         frames += p.frames;
         worst = std::max(worst, p.worst);
         missing += p.missing;
+        late += p.late;
         pixels += p.pixels;
     }
 };
 
+// Slides that frames had to draw when they were about to show them (not
+// drawn ahead while idle), both lists.
+qsizetype lateDraws()
+{
+    return CV_Prompt_Slides.lateDraws() + CV_Prompt_Slides2.lateDraws();
+}
+
 template<class Body> Period measurePeriod(PaintLog &log, Body body)
 {
     log.clear();
+    const qsizetype late = lateDraws();
     const double processor = processorSeconds();
     const double server = xServerSeconds();
     const auto start = Clock::now();
@@ -468,6 +473,7 @@ template<class Body> Period measurePeriod(PaintLog &log, Body body)
     p.frames = double(log.times.size());
     p.worst = log.worstInterval();
     p.missing = log.framesMissingSlides;
+    p.late = double(lateDraws() - late);
     return p;
 }
 
@@ -520,6 +526,7 @@ void reportMotion(benchmark::State &state, const Period &scroll, const Period &b
     state.counters["steps_per_s"] = pixels / speed / std::max(scroll.wall, 1e-9);
     state.counters["worst_interval_ms"] = 1000 * scroll.worst;
     state.counters["frames_missing_slide"] = scroll.missing;
+    state.counters["slides_drawn_late"] = scroll.late;
     state.counters["cpu_percent"] = 100 * scroll.processor / std::max(scroll.wall, 1e-9);
     if (xServerProcess() > 0) {
         state.counters["x_server_cpu_percent"] = 100 * scroll.server / std::max(scroll.wall, 1e-9);
@@ -572,6 +579,7 @@ void BM_Jump(benchmark::State &state)
     Period bare;
     double worstJump = 0;
     double missingAfterJump = 0;
+    double lateAfterJump = 0;
     for (auto _ : state) {
         FUNCTIONS::StopScrolling();
         CV_CurrSlide = ScrollLines / 2 + 1;
@@ -580,6 +588,7 @@ void BM_Jump(benchmark::State &state)
         QApplication::processEvents();
 
         road.log1->clear();
+        const qsizetype late = lateDraws();
         const auto start = Clock::now();
         switch (jump) {
         case Jump::End:
@@ -597,11 +606,13 @@ void BM_Jump(benchmark::State &state)
         state.SetIterationTime(seconds);
         worstJump = std::max(worstJump, seconds);
         missingAfterJump += road.log1->framesMissingSlides;
+        lateAfterJump += double(lateDraws() - late);
 
         scrollBesideBare(road, jump == Jump::End ? JumpScrollSpeed : -JumpScrollSpeed, 0.5, scroll, bare);
     }
     state.counters["jump_to_frame_worst_ms"] = 1000 * worstJump;
     state.counters["jump_frame_missing_slide"] = missingAfterJump;
+    state.counters["jump_slides_drawn_late"] = lateAfterJump;
     reportMotion(state, scroll, bare, JumpScrollSpeed);
 }
 BENCHMARK(BM_Jump)

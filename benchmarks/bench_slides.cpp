@@ -135,7 +135,8 @@ const char *slideFault(const QFont &font)
 {
     if (CV_NumSlides < 1 || CV_Prompt_Slides.empty() || !CV_Prompt_Slides.front())
         return "no slides";
-    const QImage &image = std::as_const(*CV_Prompt_Slides.front()).image();
+    const PicturePtr first = CV_Prompt_Slides.front();
+    const QImage &image = std::as_const(*first).image();
     if (image.height() != CV_ActualSlideHeight)
         return "the slide is not as high as the slide pitch";
     if (CV_SlideHeight < QFontMetrics(font).height())
@@ -146,7 +147,8 @@ const char *slideFault(const QFont &font)
 }
 
 // The whole render of the script into slides (one screen, no mirror) at a font
-// size, each render beside the yardstick, per slide.
+// size, each render beside the yardstick, per slide: the render lays the text
+// out, and every slide is then asked for, so each is drawn once.
 void BM_RenderSlides(benchmark::State &state)
 {
     QTemporaryDir config;
@@ -184,6 +186,8 @@ void BM_RenderSlides(benchmark::State &state)
         const auto start = Clock::now();
         if (!FUNCTIONS::RenderSlides())
             state.SkipWithError("render aborted");
+        for (size_t i = 0; i < CV_Prompt_Slides.size(); ++i)
+            benchmark::DoNotOptimize(CV_Prompt_Slides[i]);
         const auto rendered = Clock::now();
         FUNCTIONS::ClearSlides();
         const auto cleared = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "platform/color.h"
 #include "platform/picture.h"
+#include "platform/slidestore.h"
 
 #include <QString>
 
@@ -69,8 +70,8 @@ struct DisplayMode;
     X(double, CV_CurrY, 0.0)                                                                                 \
     X(qint32, CV_CurrSlide, -1)                                                                              \
     /* slide lists and geometry */                                                                           \
-    X(std::vector<PicturePtr>, CV_Prompt_Slides, {})                                                         \
-    X(std::vector<PicturePtr>, CV_Prompt_Slides2, {})                                                        \
+    X(SlideStore, CV_Prompt_Slides, {})                                                                      \
+    X(SlideStore, CV_Prompt_Slides2, {})                                                                     \
     X(qint32, CV_NumSlides, 0)                                                                               \
     X(qint32, CV_NumSlides2, 0)                                                                              \
     X(qint32, CV_SlideHeight, 0)                                                                             \

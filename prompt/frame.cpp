@@ -58,6 +58,24 @@ void fillAround(Graphics &s, ScreenMirror mirror, int width, int height, double 
     }
 }
 
+// Has the slides the next frames will show drawn while the program is idle,
+// a few ahead in the direction of travel (forward at rest), so that scrolling
+// finds them ready. The lists keep what this frame shows and those.
+void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
+{
+    if (shown <= 0 || top < 0)
+        return;
+    for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
+        if (list == &CV_Prompt_Slides2 && !dual)
+            break;
+        list->ensureCapacity(qsizetype(shown) + SlideStore::Ahead);
+        if (CV_JumpY > 0.0)
+            list->prepare(top - 1, top - SlideStore::Ahead);
+        else
+            list->prepare(below, below + SlideStore::Ahead - 1);
+    }
+}
+
 } // namespace
 
 namespace FUNCTIONS {
@@ -97,26 +115,35 @@ void DrawSlides()
     // This call's own work position: a frame drawn meanwhile keeps its own.
     double y = CV_CurrY;
     qint32 i = CV_CurrSlide;
+    qint32 shown = 0;
     while (y < CV_PrompterHeight && i < CV_NumSlides && (!dual || i < CV_NumSlides2)) {
         // A render may be replacing the lists: never read past their ends.
         const std::size_t index = std::size_t(i);
         if (index >= CV_Prompt_Slides.size() || (dual && index >= CV_Prompt_Slides2.size()))
             break;
-        const PicturePtr &p = CV_Prompt_Slides[index];
-        const int w = p ? p->width() : CV_SlideWidth;
-        const int h = p ? p->height() : CV_ActualSlideHeight;
-        if (s1 && p) {
-            const QPoint at = slidePlace(dual ? ScreenMirror() : mirror1, y, w, h);
-            s1->drawPicture(*p, at.x(), at.y());
-        }
-        if (dual && s2) {
-            const QPoint at = slidePlace(mirror2, y, w, h);
-            s2->drawPicture(CV_Prompt_Slides2[index], at.x(), at.y());
+        const int stored = CV_Prompt_Slides.height(index);
+        const int h = stored >= 0 ? stored : CV_ActualSlideHeight;
+        // After a jump the walk starts far above the window: slides wholly
+        // above the top edge (or, mirrored, below the bottom) would paint
+        // nothing, so their pictures are not fetched, nor drawn.
+        if (y + h > 0) {
+            const PicturePtr p = CV_Prompt_Slides[index];
+            const int w = p ? p->width() : CV_SlideWidth;
+            if (s1 && p) {
+                const QPoint at = slidePlace(dual ? ScreenMirror() : mirror1, y, w, h);
+                s1->drawPicture(*p, at.x(), at.y());
+            }
+            if (dual && s2) {
+                const QPoint at = slidePlace(mirror2, y, w, h);
+                s2->drawPicture(CV_Prompt_Slides2[index], at.x(), at.y());
+            }
+            ++shown;
         }
         y += h;
         ++i;
         yieldToOthers();
     }
+    prepareNextSlides(CV_CurrSlide, i, shown, dual);
 
     if (s1)
         s1->setForeColor(CV_BGColor);

@@ -34,9 +34,9 @@ std::shared_ptr<Semaphore> scrollingSemaphore()
 // stands in for a picture that is missing.
 int slidePictureHeight(qint32 slide)
 {
-    if (slide >= 0 && size_t(slide) < CV_Prompt_Slides.size() && CV_Prompt_Slides[size_t(slide)])
-        return CV_Prompt_Slides[size_t(slide)]->height();
-    return CV_ActualSlideHeight;
+    // Read without drawing the slide: the walk to the end passes many.
+    const int height = slide >= 0 ? CV_Prompt_Slides.height(size_t(slide)) : -1;
+    return height >= 0 ? height : CV_ActualSlideHeight;
 }
 
 // The band rule of one step: a position more than a slide above the window's

@@ -9,7 +9,6 @@
 #include <memory>
 
 class BlockPrinter;
-class SlideMemory;
 
 // Draws slides at one device-pixel ratio: a wrapped line of the printer's
 // text into a line picture (one line high, background below the text), and
@@ -21,9 +20,8 @@ class SlideMemory;
 class SlideDrawing
 {
 public:
-    // `slotCount` slides are taken from one mapping made here (see SlideMemory).
-    SlideDrawing(BlockPrinter &printer, int width, int lineHeight, int slideHeight, QRgb background,
-        qreal ratio, qsizetype slotCount);
+    SlideDrawing(
+        BlockPrinter &printer, int width, int lineHeight, int slideHeight, QRgb background, qreal ratio);
     ~SlideDrawing();
     SlideDrawing(const SlideDrawing &) = delete;
     SlideDrawing &operator=(const SlideDrawing &) = delete;
@@ -44,5 +42,4 @@ private:
     qreal m_ratio;
     Picture m_line;
     QPainter m_painter;
-    std::shared_ptr<SlideMemory> m_memory;
 };

@@ -15,9 +15,9 @@
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/slidedrawing.h"
-#include "prompt/slidememory.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -36,6 +36,9 @@ using namespace VARS;
 
 namespace {
 
+// The least time between two repaints of the render's progress bars.
+constexpr qint64 RepaintEveryMs = 50;
+
 // Height of one line of the prompt font, measured on the prompt window's own
 // surface, which the font routine gives the style globals' font.
 int promptTextHeight()
@@ -45,13 +48,10 @@ int promptTextHeight()
 
 // A slide `height` device rows high: the line picture at its top, background
 // below (with a height under the line's, the line's lower part is cut off).
-// Built in the line picture's own format and ratio, one pass over the
-// pixels, in the render's slide memory while it has room.
-PicturePtr makeSlide(const QImage &line, int height, QRgb background, SlideMemory *memory)
+// Built in the line picture's own format and ratio, one pass over the pixels.
+PicturePtr makeSlide(const QImage &line, int height, QRgb background)
 {
-    QImage image = memory ? memory->take(line.format()) : QImage();
-    if (image.isNull())
-        image = QImage(line.width(), std::max(height, 0), line.format());
+    QImage image(line.width(), std::max(height, 0), line.format());
     if (image.isNull())
         return std::make_shared<Picture>(0, 0);
     image.setDevicePixelRatio(line.devicePixelRatio());
@@ -144,10 +144,69 @@ qreal screenRatioFor(const QWidget &window)
     return Screens::ratio(Screens::indexFor(window.geometry()));
 }
 
+// How many pictures a list keeps: a screenful of the tallest screen (or
+// prompt canvas) and the few drawn ahead of it.
+qsizetype slideCapacity(int pitch)
+{
+    int tallest = CV_PrompterHeight;
+    for (int screen = 0; screen < Screens::count(); ++screen)
+        tallest = std::max(tallest, Screens::bounds(screen).height());
+    const qsizetype screenful = tallest / std::max(pitch, 1) + 2;
+    return std::clamp<qsizetype>(screenful + SlideStore::Ahead, 8, 4096);
+}
+
+// The slides of one render, drawn when a list asks for them: each wrapped
+// line is drawn into the line picture of its screen's ratio and copied into a
+// slide, mirrored where its list wants. The text, its layout and every
+// setting are those of the render. At equal ratios the second list's slide
+// comes from the same drawn line.
+class ScriptSlides : public SlideSource
+{
+public:
+    ScriptSlides(const StyledTextField &field, int width, int lineHeight, int slideHeight, QRgb background,
+        qreal ratio1, std::optional<qreal> ratio2, bool mirrorH, bool mirrorV)
+        : m_printer(field, width)
+        , m_first(m_printer, width, lineHeight, slideHeight, background, ratio1)
+        , m_dual(ratio2.has_value())
+        , m_mirrorH(mirrorH)
+        , m_mirrorV(mirrorV)
+    {
+        if (ratio2 && *ratio2 != ratio1)
+            m_second.emplace(m_printer, width, lineHeight, slideHeight, background, *ratio2);
+    }
+
+    int blockCount() const { return m_printer.blockCount(); }
+
+    PicturePtr draw(int list, qsizetype index) override
+    {
+        const bool second = list == 1 && m_second;
+        SlideDrawing &drawing = second ? *m_second : m_first;
+        qsizetype &drawn = second ? m_secondLine : m_firstLine;
+        if (drawn != index) {
+            drawing.drawLine(int(index));
+            drawn = index;
+        }
+        PicturePtr slide = drawing.slide();
+        if (!m_dual || list == 1)
+            FUNCTIONS::MirrorPic(slide, m_mirrorH, m_mirrorV);
+        return slide;
+    }
+
+private:
+    BlockPrinter m_printer;
+    SlideDrawing m_first;
+    std::optional<SlideDrawing> m_second;
+    bool m_dual;
+    bool m_mirrorH;
+    bool m_mirrorV;
+    qsizetype m_firstLine = -1;
+    qsizetype m_secondLine = -1;
+};
+
 } // namespace
 
-SlideDrawing::SlideDrawing(BlockPrinter &printer, int width, int lineHeight, int slideHeight, QRgb background,
-    qreal ratio, qsizetype slotCount)
+SlideDrawing::SlideDrawing(
+    BlockPrinter &printer, int width, int lineHeight, int slideHeight, QRgb background, qreal ratio)
     : m_printer(printer)
     , m_width(width)
     , m_lineHeight(lineHeight)
@@ -160,7 +219,6 @@ SlideDrawing::SlideDrawing(BlockPrinter &printer, int width, int lineHeight, int
     // A zero-sized line picture cannot be painted on; its slides stay empty.
     if (!line.isNull())
         m_painter.begin(&line);
-    m_memory = SlideMemory::create(line.width(), DevicePixels::span(slideHeight, ratio), slotCount);
 }
 
 SlideDrawing::~SlideDrawing()
@@ -182,7 +240,7 @@ void SlideDrawing::drawLine(int block)
 
 PicturePtr SlideDrawing::slide() const
 {
-    return makeSlide(m_line.image(), DevicePixels::span(m_slideHeight, m_ratio), m_background, m_memory.get());
+    return makeSlide(m_line.image(), DevicePixels::span(m_slideHeight, m_ratio), m_background);
 }
 
 namespace FUNCTIONS {
@@ -208,33 +266,30 @@ bool RenderSlides()
 
     const int textHeight = promptTextHeight();
 
-    std::vector<PicturePtr> slides;
-    std::vector<PicturePtr> slides2;
-
     const int lastLine = field->lineOfPosition(field->textLength());
 
     CV_SlideWidth = field->width() - 14;
     CV_SlideHeight = textHeight + integer(std::ceil(CV_FontSize / 30.0) + 1.0) + CV_Leading;
     CV_ActualSlideHeight = integer(CV_SlideHeight * CV_Spacing);
 
-    BlockPrinter printer(*field, CV_SlideWidth);
     const QRgb background = 0xFF000000u | CV_BGColor.value;
     const bool dualScreen = CV_DualScreen;
     const int slideHeight = integer(CV_SlideHeight * CV_Spacing);
     // Each list is drawn for the screen that shows it: list 1 for the prompt
-    // window's, list 2 for the second display's. At equal ratios one drawn
-    // line gives both slides.
+    // window's, list 2 for the second display's.
     const qreal ratio1 = screenRatioFor(prompt);
-    const qreal ratio2 = dualScreen ? Screens::ratio(CV_Screen2) : ratio1;
-    const qsizetype blocks = printer.blockCount();
-    SlideDrawing drawing1(printer, CV_SlideWidth, CV_SlideHeight, slideHeight, background, ratio1,
-        blocks * (dualScreen && ratio2 == ratio1 ? 2 : 1));
-    std::optional<SlideDrawing> drawing2;
-    if (dualScreen && ratio2 != ratio1)
-        drawing2.emplace(printer, CV_SlideWidth, CV_SlideHeight, slideHeight, background, ratio2, blocks);
+    const std::optional<qreal> ratio2
+        = dualScreen ? std::optional<qreal>(Screens::ratio(CV_Screen2)) : std::nullopt;
+    // The text is laid out here, whole; the slides' pixels are drawn only
+    // when a frame is about to show them, so the walk below (and its
+    // progress) is over the laid-out lines.
+    auto slides = std::make_shared<ScriptSlides>(*field, CV_SlideWidth, CV_SlideHeight, slideHeight,
+        background, ratio1, ratio2, CV_MirrorH, CV_MirrorV);
+    const int blocks = slides->blockCount();
     int shownProgress = -1;
+    QElapsedTimer sinceRepaint;
 
-    for (int block = 0; block < printer.blockCount(); ++block) {
+    for (int block = 0; block < blocks; ++block) {
         if (Keyboard::isKeyDown(MacKey::Escape)) {
             showRenderProgress(editor, prompt, false);
             editor.Edit_Control_Panel()->setEnabled(true);
@@ -245,22 +300,15 @@ bool RenderSlides()
             return false;
         }
 
-        drawing1.drawLine(block);
-        PicturePtr slide = drawing1.slide();
-        if (dualScreen) {
-            slides.push_back(std::move(slide));
-            if (drawing2)
-                drawing2->drawLine(block);
-            slide = (drawing2 ? *drawing2 : drawing1).slide();
-        }
-        MirrorPic(slide, CV_MirrorH, CV_MirrorV);
-        (dualScreen ? slides2 : slides).push_back(std::move(slide));
-
-        // Only a changed value is worth a repaint: a long script would
-        // otherwise repaint both bars for every line.
-        const int progress = integer(double(slides.size() - 1) / lastLine * 100.0);
-        if (progress != shownProgress) {
+        // Only a changed value is worth a repaint, and no more often than the
+        // eye follows (the last line's excepted): a repaint of both bars costs
+        // more than many lines.
+        const int progress = integer(double(block) / lastLine * 100.0);
+        const bool due
+            = block == blocks - 1 || !sinceRepaint.isValid() || sinceRepaint.elapsed() >= RepaintEveryMs;
+        if (progress != shownProgress && due) {
             shownProgress = progress;
+            sinceRepaint.start();
             for (ProgressBar *bar : {editProgress, promptProgress}) {
                 bar->setValue(progress);
                 bar->repaint();
@@ -269,9 +317,11 @@ bool RenderSlides()
         yieldToOthers();
     }
 
-    CV_Prompt_Slides = std::move(slides);
+    // The old lists go as the new ones come: they never both hold their pictures.
+    const qsizetype capacity = slideCapacity(CV_ActualSlideHeight);
+    CV_Prompt_Slides = SlideStore(slides, 0, blocks, slideHeight, capacity);
     if (dualScreen)
-        CV_Prompt_Slides2 = std::move(slides2);
+        CV_Prompt_Slides2 = SlideStore(slides, 1, blocks, slideHeight, capacity);
     const qint32 count = qint32(CV_Prompt_Slides.size());
     CV_NumSlides = count;
     CV_NumSlides2 = count;

@@ -97,7 +97,7 @@ TEST_F(VarsTest, InitialiseRestoresWhatTheRunChanged)
     VARS::CV_Spacing = 1.0;
     VARS::CV_FontName = QStringLiteral("Courier");
     VARS::CV_BGColor = Color::RGB(0, 0, 255);
-    VARS::CV_Prompt_Slides.push_back(std::make_shared<Picture>(2, 2));
+    VARS::CV_Prompt_Slides = std::vector<PicturePtr> {std::make_shared<Picture>(2, 2)};
     VARS::CV_TimerPic = std::make_shared<Picture>(80, 40);
     CONTROLS::CV_Key_Exit = 12;
     CONTROLS::CV_Mouse_Pause = 0;
@@ -118,7 +118,7 @@ TEST_F(VarsTest, InitialiseRestoresWhatTheRunChanged)
 TEST_F(VarsTest, ReleaseDropsObjectsInDeclarationOrderAndEmptiesStrings)
 {
     QStringList log;
-    VARS::CV_Prompt_Slides = {std::shared_ptr<Picture>(new Picture(1, 1), [&log](Picture *p) {
+    VARS::CV_Prompt_Slides = std::vector<PicturePtr> {std::shared_ptr<Picture>(new Picture(1, 1), [&log](Picture *p) {
         log << QStringLiteral("CV_Prompt_Slides");
         delete p;
     })};
@@ -132,7 +132,7 @@ TEST_F(VarsTest, ReleaseDropsObjectsInDeclarationOrderAndEmptiesStrings)
     VARS::CV_PromptResolution = tracked<DisplayMode>(log, QStringLiteral("CV_PromptResolution"));
     VARS::CV_BufferGraphics2 = tracked<Graphics>(log, QStringLiteral("CV_BufferGraphics2"));
     VARS::CV_PrompterGraphics2 = tracked<Graphics>(log, QStringLiteral("CV_PrompterGraphics2"));
-    VARS::CV_Prompt_Slides2 = {std::shared_ptr<Picture>(new Picture(1, 1), [&log](Picture *p) {
+    VARS::CV_Prompt_Slides2 = std::vector<PicturePtr> {std::shared_ptr<Picture>(new Picture(1, 1), [&log](Picture *p) {
         log << QStringLiteral("CV_Prompt_Slides2");
         delete p;
     })};

@@ -363,7 +363,8 @@ TEST_F(TogglesTest, ToggledRunsSurviveSaveAndReloadAndShowOnTheSlide)
 
     ASSERT_TRUE(FUNCTIONS::RenderSlides());
     ASSERT_GE(VARS::CV_Prompt_Slides.size(), 1u);
-    const Picture &slide = *VARS::CV_Prompt_Slides.front();
+    const PicturePtr first = VARS::CV_Prompt_Slides.front();
+    const Picture &slide = *first;
     // The run's colour is on the slide, right of the plain word, which is in the text colour.
     int red = 0;
     int white = 0;

@@ -119,7 +119,10 @@ protected:
         cover();
         useSlides(c.count, c.slideWidth, c.slideHeight);
         if (c.count2 >= 0) {
-            CV_Prompt_Slides2.resize(std::size_t(c.count2));
+            std::vector<PicturePtr> list2
+                = slides(std::min(c.count, c.count2), c.slideWidth, c.slideHeight, List2);
+            list2.resize(std::size_t(c.count2));
+            CV_Prompt_Slides2 = list2;
             CV_NumSlides2 = c.count2;
         }
         CV_Margin = c.margin;

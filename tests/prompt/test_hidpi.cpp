@@ -301,7 +301,7 @@ TEST_F(HiDpiText, PromptTextIsDrawnAtDevicePixels)
     // The same line drawn at logical pixels and doubled, as the window system
     // shows a surface of logical size: its edges are two device pixels wide.
     BlockPrinter printer(*field, CV_SlideWidth);
-    SlideDrawing logical(printer, CV_SlideWidth, CV_SlideHeight, CV_ActualSlideHeight, 0xFF000000u, 1.0, 1);
+    SlideDrawing logical(printer, CV_SlideWidth, CV_SlideHeight, CV_ActualSlideHeight, 0xFF000000u, 1.0);
     logical.drawLine(0);
     const QImage doubled = std::as_const(*logical.slide()).image().scaled(
         CV_SlideWidth * 2, CV_ActualSlideHeight * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);

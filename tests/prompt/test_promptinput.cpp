@@ -513,9 +513,10 @@ protected:
     // The slides, as a render leaves them (a return to the editor drops them).
     static void useSlides()
     {
-        CV_Prompt_Slides.clear();
+        std::vector<PicturePtr> pictures;
         for (int i = 0; i < SlideCount; ++i)
-            CV_Prompt_Slides.push_back(std::make_shared<Picture>(1024, 100));
+            pictures.push_back(std::make_shared<Picture>(1024, 100));
+        CV_Prompt_Slides = pictures;
         CV_NumSlides = SlideCount;
         CV_NumSlides2 = SlideCount;
     }

@@ -195,13 +195,16 @@ TEST_F(ScrollingTest, JumpsToStartAndEnd)
 
 TEST_F(ScrollingTest, EndWalksTheSlidePictures)
 {
+    std::vector<PicturePtr> pictures;
     for (int i = 0; i < 10; ++i)
-        CV_Prompt_Slides.push_back(std::make_shared<Picture>(40, Pitch));
+        pictures.push_back(std::make_shared<Picture>(40, Pitch));
+    CV_Prompt_Slides = pictures;
     FUNCTIONS::GotoEnd(true);
     expectPosition(-20, 5);
     // A list shorter than the count (a render cut short) walks by the pitch.
-    CV_Prompt_Slides.resize(7);
-    CV_Prompt_Slides[6].reset();
+    pictures.resize(7);
+    pictures[6].reset();
+    CV_Prompt_Slides = pictures;
     FUNCTIONS::GotoEnd(true);
     expectPosition(-20, 5);
 }
@@ -402,8 +405,10 @@ protected:
     {
         ScrollingTest::SetUp();
         CV_JumpDelay = 1;
+        std::vector<PicturePtr> pictures;
         for (int i = 0; i < 10; ++i)
-            CV_Prompt_Slides.push_back(std::make_shared<Picture>(40, Pitch));
+            pictures.push_back(std::make_shared<Picture>(40, Pitch));
+        CV_Prompt_Slides = pictures;
     }
     Thread *thread() const { return prompt->PromptThread(); }
 };

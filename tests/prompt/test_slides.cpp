@@ -65,7 +65,7 @@ bool hasInk(const Picture &picture, int top, int bottom)
     return inkRight(picture, top, bottom) >= 0;
 }
 
-std::vector<QImage> images(const std::vector<PicturePtr> &pictures)
+std::vector<QImage> images(const SlideStore &pictures)
 {
     std::vector<QImage> copies;
     for (const PicturePtr &picture : pictures)
@@ -277,7 +277,7 @@ TEST_F(SlidesTest, MirroringOnOneAndTwoScreens)
     };
     for (const MirrorCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "dual " << c.dual << " H " << c.mirrorH << " V " << c.mirrorV);
-        const std::vector<PicturePtr> before2 = {std::make_shared<Picture>(1, 1)};
+        const SlideStore before2 = std::vector<PicturePtr> {std::make_shared<Picture>(1, 1)};
         CV_Prompt_Slides2 = before2;
         CV_DualScreen = c.dual;
         CV_MirrorH = c.mirrorH;
@@ -306,7 +306,7 @@ TEST_F(SlidesTest, CountsAreZeroWhileRenderingAndTheBarsShow)
 {
     field->setText(numberedLines(40));
     ASSERT_TRUE(FUNCTIONS::RenderSlides());
-    const std::vector<PicturePtr> previous = CV_Prompt_Slides;
+    const SlideStore previous = CV_Prompt_Slides;
 
     struct Seen
     {
@@ -409,8 +409,8 @@ TEST_F(SlidesTest, EscapeHeldAtTheStartAbortsAndKeepsTheOldSlides)
     CV_DualScreen = true;
     field->setText(numberedLines(6));
     ASSERT_TRUE(FUNCTIONS::RenderSlides());
-    const std::vector<PicturePtr> old1 = CV_Prompt_Slides;
-    const std::vector<PicturePtr> old2 = CV_Prompt_Slides2;
+    const SlideStore old1 = CV_Prompt_Slides;
+    const SlideStore old2 = CV_Prompt_Slides2;
 
     editor->show();
     field->setText(numberedLines(12));
@@ -435,7 +435,7 @@ TEST_F(SlidesTest, EscapeDuringTheRenderDropsThePartlyBuiltSlides)
 {
     field->setText(numberedLines(6));
     ASSERT_TRUE(FUNCTIONS::RenderSlides());
-    const std::vector<PicturePtr> old = CV_Prompt_Slides;
+    const SlideStore old = CV_Prompt_Slides;
 
     field->setText(numberedLines(30));
     // Rendering from the editor on screen: an abort then stays in the editor.

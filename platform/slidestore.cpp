@@ -1,0 +1,180 @@
+#include "platform/slidestore.h"
+
+#include "platform/cooperative.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+
+struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
+{
+    std::vector<PicturePtr> pictures;
+    std::shared_ptr<SlideSource> source;
+    int list = 0;
+    int height = 0;
+    qsizetype capacity = 0;
+    // Indices of the drawn pictures held, least recently used first.
+    std::vector<qsizetype> used;
+    // Slides to draw while idle, nearest first, and whether a turn is queued.
+    std::vector<qsizetype> wanted;
+    bool turnQueued = false;
+    qsizetype late = 0;
+
+    PicturePtr picture(qsizetype index, bool asked)
+    {
+        PicturePtr &slot = pictures[size_t(index)];
+        if (!source)
+            return slot;
+        const auto at = std::find(used.begin(), used.end(), index);
+        if (at != used.end()) {
+            used.erase(at);
+            used.push_back(index);
+            return slot;
+        }
+        if (asked)
+            ++late;
+        {
+            // Drawing yields (the mirror does): no frame may begin meanwhile
+            // and ask for pictures half drawn.
+            FrameGuard drawing;
+            slot = source->draw(list, index);
+        }
+        used.push_back(index);
+        trim();
+        return slot;
+    }
+
+    void trim()
+    {
+        while (qsizetype(used.size()) > capacity) {
+            pictures[size_t(used.front())].reset();
+            used.erase(used.begin());
+        }
+    }
+
+    void queueTurn()
+    {
+        if (turnQueued || wanted.empty())
+            return;
+        turnQueued = true;
+        // One slide per turn of the event loop, so a scroll step is never
+        // kept waiting for more than one.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak = weak_from_this()] {
+                if (const std::shared_ptr<List> self = weak.lock())
+                    self->drawWanted();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void drawWanted()
+    {
+        turnQueued = false;
+        if (FrameGuard::isInFrame()) {
+            queueTurn();
+            return;
+        }
+        while (!wanted.empty()) {
+            const qsizetype index = wanted.front();
+            wanted.erase(wanted.begin());
+            if (index >= 0 && index < qsizetype(pictures.size()) && !pictures[size_t(index)]) {
+                picture(index, false);
+                break;
+            }
+        }
+        queueTurn();
+    }
+};
+
+SlideStore::SlideStore(std::vector<PicturePtr> pictures)
+    : m_list(std::make_shared<List>())
+{
+    m_list->pictures = std::move(pictures);
+}
+
+SlideStore::SlideStore(
+    std::shared_ptr<SlideSource> source, int list, qsizetype count, int height, qsizetype capacity)
+    : m_list(std::make_shared<List>())
+{
+    m_list->pictures.resize(size_t(std::max<qsizetype>(count, 0)));
+    m_list->source = std::move(source);
+    m_list->list = list;
+    m_list->height = height;
+    m_list->capacity = std::max<qsizetype>(capacity, 1);
+}
+
+size_t SlideStore::size() const
+{
+    return m_list ? m_list->pictures.size() : 0;
+}
+
+PicturePtr SlideStore::operator[](size_t index) const
+{
+    if (index >= size())
+        return nullptr;
+    return m_list->picture(qsizetype(index), true);
+}
+
+int SlideStore::height(size_t index) const
+{
+    if (index >= size())
+        return -1;
+    if (m_list->source)
+        return m_list->height;
+    const PicturePtr &picture = m_list->pictures[index];
+    return picture ? picture->height() : -1;
+}
+
+bool SlideStore::isReady(size_t index) const
+{
+    return index < size() && m_list->pictures[index] != nullptr;
+}
+
+void SlideStore::clear()
+{
+    m_list.reset();
+}
+
+qsizetype SlideStore::heldCount() const
+{
+    if (!m_list)
+        return 0;
+    return m_list->source ? qsizetype(m_list->used.size()) : qsizetype(m_list->pictures.size());
+}
+
+qsizetype SlideStore::capacity() const
+{
+    if (!m_list)
+        return 0;
+    return m_list->source ? m_list->capacity : qsizetype(m_list->pictures.size());
+}
+
+void SlideStore::ensureCapacity(qsizetype count) const
+{
+    if (m_list)
+        m_list->capacity = std::max(m_list->capacity, count);
+}
+
+void SlideStore::prepare(qsizetype first, qsizetype last) const
+{
+    if (!m_list || !m_list->source)
+        return;
+    List &list = *m_list;
+    list.wanted.clear();
+    const qsizetype count = qsizetype(list.pictures.size());
+    const qsizetype step = first <= last ? 1 : -1;
+    // Never more than the store keeps: the last ones drawn would push out the first.
+    for (qsizetype i = first, n = 0; n < list.capacity / 2 && (step > 0 ? i <= last : i >= last);
+         i += step, ++n) {
+        if (i >= 0 && i < count && !list.pictures[size_t(i)])
+            list.wanted.push_back(i);
+    }
+    list.queueTurn();
+}
+
+qsizetype SlideStore::lateDraws() const
+{
+    return m_list ? m_list->late : 0;
+}
