@@ -21,6 +21,9 @@ Canvas::Canvas(QWidget *parent)
     m_graphics = std::make_shared<Graphics>(
         &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
     setMouseTracking(true);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_showTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 Canvas::~Canvas()
@@ -76,12 +79,28 @@ void Canvas::refresh()
     update();
 }
 
+qint64 Canvas::refreshInterval() const
+{
+    // A screen that does not know its rate is taken as the common 60 Hz.
+    const QScreen *place = screen();
+    const qreal hertz = place ? place->refreshRate() : 0.0;
+    return qint64(1e9 / (hertz >= 1.0 ? hertz : 60.0));
+}
+
 void Canvas::surfaceChanged()
 {
     if (m_updatePending)
         return;
     m_updatePending = true;
-    update();
+    // A picture shown more often than the display refreshes is never seen,
+    // and handing each to the window system costs both processes dearly:
+    // drawing that comes sooner waits for the next refresh, then the latest
+    // surface is shown.
+    const qint64 wait = m_lastShown.isValid() ? refreshInterval() - m_lastShown.nsecsElapsed() : 0;
+    if (wait <= 0)
+        update();
+    else
+        m_showTimer.start(int((wait + 999'999) / 1'000'000));
 }
 
 void Canvas::paintEvent(QPaintEvent *event)
@@ -91,6 +110,9 @@ void Canvas::paintEvent(QPaintEvent *event)
     // that canvas repaint this one, for ever.
     const bool runHandler = !m_updatePending || m_paintHandlerDue;
     m_paintHandlerDue = false;
+    // This paint shows all that was drawn, whoever asked for it.
+    m_showTimer.stop();
+    m_lastShown.start();
     // Drawing done by the hook is shown by this very paint.
     m_updatePending = true;
     if (runHandler && onPaint)
