@@ -23,7 +23,9 @@ Canvas::Canvas(QWidget *parent)
     setMouseTracking(true);
     m_showTimer.setSingleShot(true);
     m_showTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_showTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Shown at once when the refresh comes: a paint posted for later would
+    // come a step or more late.
+    connect(&m_showTimer, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
 }
 
 Canvas::~Canvas()
@@ -96,7 +98,7 @@ void Canvas::surfaceChanged()
     // and handing each to the window system costs both processes dearly:
     // drawing that comes sooner waits for the next refresh, then the latest
     // surface is shown.
-    const qint64 wait = m_lastShown.isValid() ? refreshInterval() - m_lastShown.nsecsElapsed() : 0;
+    const qint64 wait = m_clock.isValid() ? m_nextShow - m_clock.nsecsElapsed() : 0;
     if (wait <= 0)
         update();
     else
@@ -112,7 +114,14 @@ void Canvas::paintEvent(QPaintEvent *event)
     m_paintHandlerDue = false;
     // This paint shows all that was drawn, whoever asked for it.
     m_showTimer.stop();
-    m_lastShown.start();
+    if (!m_clock.isValid())
+        m_clock.start();
+    // The next picture is due one refresh after this one was, so a timer that
+    // fires a little late costs no refresh; but never sooner than seven
+    // eighths of a refresh after this paint.
+    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 interval = refreshInterval();
+    m_nextShow = qMax(m_nextShow + interval, now + interval - interval / 8);
     // Drawing done by the hook is shown by this very paint.
     m_updatePending = true;
     if (runHandler && onPaint)

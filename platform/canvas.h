@@ -93,8 +93,9 @@ private:
     bool m_updatePending = false;
     // The next paint runs onPaint even though drawing asked for it too.
     bool m_paintHandlerDue = false;
-    // When the surface last reached the window system, and the wait for the
-    // next refresh when drawing came sooner.
-    QElapsedTimer m_lastShown;
+    // When the next picture may reach the window system (ns on m_clock), and
+    // the wait for it when drawing comes sooner.
+    QElapsedTimer m_clock;
+    qint64 m_nextShow = 0;
     QTimer m_showTimer;
 };
