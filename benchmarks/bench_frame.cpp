@@ -1,5 +1,6 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
-// with both mirrors), each measured against a plain copy of the canvases'
+// with both mirrors), at device-pixel ratio 1 and, on the second display of
+// bench_frame.screens.json, at ratio 2 (four times the pixels), each measured against a plain copy of the canvases'
 // bytes timed in the same iterations, beside the paint that puts the frame on
 // screen, and checked to allocate nothing per frame.
 #include "core/vars.h"
@@ -84,11 +85,14 @@ constexpr int CanvasHeight = 1080;
 constexpr int SlideHeight = 120;
 constexpr int SlideCount = 200;
 
-std::vector<PicturePtr> makeSlides(quint32 base)
+// Where the display of ratio 2 begins (logical pixels).
+constexpr int Ratio2ScreenLeft = 1920;
+
+std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
 {
     std::vector<PicturePtr> list;
     for (int k = 0; k < SlideCount; ++k) {
-        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight);
+        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight, 32, ratio);
         slide->image().fill(QColor::fromRgb(base + quint32(k)));
         list.push_back(std::move(slide));
     }
@@ -96,23 +100,26 @@ std::vector<PicturePtr> makeSlides(quint32 base)
 }
 
 // Shown, so that its canvas can be painted onto the screen.
-void sizeWindow(Window &window)
+void sizeWindow(Window &window, int left)
 {
     window.setFullScreen(false);
-    window.setBounds(0, 0, CanvasWidth + 1, CanvasHeight + 1);
-    window.setBounds(0, 0, CanvasWidth, CanvasHeight);
+    window.setBounds(left, 0, CanvasWidth + 1, CanvasHeight + 1);
+    window.setBounds(left, 0, CanvasWidth, CanvasHeight);
     window.setVisible(true);
 }
 
 // Both prompt windows at full HD, slides covering the canvas mid-scroll, the
-// pointer, progress box and speed indicator on as by default.
-void preparePrompt(bool dual)
+// pointer, progress box and speed indicator on as by default; on the display
+// of that device-pixel ratio, the slides drawn at it.
+void preparePrompt(bool dual, qreal ratio = 1.0)
 {
     VARS::initialise();
-    sizeWindow(RE3_Prompt::instance());
-    sizeWindow(RE3_Prompt2::instance());
-    CV_Prompt_Slides = makeSlides(0x400000);
-    CV_Prompt_Slides2 = makeSlides(0x004000);
+    const int left = ratio == 1.0 ? 0 : Ratio2ScreenLeft;
+    sizeWindow(RE3_Prompt::instance(), left);
+    sizeWindow(RE3_Prompt2::instance(), left);
+    QApplication::processEvents();
+    CV_Prompt_Slides = makeSlides(0x400000, ratio);
+    CV_Prompt_Slides2 = makeSlides(0x004000, ratio);
     CV_NumSlides = SlideCount;
     CV_NumSlides2 = SlideCount;
     CV_SlideWidth = CanvasWidth - 14;
@@ -164,9 +171,13 @@ void presentCanvases(bool dual)
 // copy, each timed on its own; the benchmark's time is the frame's. Counters:
 // the frame against the copy and the paint against the frame, both timed in
 // the same iterations, and the frame's allocations.
-void measureFrame(benchmark::State &state, bool dual, void (*frame)())
+void measureFrame(benchmark::State &state, bool dual, void (*frame)(), qreal ratio = 1.0)
 {
-    preparePrompt(dual);
+    preparePrompt(dual, ratio);
+    if (RE3_Prompt::instance().CV_Canvas()->ratio() != ratio) {
+        state.SkipWithError("the prompt window is not on a display of that ratio");
+        return;
+    }
     CanvasCopy copy(dual);
     frame(); // pictures cached, surfaces fitted
     presentCanvases(dual);
@@ -199,6 +210,7 @@ void measureFrame(benchmark::State &state, bool dual, void (*frame)())
     state.counters["paint_us"] = paintTime.count() / n * 1e6;
     state.counters["vs_copy"] = frameTime.count() / copyTime.count();
     state.counters["paint_vs_frame"] = paintTime.count() / frameTime.count();
+    state.counters["ratio"] = ratio;
 }
 
 void BM_FrameSingle(benchmark::State &state)
@@ -212,6 +224,18 @@ void BM_FrameDualBothMirrors(benchmark::State &state)
     measureFrame(state, true, FUNCTIONS::UpdatePromptScreen);
 }
 BENCHMARK(BM_FrameDualBothMirrors)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameSingleRatio2(benchmark::State &state)
+{
+    measureFrame(state, false, FUNCTIONS::UpdatePromptScreen, 2.0);
+}
+BENCHMARK(BM_FrameSingleRatio2)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDualBothMirrorsRatio2(benchmark::State &state)
+{
+    measureFrame(state, true, FUNCTIONS::UpdatePromptScreen, 2.0);
+}
+BENCHMARK(BM_FrameDualBothMirrorsRatio2)->Unit(benchmark::kMicrosecond);
 
 // The slide layer alone, the part of the frame that must never allocate,
 // drawn as the composer draws it: inside a frame, where yields run nothing.
