@@ -1,8 +1,9 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
 // with both mirrors), at device-pixel ratio 1 and, on the second display of
-// bench_frame.screens.json, at ratio 2 (four times the pixels), each measured against a plain copy of the canvases'
-// bytes timed in the same iterations, beside the paint that puts the frame on
-// screen, and checked to allocate nothing per frame.
+// bench_frame.screens.json, at ratio 2 (four times the pixels), each measured
+// against a plain copy of the canvases' bytes timed in the same iterations,
+// beside the paint that puts the frame on screen, and checked to allocate
+// nothing per frame.
 #include "core/vars.h"
 #include "platform/canvas.h"
 #include "platform/cooperative.h"

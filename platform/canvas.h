@@ -21,11 +21,11 @@ class Graphics;
 // over it. Drawing may come far more often than the display refreshes (a
 // scroll step every millisecond): the surface takes every drawing at once, but
 // the window system is handed the latest picture at most once per refresh of
-// the canvas's screen. The surface starts transparent, so an undrawn canvas shows its
-// backdrop. Coordinates in the hooks are the canvas's own, in logical pixels;
-// the surface has the device pixels of the canvas's screen behind them (its
-// device-pixel ratio), and a canvas moved to a screen of another ratio gets a
-// new surface and is painted anew.
+// the canvas's screen. The surface starts transparent, so an undrawn canvas
+// shows its backdrop. Coordinates in the hooks are the canvas's own, in
+// logical pixels; the surface has the device pixels of the canvas's screen
+// behind them (its device-pixel ratio), and a canvas moved to a screen of
+// another ratio gets a new surface and is painted anew.
 class Canvas : public QWidget
 {
     Q_OBJECT

@@ -161,7 +161,8 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
     canvas->graphics().fillRect(0, 0, 100, 80);
     QTest::qWait(int(2 * refreshMs) + 20);
     const QImage onScreen = parent.screen()->grabWindow(parent.winId()).toImage();
-    EXPECT_EQ(onScreen.pixel(canvas->geometry().center()), qRgb(0, 0, 255)) << "the last drawing is never left unshown";
+    EXPECT_EQ(onScreen.pixel(canvas->geometry().center()), qRgb(0, 0, 255))
+        << "the last drawing is never left unshown";
 }
 
 // The handler runs for what the window system asks and for refresh(), also

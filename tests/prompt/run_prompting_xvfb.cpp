@@ -95,7 +95,9 @@ void promptScenario()
     // At the 1 ms delay the steps come far more often than the display
     // refreshes; the X server is handed at most one picture per refresh.
     {
-        const auto firstSlideTop = [] { return CV_CurrY - double(CV_CurrSlide) * CV_ActualSlideHeight; };
+        const auto firstSlideTop = [] {
+            return CV_CurrY - double(CV_CurrSlide) * CV_ActualSlideHeight;
+        };
         const double refreshMs = 1000.0 / prompt.CV_Canvas()->screen()->refreshRate();
         const EventCounter paints(QEvent::Paint, {prompt.CV_Canvas()});
         const double top = firstSlideTop();
