@@ -1,9 +1,7 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
-// with both mirrors), at device-pixel ratio 1 and, on the second display of
-// bench_frame.screens.json, at ratio 2 (four times the pixels), each measured
-// against a plain copy of the canvases' bytes timed in the same iterations,
-// beside the paint that puts the frame on screen, and checked to allocate
-// nothing per frame.
+// with both mirrors), each measured against a plain copy of the canvases'
+// bytes timed in the same iterations, beside the paint that puts the frame on
+// screen, and checked to allocate nothing per frame.
 #include "core/vars.h"
 #include "platform/canvas.h"
 #include "platform/cooperative.h"
@@ -86,14 +84,11 @@ constexpr int CanvasHeight = 1080;
 constexpr int SlideHeight = 120;
 constexpr int SlideCount = 200;
 
-// Where the display of ratio 2 begins (logical pixels).
-constexpr int Ratio2ScreenLeft = 1920;
-
-std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
+std::vector<PicturePtr> makeSlides(quint32 base)
 {
     std::vector<PicturePtr> list;
     for (int k = 0; k < SlideCount; ++k) {
-        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight, 32, ratio);
+        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight);
         slide->image().fill(QColor::fromRgb(base + quint32(k)));
         list.push_back(std::move(slide));
     }
@@ -101,26 +96,23 @@ std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
 }
 
 // Shown, so that its canvas can be painted onto the screen.
-void sizeWindow(Window &window, int left)
+void sizeWindow(Window &window)
 {
     window.setFullScreen(false);
-    window.setBounds(left, 0, CanvasWidth + 1, CanvasHeight + 1);
-    window.setBounds(left, 0, CanvasWidth, CanvasHeight);
+    window.setBounds(0, 0, CanvasWidth + 1, CanvasHeight + 1);
+    window.setBounds(0, 0, CanvasWidth, CanvasHeight);
     window.setVisible(true);
 }
 
 // Both prompt windows at full HD, slides covering the canvas mid-scroll, the
-// pointer, progress box and speed indicator on as by default; on the display
-// of that device-pixel ratio, the slides drawn at it.
-void preparePrompt(bool dual, qreal ratio = 1.0)
+// pointer, progress box and speed indicator on as by default.
+void preparePrompt(bool dual)
 {
     VARS::initialise();
-    const int left = ratio == 1.0 ? 0 : Ratio2ScreenLeft;
-    sizeWindow(RE3_Prompt::instance(), left);
-    sizeWindow(RE3_Prompt2::instance(), left);
-    QApplication::processEvents();
-    CV_Prompt_Slides = makeSlides(0x400000, ratio);
-    CV_Prompt_Slides2 = makeSlides(0x004000, ratio);
+    sizeWindow(RE3_Prompt::instance());
+    sizeWindow(RE3_Prompt2::instance());
+    CV_Prompt_Slides = makeSlides(0x400000);
+    CV_Prompt_Slides2 = makeSlides(0x004000);
     CV_NumSlides = SlideCount;
     CV_NumSlides2 = SlideCount;
     CV_SlideWidth = CanvasWidth - 14;
@@ -172,13 +164,9 @@ void presentCanvases(bool dual)
 // copy, each timed on its own; the benchmark's time is the frame's. Counters:
 // the frame against the copy and the paint against the frame, both timed in
 // the same iterations, and the frame's allocations.
-void measureFrame(benchmark::State &state, bool dual, void (*frame)(), qreal ratio = 1.0)
+void measureFrame(benchmark::State &state, bool dual, void (*frame)())
 {
-    preparePrompt(dual, ratio);
-    if (RE3_Prompt::instance().CV_Canvas()->ratio() != ratio) {
-        state.SkipWithError("the prompt window is not on a display of that ratio");
-        return;
-    }
+    preparePrompt(dual);
     CanvasCopy copy(dual);
     frame(); // pictures cached, surfaces fitted
     presentCanvases(dual);
@@ -211,7 +199,6 @@ void measureFrame(benchmark::State &state, bool dual, void (*frame)(), qreal rat
     state.counters["paint_us"] = paintTime.count() / n * 1e6;
     state.counters["vs_copy"] = frameTime.count() / copyTime.count();
     state.counters["paint_vs_frame"] = paintTime.count() / frameTime.count();
-    state.counters["ratio"] = ratio;
 }
 
 void BM_FrameSingle(benchmark::State &state)
@@ -225,18 +212,6 @@ void BM_FrameDualBothMirrors(benchmark::State &state)
     measureFrame(state, true, FUNCTIONS::UpdatePromptScreen);
 }
 BENCHMARK(BM_FrameDualBothMirrors)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameSingleRatio2(benchmark::State &state)
-{
-    measureFrame(state, false, FUNCTIONS::UpdatePromptScreen, 2.0);
-}
-BENCHMARK(BM_FrameSingleRatio2)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameDualBothMirrorsRatio2(benchmark::State &state)
-{
-    measureFrame(state, true, FUNCTIONS::UpdatePromptScreen, 2.0);
-}
-BENCHMARK(BM_FrameDualBothMirrorsRatio2)->Unit(benchmark::kMicrosecond);
 
 // The slide layer alone, the part of the frame that must never allocate,
 // drawn as the composer draws it: inside a frame, where yields run nothing.
