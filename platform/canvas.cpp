@@ -118,10 +118,12 @@ void Canvas::paintEvent(QPaintEvent *event)
         m_clock.start();
     // The next picture is due one refresh after this one was, so a timer that
     // fires a little late costs no refresh; but never sooner than seven
-    // eighths of a refresh after this paint.
+    // eighths of a refresh after this paint. A paint before its time (the
+    // window exposed, a control over the canvas hidden) counts from now:
+    // several in a row must not push the next picture refreshes away.
     const qint64 now = m_clock.nsecsElapsed();
     const qint64 interval = refreshInterval();
-    m_nextShow = qMax(m_nextShow + interval, now + interval - interval / 8);
+    m_nextShow = qMax(qMin(m_nextShow, now) + interval, now + interval - interval / 8);
     // Drawing done by the hook is shown by this very paint.
     m_updatePending = true;
     if (runHandler && onPaint)

@@ -165,6 +165,26 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
         << "the last drawing is never left unshown";
 }
 
+// Paints that come between the display's refreshes (the window exposed,
+// controls over the canvas shown and hidden) hold the next drawing back by at
+// most one refresh, however many of them there are.
+TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
+{
+    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
+    QTest::qWait(20);
+    for (int i = 0; i < 6; ++i)
+        canvas->repaint();
+    const EventCounter paints(QEvent::Paint, {canvas});
+    QElapsedTimer clock;
+    clock.start();
+    canvas->graphics().setForeColor(kRed);
+    canvas->graphics().fillRect(0, 0, 10, 10);
+    while (paints.total() == 0 && clock.elapsed() < 1000)
+        runEventsFor(1);
+    EXPECT_EQ(paints.total(), 1);
+    EXPECT_LT(double(clock.elapsed()), 2 * refreshMs);
+}
+
 // The handler runs for what the window system asks and for refresh(), also
 // when drawing has asked for a repaint as well.
 TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
