@@ -21,6 +21,11 @@ Canvas::Canvas(QWidget *parent)
     m_graphics = std::make_shared<Graphics>(
         &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
     setMouseTracking(true);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setTimerType(Qt::PreciseTimer);
+    // Shown at once when the refresh comes: a paint posted for later would
+    // come a step or more late.
+    connect(&m_showTimer, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
 }
 
 Canvas::~Canvas()
@@ -76,12 +81,28 @@ void Canvas::refresh()
     update();
 }
 
+qint64 Canvas::refreshInterval() const
+{
+    // A screen that does not know its rate is taken as the common 60 Hz.
+    const QScreen *place = screen();
+    const qreal hertz = place ? place->refreshRate() : 0.0;
+    return qint64(1e9 / (hertz >= 1.0 ? hertz : 60.0));
+}
+
 void Canvas::surfaceChanged()
 {
     if (m_updatePending)
         return;
     m_updatePending = true;
-    update();
+    // A picture shown more often than the display refreshes is never seen,
+    // and handing each to the window system costs both processes dearly:
+    // drawing that comes sooner waits for the next refresh, then the latest
+    // surface is shown.
+    const qint64 wait = m_clock.isValid() ? m_nextShow - m_clock.nsecsElapsed() : 0;
+    if (wait <= 0)
+        update();
+    else
+        m_showTimer.start(int((wait + 999'999) / 1'000'000));
 }
 
 void Canvas::paintEvent(QPaintEvent *event)
@@ -91,6 +112,18 @@ void Canvas::paintEvent(QPaintEvent *event)
     // that canvas repaint this one, for ever.
     const bool runHandler = !m_updatePending || m_paintHandlerDue;
     m_paintHandlerDue = false;
+    // This paint shows all that was drawn, whoever asked for it.
+    m_showTimer.stop();
+    if (!m_clock.isValid())
+        m_clock.start();
+    // The next picture is due one refresh after this one was, so a timer that
+    // fires a little late costs no refresh; but never sooner than seven
+    // eighths of a refresh after this paint. A paint before its time (the
+    // window exposed, a control over the canvas hidden) counts from now:
+    // several in a row must not push the next picture refreshes away.
+    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 interval = refreshInterval();
+    m_nextShow = qMax(qMin(m_nextShow, now) + interval, now + interval - interval / 8);
     // Drawing done by the hook is shown by this very paint.
     m_updatePending = true;
     if (runHandler && onPaint)

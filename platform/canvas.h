@@ -2,7 +2,9 @@
 
 #include "platform/picture.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -16,11 +18,14 @@ class Graphics;
 // for the surface to be shown again. A paint that the window system asks for
 // (the canvas shown, resized or exposed) or refresh() first lets onPaint draw
 // into the surface; every paint shows the backdrop picture with the surface
-// over it. The surface starts transparent, so an undrawn canvas shows its
-// backdrop. Coordinates in the hooks are the canvas's own, in logical pixels;
-// the surface has the device pixels of the canvas's screen behind them (its
-// device-pixel ratio), and a canvas moved to a screen of another ratio gets a
-// new surface and is painted anew.
+// over it. Drawing may come far more often than the display refreshes (a
+// scroll step every millisecond): the surface takes every drawing at once, but
+// the window system is handed the latest picture at most once per refresh of
+// the canvas's screen. The surface starts transparent, so an undrawn canvas
+// shows its backdrop. Coordinates in the hooks are the canvas's own, in
+// logical pixels; the surface has the device pixels of the canvas's screen
+// behind them (its device-pixel ratio), and a canvas moved to a screen of
+// another ratio gets a new surface and is painted anew.
 class Canvas : public QWidget
 {
     Q_OBJECT
@@ -75,6 +80,8 @@ protected:
 private:
     void surfaceChanged();
     void fitSurface();
+    // Nanoseconds between two refreshes of the canvas's screen.
+    qint64 refreshInterval() const;
 
     QImage m_surface;
     std::shared_ptr<Graphics> m_graphics;
@@ -86,4 +93,9 @@ private:
     bool m_updatePending = false;
     // The next paint runs onPaint even though drawing asked for it too.
     bool m_paintHandlerDue = false;
+    // When the next picture may reach the window system (ns on m_clock), and
+    // the wait for it when drawing comes sooner.
+    QElapsedTimer m_clock;
+    qint64 m_nextShow = 0;
+    QTimer m_showTimer;
 };

@@ -3,12 +3,16 @@
 #include "platform/canvas.h"
 
 #include "../support/eventcounter.h"
+#include "../support/runevents.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -124,6 +128,61 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
     QTest::qWait(50);
     EXPECT_EQ(paints.total(), 1);
+}
+
+// Drawing every millisecond, as a scroll at the shortest step delay does,
+// reaches the window system at most once per refresh of the display, and
+// what the window shows once the drawing stops is the last drawing.
+TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithTheLast)
+{
+    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
+    QTest::qWait(20);
+    const EventCounter paints(QEvent::Paint, {canvas});
+    int drawings = 0;
+    QTimer drawing;
+    drawing.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&drawing, &QTimer::timeout, canvas, [&] {
+        ++drawings;
+        canvas->graphics().setForeColor(drawings % 2 ? kRed : kGreen);
+        canvas->graphics().fillRect(0, 0, 100, 80);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    drawing.start(1);
+    runEventsFor(400);
+    drawing.stop();
+    const double elapsedMs = double(clock.elapsed());
+    const int shownFrames = paints.total();
+    EXPECT_GT(drawings, 2 * shownFrames) << "the drawing itself is not held back";
+    EXPECT_GE(shownFrames, 2);
+    EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << drawings << " drawings in " << elapsedMs << " ms";
+
+    canvas->graphics().setForeColor(kBlue);
+    canvas->graphics().fillRect(0, 0, 100, 80);
+    QTest::qWait(int(2 * refreshMs) + 20);
+    const QImage onScreen = parent.screen()->grabWindow(parent.winId()).toImage();
+    EXPECT_EQ(onScreen.pixel(canvas->geometry().center()), qRgb(0, 0, 255))
+        << "the last drawing is never left unshown";
+}
+
+// Paints that come between the display's refreshes (the window exposed,
+// controls over the canvas shown and hidden) hold the next drawing back by at
+// most one refresh, however many of them there are.
+TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
+{
+    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
+    QTest::qWait(20);
+    for (int i = 0; i < 6; ++i)
+        canvas->repaint();
+    const EventCounter paints(QEvent::Paint, {canvas});
+    QElapsedTimer clock;
+    clock.start();
+    canvas->graphics().setForeColor(kRed);
+    canvas->graphics().fillRect(0, 0, 10, 10);
+    while (paints.total() == 0 && clock.elapsed() < 1000)
+        runEventsFor(1);
+    EXPECT_EQ(paints.total(), 1);
+    EXPECT_LT(double(clock.elapsed()), 2 * refreshMs);
 }
 
 // The handler runs for what the window system asks and for refresh(), also

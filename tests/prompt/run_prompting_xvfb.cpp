@@ -2,7 +2,9 @@
 // Xvfb, a 200-line script with cue points is prompted from the editor, and the
 // operator's keys (typed through the X server with xdotool) and the wheel
 // change the speed, pause, reverse and step through lines and cue points.
+#include "../support/eventcounter.h"
 #include "../support/fakedialogs.h"
+#include "../support/runevents.h"
 #include "../support/xserver.h"
 #include "core/controls.h"
 #include "core/startup.h"
@@ -10,13 +12,16 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
+#include "platform/canvas.h"
 #include "platform/styledtextfield.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +91,24 @@ void promptScenario()
     EXPECT_TRUE(waitFor([&] { return CV_CurrSlide >= slideBefore + 2; }, 30000))
         << "the prompt scrolls on its own: slide " << CV_CurrSlide << " y " << CV_CurrY << " from "
         << yBefore;
+
+    // At the 1 ms delay the steps come far more often than the display
+    // refreshes; the X server is handed at most one picture per refresh.
+    {
+        const auto firstSlideTop = [] {
+            return CV_CurrY - double(CV_CurrSlide) * CV_ActualSlideHeight;
+        };
+        const double refreshMs = 1000.0 / prompt.CV_Canvas()->screen()->refreshRate();
+        const EventCounter paints(QEvent::Paint, {prompt.CV_Canvas()});
+        const double top = firstSlideTop();
+        QElapsedTimer clock;
+        clock.start();
+        runEventsFor(400);
+        const double elapsedMs = double(clock.elapsed());
+        const double steps = (top - firstSlideTop()) / 3;
+        EXPECT_GT(steps, 2 * paints.total());
+        EXPECT_LE(paints.total(), elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
+    }
 
     // Faster and slower.
     typeKey(u"Down"_s);

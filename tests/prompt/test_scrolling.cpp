@@ -6,10 +6,15 @@
 
 #include "scrollfixture.h"
 
+#include "../support/eventcounter.h"
+#include "../support/runevents.h"
+
 #include "platform/picture.h"
 #include "platform/semaphore.h"
 #include "prompt/promptfunctions.h"
 
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -503,6 +508,39 @@ TEST_F(PromptThreadTest, LoopCarriesBackwardPastTheStartOnFromTheEnd)
     EXPECT_TRUE(CV_Scrolling);
     EXPECT_DOUBLE_EQ(CV_JumpY, 10);
     FUNCTIONS::StopScrolling();
+}
+
+// At the shortest delay every step still moves the text by the speed and
+// composes its frame, while the window system is handed at most one frame per
+// refresh of the display.
+TEST_F(PromptThreadTest, StepsKeepTheirDelayWhileFramesReachTheScreenOncePerRefresh)
+{
+    CV_NumSlides = 100000;
+    CV_Prompt_Slides.assign(std::size_t(CV_NumSlides), CV_Prompt_Slides.front());
+    prompt->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    // What the window's resize sets; the window may keep its size from an earlier test.
+    CV_PrompterGraphics = prompt->CV_Canvas()->graphicsPtr();
+    CV_BufferGraphics = CV_PrompterGraphics;
+    QTest::qWait(30);
+    const double refreshMs = 1000.0 / prompt->CV_Canvas()->screen()->refreshRate();
+    place(-10, 3);
+    const double top = firstSlideTop();
+    const EventCounter paints(QEvent::Paint, {prompt->CV_Canvas()});
+    QElapsedTimer clock;
+    clock.start();
+    CV_JumpY = -1;
+    FUNCTIONS::StartScrolling();
+    runEventsFor(400);
+    const double elapsedMs = double(clock.elapsed());
+    const int shownFrames = paints.total();
+    const double steps = top - firstSlideTop();
+    FUNCTIONS::StopScrolling();
+    prompt->setVisible(false);
+
+    EXPECT_GT(steps, 2 * shownFrames) << "the steps are not held back to the display's pace";
+    EXPECT_GE(shownFrames, 2) << steps << " steps in " << elapsedMs << " ms";
+    EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
 }
 
 // The speed knob at the start and past the end: a drag toward the wrong side is refused.
