@@ -516,7 +516,7 @@ TEST_F(PromptThreadTest, LoopCarriesBackwardPastTheStartOnFromTheEnd)
 TEST_F(PromptThreadTest, StepsKeepTheirDelayWhileFramesReachTheScreenOncePerRefresh)
 {
     CV_NumSlides = 100000;
-    CV_Prompt_Slides.assign(std::size_t(CV_NumSlides), CV_Prompt_Slides.front());
+    CV_Prompt_Slides = std::vector<PicturePtr>(std::size_t(CV_NumSlides), CV_Prompt_Slides.front());
     prompt->setVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
     // What the window's resize sets; the window may keep its size from an earlier test.
