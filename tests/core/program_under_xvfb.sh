@@ -27,10 +27,26 @@ visible_window() {
 }
 
 # A first start asks for the screen defaults: OK lies at 250,360 (100 x 20).
+# A click that comes before the dialog takes input is lost on a busy machine:
+# it is clicked again while it stays, until the control panel (after the
+# splash) appears.
 dialog=$(visible_window "Screen Settings")
-xdotool mousemove --window "$dialog" 300 370 click 1
-# Then the splash, and after it the control panel.
-window=$(visible_window Corvel)
+window=""
+for attempt in $(seq 1 20); do
+    if xdotool search --onlyvisible --name '^Screen Settings$' >/dev/null 2>&1; then
+        xdotool mousemove --window "$dialog" 300 370 click 1
+    fi
+    for _ in $(seq 1 10); do
+        window=$(xdotool search --onlyvisible --name '^Corvel$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break 2
+        sleep 0.5
+    done
+done
+if [ -z "$window" ]; then
+    echo "the control panel never appeared"
+    kill "$pid" 2>/dev/null
+    exit 1
+fi
 # The Exit button lies at 538,22 (88 x 63) in the window.
 xdotool mousemove --window "$window" 580 50 click 1
 for _ in $(seq 1 100); do

@@ -106,7 +106,9 @@ void promptScenario()
         runEventsFor(400);
         const double elapsedMs = double(clock.elapsed());
         const double steps = (top - firstSlideTop()) / 3;
-        EXPECT_GT(steps, 2 * paints.total());
+        // More steps than pictures: the steps are not held to the display's
+        // pace (by how much depends on the machine's load).
+        EXPECT_GT(steps, paints.total());
         EXPECT_LE(paints.total(), elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
     }
 

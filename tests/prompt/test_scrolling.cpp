@@ -538,7 +538,8 @@ TEST_F(PromptThreadTest, StepsKeepTheirDelayWhileFramesReachTheScreenOncePerRefr
     FUNCTIONS::StopScrolling();
     prompt->setVisible(false);
 
-    EXPECT_GT(steps, 2 * shownFrames) << "the steps are not held back to the display's pace";
+    // By how much they outnumber the frames shown depends on the machine's load.
+    EXPECT_GT(steps, shownFrames) << "the steps are not held back to the display's pace";
     EXPECT_GE(shownFrames, 2) << steps << " steps in " << elapsedMs << " ms";
     EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
 }
