@@ -20,11 +20,30 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
     std::vector<qsizetype> wanted;
     bool turnQueued = false;
     qsizetype late = 0;
+    // Slides kept at the start and at the end; they are not in `used`.
+    qsizetype keptFirst = 0;
+    qsizetype keptLast = 0;
+
+    qsizetype count() const { return qsizetype(pictures.size()); }
+
+    bool isKept(qsizetype index) const { return index < keptFirst || index >= count() - keptLast; }
+
+    // A kept slide not drawn yet, or -1.
+    qsizetype missingKept() const
+    {
+        for (qsizetype i = 0; i < keptFirst; ++i)
+            if (!pictures[size_t(i)])
+                return i;
+        for (qsizetype i = count() - keptLast; i < count(); ++i)
+            if (!pictures[size_t(i)])
+                return i;
+        return -1;
+    }
 
     PicturePtr picture(qsizetype index, bool asked)
     {
         PicturePtr &slot = pictures[size_t(index)];
-        if (!source)
+        if (!source || (slot && isKept(index)))
             return slot;
         const auto at = std::find(used.begin(), used.end(), index);
         if (at != used.end()) {
@@ -40,8 +59,11 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
             FrameGuard drawing;
             slot = source->draw(list, index);
         }
-        used.push_back(index);
-        trim();
+        // The kept ends are never let go: they stay out of the recently used.
+        if (!isKept(index)) {
+            used.push_back(index);
+            trim();
+        }
         return slot;
     }
 
@@ -55,7 +77,7 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
 
     void queueTurn()
     {
-        if (turnQueued || wanted.empty())
+        if (turnQueued || (wanted.empty() && missingKept() < 0))
             return;
         turnQueued = true;
         // One slide per turn of the event loop, so a scroll step is never
@@ -76,13 +98,19 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
             queueTurn();
             return;
         }
-        while (!wanted.empty()) {
+        bool drawn = false;
+        while (!wanted.empty() && !drawn) {
             const qsizetype index = wanted.front();
             wanted.erase(wanted.begin());
-            if (index >= 0 && index < qsizetype(pictures.size()) && !pictures[size_t(index)]) {
+            if (index >= 0 && index < count() && !pictures[size_t(index)]) {
                 picture(index, false);
-                break;
+                drawn = true;
             }
+        }
+        // The ends only when nothing the next frames need is waiting.
+        if (!drawn) {
+            if (const qsizetype index = missingKept(); index >= 0)
+                picture(index, false);
         }
         queueTurn();
     }
@@ -141,14 +169,23 @@ qsizetype SlideStore::heldCount() const
 {
     if (!m_list)
         return 0;
-    return m_list->source ? qsizetype(m_list->used.size()) : qsizetype(m_list->pictures.size());
+    if (!m_list->source)
+        return qsizetype(m_list->pictures.size());
+    const List &list = *m_list;
+    const auto held = [&](qsizetype from, qsizetype to) {
+        return std::count_if(list.pictures.begin() + from, list.pictures.begin() + to,
+            [](const PicturePtr &picture) { return picture != nullptr; });
+    };
+    return qsizetype(list.used.size()) + held(0, list.keptFirst)
+        + held(list.count() - list.keptLast, list.count());
 }
 
 qsizetype SlideStore::capacity() const
 {
     if (!m_list)
         return 0;
-    return m_list->source ? m_list->capacity : qsizetype(m_list->pictures.size());
+    return m_list->source ? m_list->capacity + m_list->keptFirst + m_list->keptLast
+                          : qsizetype(m_list->pictures.size());
 }
 
 void SlideStore::ensureCapacity(qsizetype count) const
@@ -171,6 +208,33 @@ void SlideStore::prepare(qsizetype first, qsizetype last) const
         if (i >= 0 && i < count && !list.pictures[size_t(i)])
             list.wanted.push_back(i);
     }
+    list.queueTurn();
+}
+
+void SlideStore::keepEnds(qsizetype first, qsizetype last) const
+{
+    if (!m_list || !m_list->source)
+        return;
+    List &list = *m_list;
+    const qsizetype count = list.count();
+    first = std::clamp<qsizetype>(first, 0, count);
+    last = std::clamp<qsizetype>(last, 0, count - first);
+    if (first == list.keptFirst && last == list.keptLast)
+        return;
+    // Slides kept no longer join the others, as the least recently used.
+    std::vector<qsizetype> released;
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool wasKept = list.isKept(i);
+        const bool kept = i < first || i >= count - last;
+        if (wasKept && !kept && list.pictures[size_t(i)])
+            released.push_back(i);
+        else if (!wasKept && kept)
+            std::erase(list.used, i);
+    }
+    list.used.insert(list.used.begin(), released.begin(), released.end());
+    list.keptFirst = first;
+    list.keptLast = last;
+    list.trim();
     list.queueTurn();
 }
 

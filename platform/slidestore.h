@@ -50,7 +50,7 @@ public:
     // Lets every picture go.
     void clear();
 
-    // Pictures held now, and at most.
+    // Pictures held now, and at most (those kept at the ends included).
     qsizetype heldCount() const;
     qsizetype capacity() const;
     // Keeps at least `count` pictures from now on (a frame needs every slide it shows).
@@ -58,6 +58,11 @@ public:
     // Draws slides first..last (clamped, nearest first) while the program is
     // idle, so that frames find them ready; replaces what was asked before.
     void prepare(qsizetype first, qsizetype last) const;
+    // Keeps the first `first` and the last `last` slides drawn for good (the
+    // screenfuls the jumps to the start and to the end show, so that those
+    // land at once): drawn while idle after the prepared ones, never let go,
+    // and held beside the capacity given. Replaces what was asked before.
+    void keepEnds(qsizetype first, qsizetype last) const;
     // Slides that had to be drawn at the moment they were asked for.
     qsizetype lateDraws() const;
 

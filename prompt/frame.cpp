@@ -9,6 +9,8 @@
 #include "prompt/re3_prompt2.h"
 #include "prompt/screenmirror.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace VARS;
@@ -65,10 +67,22 @@ void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
 {
     if (shown <= 0 || top < 0)
         return;
+    // The slides the start and the end positions show, kept drawn: a jump
+    // there (or the start frame a jump to a line draws on its way) lands at
+    // once. At the start the first slide's top is on the reading line; at
+    // the end the last one's is, with the slides above it up past the top.
+    const double pitch = CV_ActualSlideHeight;
+    const double point = CV_PromptPoint;
+    // Never more than a window holds, wherever the reading line is put.
+    const double screenful = pitch > 0 ? std::ceil(CV_PrompterHeight / pitch) + 1 : 0;
+    const auto slides = [&](double n) { return pitch > 0 ? qsizetype(std::clamp(n, 0.0, screenful)) : 0; };
+    const qsizetype startShows = slides(std::ceil((CV_PrompterHeight - point) / pitch));
+    const qsizetype endShows = slides(std::floor(point / pitch) + 2);
     for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
         if (list == &CV_Prompt_Slides2 && !dual)
             break;
         list->ensureCapacity(qsizetype(shown) + SlideStore::Ahead);
+        list->keepEnds(startShows, endShows);
         if (CV_JumpY > 0.0)
             list->prepare(top - 1, top - SlideStore::Ahead);
         else

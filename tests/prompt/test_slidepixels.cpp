@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -300,8 +301,11 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
     ASSERT_EQ(CV_NumSlides, Lines);
     const Reference list1(*field, 1.0, false);
     const Reference list2(*field, 1.0, true);
-    // The tallest screen here is 1024 pixels high.
-    const qsizetype bound = std::max<qsizetype>(1024 / CV_ActualSlideHeight + 2 + SlideStore::Ahead, 8);
+    // The tallest screen here is 1024 pixels high; the slides the start and
+    // the end positions show are kept besides.
+    const qsizetype ends = qsizetype(std::ceil(double(CV_PrompterHeight - CV_PromptPoint) / CV_ActualSlideHeight))
+        + CV_PromptPoint / CV_ActualSlideHeight + 2;
+    const qsizetype bound = std::max<qsizetype>(1024 / CV_ActualSlideHeight + 2 + SlideStore::Ahead, 8) + ends;
 
     const auto checkFrame = [&](const char *where) {
         SCOPED_TRACE(where);
@@ -341,6 +345,57 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
     }
     EXPECT_EQ(CV_Prompt_Slides.lateDraws(), lateBefore);
     checkFrame("after scrolling forward");
+}
+
+// Jumps to the end, the start and a cue point land at once: their frames
+// draw no slide that was not ready, but those a cue point's target shows,
+// and they show the right ones.
+TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
+{
+    constexpr int Lines = 2000;
+    renderScript({"long", longScript(Lines), nullptr, 1.0, 0, 10, false, false, false});
+    ASSERT_EQ(CV_NumSlides, Lines);
+    const Reference list(*field, 1.0, false);
+    // While prompting from the middle, idle for as long as it takes to draw what is asked for.
+    const auto idleInTheMiddle = [] {
+        CV_CurrSlide = Lines / 2 + 1;
+        CV_CurrY = 0;
+        FUNCTIONS::UpdatePromptScreen();
+        for (int turn = 0; turn < 100; ++turn)
+            QApplication::processEvents();
+    };
+    struct Jump
+    {
+        const char *name;
+        std::function<void()> go;
+        bool drawsTarget;
+    };
+    const Jump jumps[] = {
+        // A jump to a line draws a frame at the start on its way (its step stops the scroll).
+        {"to the next cue point", [] { FUNCTIONS::NextCuePoint(); }, true},
+        {"to the previous cue point", [] { FUNCTIONS::PrevCuePoint(); }, true},
+        {"to the end", [] { FUNCTIONS::GotoEnd(true); }, false},
+        {"to the start", [] { FUNCTIONS::GotoStart(true); }, false},
+    };
+    for (const Jump &jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        idleInTheMiddle();
+        // At rest, where a jump to a line stops the scroll on its way.
+        CV_JumpY = 0.0;
+        const qsizetype late = CV_Prompt_Slides.lateDraws();
+        jump.go();
+        const qsizetype drawn = CV_Prompt_Slides.lateDraws() - late;
+        if (jump.drawsTarget)
+            EXPECT_LE(drawn, qsizetype(visibleSlides().size()));
+        else
+            EXPECT_EQ(drawn, 0);
+        // The same frame without the control panel over it.
+        CV_JumpY = -1.0;
+        FUNCTIONS::UpdatePromptScreen();
+        QApplication::processEvents();
+        expectFrameShows(
+            screen1(), CV_NumSlides, [&](qint32 i) { return list.slide(i); }, false);
+    }
 }
 
 } // namespace
