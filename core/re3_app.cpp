@@ -154,7 +154,7 @@ void RE3_App::Event_Open()
         // Until the operator has confirmed the screen defaults once, every start
         // asks for them and waits for OK or the close box.
         RE3_Screen_Settings &dialog = RE3_Screen_Settings::instance();
-        dialog.CentreOnControlPanel();
+        RE3_UI::instance().centreOver(dialog);
         Startup::note(u"screen settings"_s);
         dialog.showModal();
     }

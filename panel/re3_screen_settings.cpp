@@ -127,14 +127,6 @@ void RE3_Screen_Settings::CreateControls()
     };
 }
 
-void RE3_Screen_Settings::CentreOnControlPanel()
-{
-    const RE3_UI &ui = RE3_UI::instance();
-    // Integer halves truncated toward zero, the left set before the top.
-    setLeft(ui.left() + (ui.width() / 2 - width() / 2));
-    setTop(ui.top() + (ui.height() / 2 - height() / 2));
-}
-
 void RE3_Screen_Settings::SS_OK_Btn_Action()
 {
     using namespace VARS;

@@ -19,9 +19,6 @@ public:
     static RE3_Screen_Settings &instance();
     static RE3_Screen_Settings *existing();
 
-    // Puts the dialog's centre over the control panel's, by its current bounds.
-    void CentreOnControlPanel();
-
 private:
     void Layout();
     void CreateControls();

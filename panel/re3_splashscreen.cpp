@@ -65,9 +65,7 @@ void RE3_SplashScreen::Event_Open()
 {
     setBackdrop(Splash_CV());
     // Over the control panel, which is hidden now; its bounds serve all the same.
-    const RE3_UI &ui = RE3_UI::instance();
-    setLeft(ui.left() + (ui.width() / 2 - width() / 2));
-    setTop(ui.top() + (ui.height() / 2 - height() / 2));
+    RE3_UI::instance().centreOver(*this);
 }
 
 void RE3_SplashScreen::Splash_Timer_Action()

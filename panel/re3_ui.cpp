@@ -213,6 +213,12 @@ void RE3_UI::UI_Help_UpdatesButton_Action()
     Dialogs::instance().openWithDefaultApplication(QUrl(u"https://www.corvel-project.org/downloads/"_s));
 }
 
+void RE3_UI::centreOver(Window &window) const
+{
+    window.setLeft(left() + (width() / 2 - window.width() / 2));
+    window.setTop(top() + (height() / 2 - window.height() / 2));
+}
+
 ListBox *RE3_UI::UI_Scripts_List() const
 {
     return control<ListBox>(u"UI_Scripts_List"_s);

@@ -19,6 +19,10 @@ public:
     static RE3_UI &instance() { return WindowAccessor<RE3_UI>::instance(); }
     static RE3_UI *existing() { return WindowAccessor<RE3_UI>::existing(); }
 
+    // Puts `window`'s centre over this panel's, by the panel's bounds now (also
+    // while it is hidden): halves truncated toward zero, the left set first.
+    void centreOver(Window &window) const;
+
     // The list of scripts: column 0 the file name, column 1 its absolute path.
     ListBox *UI_Scripts_List() const;
 

@@ -222,7 +222,7 @@ void RE3_UI::UI_DefaultScreenSettings_Btn_Action()
 {
     // Re-centred on every press; the dialog ends through its own OK.
     RE3_Screen_Settings &dialog = RE3_Screen_Settings::instance();
-    dialog.CentreOnControlPanel();
+    centreOver(dialog);
     dialog.setVisible(true);
     dialog.raise();
     dialog.activateWindow();
