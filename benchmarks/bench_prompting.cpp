@@ -1,7 +1,8 @@
 // Prompting a script with the default style, full screen, on one or two
 // displays 1920 or 3840 wide (bench_prompting.screens.json):
-// - Prompt to the first frame on screen, and the memory that takes, beside Qt
-//   drawing the first screenful of the same text once (interleaved);
+// - Prompt to the first frame on screen, and the memory that takes (then and
+//   once the slides drawn while idle are there), beside Qt drawing the first
+//   screenful of the same text once (interleaved);
 // - scrolling at speeds 1, 5 and 20 at the default step delay, and after the
 //   jumps to the end, the next cue point and the start: the worst interval
 //   between presented frames, how many frames found a visible slide not yet
@@ -361,6 +362,8 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     Seconds promptTime {};
     double peak = 0;
     double resident = 0;
+    double settled = 0;
+    qsizetype settledHeld = 0;
     qint32 slides = 0;
     qint32 slideWidth = 0;
     qsizetype held = 0;
@@ -385,6 +388,11 @@ void BM_PromptToFirstFrame(benchmark::State &state)
         held = CV_Prompt_Slides.heldCount() + CV_Prompt_Slides2.heldCount();
         if (!showsText(RE3_Prompt::instance().CV_Canvas()))
             state.SkipWithError("the first frame shows no text");
+        // What prompting holds once the slides drawn while idle (the
+        // screenfuls kept for the jumps) are all there.
+        runEventsFor(1.5);
+        settled = std::max(settled, BenchSupport::statusBytes("VmRSS") - before);
+        settledHeld = CV_Prompt_Slides.heldCount() + CV_Prompt_Slides2.heldCount();
         road.backToEditor();
     }
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -393,6 +401,8 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     state.counters["slides_held"] = double(held);
     state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
     state.counters["prompting_MiB"] = resident / (1024.0 * 1024.0);
+    state.counters["settled_MiB"] = settled / (1024.0 * 1024.0);
+    state.counters["settled_slides_held"] = double(settledHeld);
     state.counters["peak_is_per_prompt"] = peakResets ? 1 : 0;
     state.counters["qt_screenful_ms"] = 1000 * yardstick.count() / n;
     state.counters["over_qt_screenful"] = promptTime.count() / std::max(yardstick.count(), 1e-9);
@@ -568,8 +578,8 @@ BENCHMARK(BM_Scroll)
 
 enum class Jump { End, CuePoint, Start };
 
-// A jump from the middle of the script at rest, as the End, Next Cue Point and
-// Start actions make it, then half a second of scrolling at speed 5 away from
+// A jump from the middle of the script, after a moment at rest there, as the
+// End, Next Cue Point and Start actions make it, then half a second of scrolling at speed 5 away from
 // the end it went to. Timed: from the jump to its frame on screen.
 void BM_Jump(benchmark::State &state)
 {
@@ -585,7 +595,9 @@ void BM_Jump(benchmark::State &state)
         CV_CurrSlide = ScrollLines / 2 + 1;
         CV_CurrY = 0;
         FUNCTIONS::UpdatePromptScreen();
-        QApplication::processEvents();
+        // At rest there for a moment, as an operator is before a jump: the
+        // slides drawn while idle are there.
+        runEventsFor(0.3);
 
         road.log1->clear();
         const qsizetype late = lateDraws();

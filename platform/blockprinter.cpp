@@ -188,6 +188,29 @@ QString BlockPrinter::blockText(int index) const
     return TextLines::lineText(*m_document, index);
 }
 
+std::vector<int> BlockPrinter::blocksHolding(QChar c) const
+{
+    std::vector<int> blocks;
+    QTextBlock current;
+    QString text;
+    for (int index = 0; index < blockCount(); ++index) {
+        const TextLines::Line &line = m_lines.at(index);
+        if (line.block != current) {
+            current = line.block;
+            text = current.text();
+            // Most paragraphs hold none: their lines are passed over at once.
+            if (!text.contains(c))
+                text.clear();
+        }
+        if (text.isEmpty())
+            continue;
+        const QTextLine laidOut = current.layout()->lineAt(line.index);
+        if (laidOut.isValid() && QStringView(text).mid(laidOut.textStart(), laidOut.textLength()).contains(c))
+            blocks.push_back(index);
+    }
+    return blocks;
+}
+
 void BlockPrinter::drawBlock(QPainter &painter, int index, int x, int y, int height) const
 {
     if (index < 0 || index >= blockCount())

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -68,6 +69,8 @@ public:
     // Height in pixels of block `index` as laid out (its tallest run decides), rounded up.
     int blockHeight(int index) const;
     QString blockText(int index) const;
+    // The blocks whose characters include `c`, in order (one pass over the text).
+    std::vector<int> blocksHolding(QChar c) const;
 
     // Draws block `index` with the left edge of the layout at x and the top of
     // the line at y, clipped to width() x height (height <= 0: the block's own).

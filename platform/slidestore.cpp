@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
 {
@@ -20,23 +21,34 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
     std::vector<qsizetype> wanted;
     bool turnQueued = false;
     qsizetype late = 0;
-    // Slides kept at the start and at the end; they are not in `used`.
-    qsizetype keptFirst = 0;
-    qsizetype keptLast = 0;
+    // Slides kept drawn for good, most wanted range first; they are not in `used`.
+    std::vector<SlideStore::Range> kept;
 
     qsizetype count() const { return qsizetype(pictures.size()); }
 
-    bool isKept(qsizetype index) const { return index < keptFirst || index >= count() - keptLast; }
+    bool isKept(qsizetype index) const
+    {
+        return std::any_of(kept.begin(), kept.end(),
+            [index](const SlideStore::Range &range) { return index >= range.first && index < range.last; });
+    }
+
+    // Each kept slide once (ranges may overlap).
+    template<class Visit> void forEachKept(Visit visit) const
+    {
+        for (size_t r = 0; r < kept.size(); ++r)
+            for (qsizetype i = kept[r].first; i < kept[r].last; ++i)
+                if (std::none_of(kept.begin(), kept.begin() + qsizetype(r),
+                        [i](const SlideStore::Range &range) { return i >= range.first && i < range.last; }))
+                    visit(i);
+    }
 
     // A kept slide not drawn yet, or -1.
     qsizetype missingKept() const
     {
-        for (qsizetype i = 0; i < keptFirst; ++i)
-            if (!pictures[size_t(i)])
-                return i;
-        for (qsizetype i = count() - keptLast; i < count(); ++i)
-            if (!pictures[size_t(i)])
-                return i;
+        for (const SlideStore::Range &range : kept)
+            for (qsizetype i = range.first; i < range.last; ++i)
+                if (!pictures[size_t(i)])
+                    return i;
         return -1;
     }
 
@@ -172,20 +184,20 @@ qsizetype SlideStore::heldCount() const
     if (!m_list->source)
         return qsizetype(m_list->pictures.size());
     const List &list = *m_list;
-    const auto held = [&](qsizetype from, qsizetype to) {
-        return std::count_if(list.pictures.begin() + from, list.pictures.begin() + to,
-            [](const PicturePtr &picture) { return picture != nullptr; });
-    };
-    return qsizetype(list.used.size()) + held(0, list.keptFirst)
-        + held(list.count() - list.keptLast, list.count());
+    qsizetype kept = 0;
+    list.forEachKept([&](qsizetype i) { kept += list.pictures[size_t(i)] ? 1 : 0; });
+    return qsizetype(list.used.size()) + kept;
 }
 
 qsizetype SlideStore::capacity() const
 {
     if (!m_list)
         return 0;
-    return m_list->source ? m_list->capacity + m_list->keptFirst + m_list->keptLast
-                          : qsizetype(m_list->pictures.size());
+    if (!m_list->source)
+        return qsizetype(m_list->pictures.size());
+    qsizetype kept = 0;
+    m_list->forEachKept([&](qsizetype) { ++kept; });
+    return m_list->capacity + kept;
 }
 
 void SlideStore::ensureCapacity(qsizetype count) const
@@ -211,29 +223,30 @@ void SlideStore::prepare(qsizetype first, qsizetype last) const
     list.queueTurn();
 }
 
-void SlideStore::keepEnds(qsizetype first, qsizetype last) const
+void SlideStore::keep(std::vector<Range> ranges) const
 {
     if (!m_list || !m_list->source)
         return;
     List &list = *m_list;
-    const qsizetype count = list.count();
-    first = std::clamp<qsizetype>(first, 0, count);
-    last = std::clamp<qsizetype>(last, 0, count - first);
-    if (first == list.keptFirst && last == list.keptLast)
-        return;
-    // Slides kept no longer join the others, as the least recently used.
-    std::vector<qsizetype> released;
-    for (qsizetype i = 0; i < count; ++i) {
-        const bool wasKept = list.isKept(i);
-        const bool kept = i < first || i >= count - last;
-        if (wasKept && !kept && list.pictures[size_t(i)])
-            released.push_back(i);
-        else if (!wasKept && kept)
-            std::erase(list.used, i);
+    for (Range &range : ranges) {
+        range.first = std::clamp<qsizetype>(range.first, 0, list.count());
+        range.last = std::clamp<qsizetype>(range.last, range.first, list.count());
     }
-    list.used.insert(list.used.begin(), released.begin(), released.end());
-    list.keptFirst = first;
-    list.keptLast = last;
+    if (ranges == list.kept)
+        return;
+    const std::vector<Range> before = std::exchange(list.kept, std::move(ranges));
+    // Slides kept no longer join the others as the most recently used: the
+    // position has just come to them (a scroll passing a cue point shows its
+    // screenful, a jump to a line passes the start on its way to them).
+    // Slides kept now leave the others.
+    std::vector<qsizetype> released;
+    for (const Range &range : before)
+        for (qsizetype i = range.first; i < range.last; ++i)
+            if (list.pictures[size_t(i)] && !list.isKept(i)
+                && std::find(released.begin(), released.end(), i) == released.end())
+                released.push_back(i);
+    std::erase_if(list.used, [&list](qsizetype i) { return list.isKept(i); });
+    list.used.insert(list.used.end(), released.begin(), released.end());
     list.trim();
     list.queueTurn();
 }

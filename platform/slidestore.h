@@ -58,11 +58,18 @@ public:
     // Draws slides first..last (clamped, nearest first) while the program is
     // idle, so that frames find them ready; replaces what was asked before.
     void prepare(qsizetype first, qsizetype last) const;
-    // Keeps the first `first` and the last `last` slides drawn for good (the
-    // screenfuls the jumps to the start and to the end show, so that those
-    // land at once): drawn while idle after the prepared ones, never let go,
-    // and held beside the capacity given. Replaces what was asked before.
-    void keepEnds(qsizetype first, qsizetype last) const;
+    // Slides first..last-1.
+    struct Range
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        bool operator==(const Range &) const = default;
+    };
+    // Keeps the slides of these ranges drawn for good (the screenfuls that
+    // jumps land on, so that those frames find them ready): drawn while idle
+    // after the prepared ones, the first range first, never let go while
+    // kept, and held beside the capacity given. Replaces what was asked before.
+    void keep(std::vector<Range> ranges) const;
     // Slides that had to be drawn at the moment they were asked for.
     qsizetype lateDraws() const;
 

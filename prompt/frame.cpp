@@ -5,6 +5,7 @@
 #include "core/vars.h"
 #include "platform/cooperative.h"
 #include "platform/graphics.h"
+#include "prompt/cuelines.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt2.h"
 #include "prompt/screenmirror.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace VARS;
 
@@ -67,10 +69,11 @@ void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
 {
     if (shown <= 0 || top < 0)
         return;
-    // The slides the start and the end positions show, kept drawn: a jump
-    // there (or the start frame a jump to a line draws on its way) lands at
-    // once. At the start the first slide's top is on the reading line; at
-    // the end the last one's is, with the slides above it up past the top.
+    // The slides the start and the end positions and the cue points on
+    // either side show, kept drawn: a jump there (or the start frame a jump
+    // to a line draws on its way) lands at once. At the start the first
+    // slide's top is on the reading line; at the end the last one's is, with
+    // the slides above it up past the top; a jump to a line puts that line's.
     const double pitch = CV_ActualSlideHeight;
     const double point = CV_PromptPoint;
     // Never more than a window holds, wherever the reading line is put.
@@ -78,11 +81,19 @@ void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
     const auto slides = [&](double n) { return pitch > 0 ? qsizetype(std::clamp(n, 0.0, screenful)) : 0; };
     const qsizetype startShows = slides(std::ceil((CV_PrompterHeight - point) / pitch));
     const qsizetype endShows = slides(std::floor(point / pitch) + 2);
+    const qsizetype count = CV_NumSlides;
+    std::vector<SlideStore::Range> kept {{0, startShows}};
+    const qint32 line = FUNCTIONS::CurrLine();
+    for (const qint32 cue : {CueLines::after(line), CueLines::before(line)}) {
+        if (cue >= 0)
+            kept.push_back({cue - (endShows - 1), cue + startShows});
+    }
+    kept.push_back({count - endShows, count});
     for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
         if (list == &CV_Prompt_Slides2 && !dual)
             break;
         list->ensureCapacity(qsizetype(shown) + SlideStore::Ahead);
-        list->keepEnds(startShows, endShows);
+        list->keep(kept);
         if (CV_JumpY > 0.0)
             list->prepare(top - 1, top - SlideStore::Ahead);
         else

@@ -6,9 +6,13 @@
 #include "editor/re3_edit.h"
 #include "platform/cooperative.h"
 #include "platform/styledtextfield.h"
+#include "prompt/cuelines.h"
 
 #include <QPointer>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 using namespace VARS;
 
@@ -43,7 +47,36 @@ qint32 findCueLine(int step)
     return found;
 }
 
+std::vector<qint32> &cueLines()
+{
+    static std::vector<qint32> lines;
+    return lines;
+}
+
 } // namespace
+
+namespace CueLines {
+
+void set(std::vector<qint32> lines)
+{
+    cueLines() = std::move(lines);
+}
+
+qint32 after(qint32 line)
+{
+    const std::vector<qint32> &lines = cueLines();
+    const auto next = std::upper_bound(lines.begin(), lines.end(), line);
+    return next == lines.end() ? -1 : *next;
+}
+
+qint32 before(qint32 line)
+{
+    const std::vector<qint32> &lines = cueLines();
+    const auto next = std::lower_bound(lines.begin(), lines.end(), line);
+    return next == lines.begin() ? -1 : *(next - 1);
+}
+
+} // namespace CueLines
 
 namespace FUNCTIONS {
 

@@ -13,6 +13,7 @@
 #include "platform/progressbar.h"
 #include "platform/screens.h"
 #include "platform/styledtextfield.h"
+#include "prompt/cuelines.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/slidedrawing.h"
 
@@ -176,6 +177,12 @@ public:
     }
 
     int blockCount() const { return m_printer.blockCount(); }
+    // The lines a cue-point jump can land on.
+    std::vector<qint32> cueLines() const
+    {
+        const std::vector<int> blocks = m_printer.blocksHolding(u'*');
+        return {blocks.begin(), blocks.end()};
+    }
 
     PicturePtr draw(int list, qsizetype index) override
     {
@@ -322,6 +329,7 @@ bool RenderSlides()
     CV_Prompt_Slides = SlideStore(slides, 0, blocks, slideHeight, capacity);
     if (dualScreen)
         CV_Prompt_Slides2 = SlideStore(slides, 1, blocks, slideHeight, capacity);
+    CueLines::set(slides->cueLines());
     const qint32 count = qint32(CV_Prompt_Slides.size());
     CV_NumSlides = count;
     CV_NumSlides2 = count;
@@ -348,6 +356,7 @@ void ClearSlides()
     CV_NumSlides2 = 0;
     CV_Prompt_Slides.clear();
     CV_Prompt_Slides2.clear();
+    CueLines::set({});
 }
 
 void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical)

@@ -105,6 +105,27 @@ TEST(BlockPrinter, IsACopyOfTheText)
     EXPECT_EQ(printer.blockText(0), first);
 }
 
+// The blocks holding a character are exactly those whose text has it,
+// wrapped lines of one paragraph each on their own.
+TEST(BlockPrinter, FindsTheBlocksHoldingACharacter)
+{
+    auto field = styledField();
+    field->setText(QStringLiteral("* first\nno mark here\n\nlast * and *\n") + QString(40, u'w')
+        + QStringLiteral(" *") + QString(40, u'w'));
+    field->resize(400, 300);
+    BlockPrinter printer(*field, 386);
+    std::vector<int> expected;
+    for (int i = 0; i < printer.blockCount(); ++i) {
+        if (printer.blockText(i).contains(u'*'))
+            expected.push_back(i);
+    }
+    // The long paragraph wraps: its mark is in one of its lines only.
+    ASSERT_GT(printer.blockCount(), 5);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(printer.blocksHolding(u'*'), expected);
+    EXPECT_TRUE(printer.blocksHolding(u'#').empty());
+}
+
 TEST(BlockPrinter, EmptyTextHasNoBlocks)
 {
     StyledTextField field(QStringLiteral("Prompt_Edit"));

@@ -302,10 +302,12 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
     const Reference list1(*field, 1.0, false);
     const Reference list2(*field, 1.0, true);
     // The tallest screen here is 1024 pixels high; the slides the start and
-    // the end positions show are kept besides.
+    // the end positions show, and those of the cue points on either side
+    // (a screenful each, the one line less), are kept besides.
     const qsizetype ends = qsizetype(std::ceil(double(CV_PrompterHeight - CV_PromptPoint) / CV_ActualSlideHeight))
         + CV_PromptPoint / CV_ActualSlideHeight + 2;
-    const qsizetype bound = std::max<qsizetype>(1024 / CV_ActualSlideHeight + 2 + SlideStore::Ahead, 8) + ends;
+    const qsizetype cues = 2 * (ends - 1);
+    const qsizetype bound = std::max<qsizetype>(1024 / CV_ActualSlideHeight + 2 + SlideStore::Ahead, 8) + ends + cues;
 
     const auto checkFrame = [&](const char *where) {
         SCOPED_TRACE(where);
@@ -347,9 +349,8 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
     checkFrame("after scrolling forward");
 }
 
-// Jumps to the end, the start and a cue point land at once: their frames
-// draw no slide that was not ready, but those a cue point's target shows,
-// and they show the right ones.
+// Jumps to the end, the start and the cue points on either side land at
+// once: their frames draw no slide that was not ready, and show the right ones.
 TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
 {
     constexpr int Lines = 2000;
@@ -368,14 +369,15 @@ TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
     {
         const char *name;
         std::function<void()> go;
-        bool drawsTarget;
+        qint32 lands;
     };
+    // A cue point opens every 50th line; the middle is line 1001.
     const Jump jumps[] = {
         // A jump to a line draws a frame at the start on its way (its step stops the scroll).
-        {"to the next cue point", [] { FUNCTIONS::NextCuePoint(); }, true},
-        {"to the previous cue point", [] { FUNCTIONS::PrevCuePoint(); }, true},
-        {"to the end", [] { FUNCTIONS::GotoEnd(true); }, false},
-        {"to the start", [] { FUNCTIONS::GotoStart(true); }, false},
+        {"to the next cue point", [] { FUNCTIONS::NextCuePoint(); }, 1049},
+        {"to the previous cue point", [] { FUNCTIONS::PrevCuePoint(); }, 999},
+        {"to the end", [] { FUNCTIONS::GotoEnd(true); }, Lines - 1},
+        {"to the start", [] { FUNCTIONS::GotoStart(true); }, 0},
     };
     for (const Jump &jump : jumps) {
         SCOPED_TRACE(jump.name);
@@ -384,11 +386,8 @@ TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
         CV_JumpY = 0.0;
         const qsizetype late = CV_Prompt_Slides.lateDraws();
         jump.go();
-        const qsizetype drawn = CV_Prompt_Slides.lateDraws() - late;
-        if (jump.drawsTarget)
-            EXPECT_LE(drawn, qsizetype(visibleSlides().size()));
-        else
-            EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(FUNCTIONS::CurrLine(), jump.lands);
+        EXPECT_EQ(CV_Prompt_Slides.lateDraws() - late, 0);
         // The same frame without the control panel over it.
         CV_JumpY = -1.0;
         FUNCTIONS::UpdatePromptScreen();
