@@ -160,7 +160,8 @@ qsizetype slideCapacity(int pitch)
 // line is drawn into the line picture of its screen's ratio and copied into a
 // slide, mirrored where its list wants. The text, its layout and every
 // setting are those of the render. At equal ratios the second list's slide
-// comes from the same drawn line.
+// comes from the same drawn line, and is the same picture when neither list
+// mirrors it.
 class ScriptSlides : public SlideSource
 {
 public:
@@ -174,6 +175,8 @@ public:
     {
         if (ratio2 && *ratio2 != ratio1)
             m_second.emplace(m_printer, width, lineHeight, slideHeight, background, *ratio2);
+        if (m_dual && !m_second && !mirrorH && !mirrorV)
+            m_shared.resize(size_t(m_printer.blockCount()));
     }
 
     int blockCount() const { return m_printer.blockCount(); }
@@ -186,6 +189,13 @@ public:
 
     PicturePtr draw(int list, qsizetype index) override
     {
+        // Both lists show the same pixels (one ratio, nothing mirrored): one
+        // picture serves both as long as either holds it.
+        std::weak_ptr<Picture> *shared = index < qsizetype(m_shared.size()) ? &m_shared[size_t(index)] : nullptr;
+        if (shared) {
+            if (PicturePtr picture = shared->lock())
+                return picture;
+        }
         const bool second = list == 1 && m_second;
         SlideDrawing &drawing = second ? *m_second : m_first;
         qsizetype &drawn = second ? m_secondLine : m_firstLine;
@@ -196,6 +206,8 @@ public:
         PicturePtr slide = drawing.slide();
         if (!m_dual || list == 1)
             FUNCTIONS::MirrorPic(slide, m_mirrorH, m_mirrorV);
+        if (shared)
+            *shared = slide;
         return slide;
     }
 
@@ -208,6 +220,8 @@ private:
     bool m_mirrorV;
     qsizetype m_firstLine = -1;
     qsizetype m_secondLine = -1;
+    // By slide, while both lists share their pictures; empty otherwise.
+    std::vector<std::weak_ptr<Picture>> m_shared;
 };
 
 } // namespace

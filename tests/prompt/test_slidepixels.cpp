@@ -262,6 +262,9 @@ TEST_F(SlidePixelsTest, SlidesAndFramesMatchALineByLineRender)
             EXPECT_TRUE(sameColours(deviceImage(CV_Prompt_Slides[i]), list1[i]));
             if (s.dual) {
                 EXPECT_TRUE(sameColours(deviceImage(CV_Prompt_Slides2[i]), list2[i]));
+                // Unmirrored at one ratio, both screens show one picture, held once.
+                const bool shared = !s.mirrorH && !s.mirrorV && Screens::ratio(CV_Screen2) == ratio1;
+                EXPECT_EQ(CV_Prompt_Slides[i] == CV_Prompt_Slides2[i], shared);
             }
         }
 

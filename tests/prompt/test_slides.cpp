@@ -297,7 +297,8 @@ TEST_F(SlidesTest, MirroringOnOneAndTwoScreens)
         for (size_t i = 0; i < plain.size(); ++i) {
             EXPECT_EQ(list1[i], plain[i]) << "slide " << i;
             EXPECT_EQ(list2[i], plain[i].mirrored(c.mirrorH, c.mirrorV)) << "slide " << i;
-            EXPECT_NE(CV_Prompt_Slides[i], CV_Prompt_Slides2[i]);
+            // One picture for both screens where they show the same pixels.
+            EXPECT_EQ(CV_Prompt_Slides[i] == CV_Prompt_Slides2[i], !c.mirrorH && !c.mirrorV);
         }
     }
 }
