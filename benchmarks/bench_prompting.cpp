@@ -281,11 +281,14 @@ bool showsText(Canvas *canvas)
 class PromptRoad
 {
 public:
-    PromptRoad(int lines, int width, bool dual)
+    // `mirrored`: the second screen shows its slides mirrored left to right,
+    // as a teleprompter's glass wants them.
+    PromptRoad(int lines, int width, bool dual, bool mirrored = false)
         : lines(scriptLines(lines))
     {
         BenchSupport::useDefaultSettings(m_config);
         CV_DualScreen = dual;
+        CV_MirrorH = mirrored;
         CV_Screen1 = operatorScreen(width);
         CV_Screen2 = CV_Screen1 + 1;
         const QString path = m_files.filePath(u"script.txt"_s);
@@ -344,15 +347,17 @@ private:
     QTemporaryDir m_files;
 };
 
-// Prompt to the first frame; args: lines, screen width, dual (0 or 1).
+// Prompt to the first frame; args: lines, screen width, dual (0 or 1; 2:
+// dual, the second screen mirrored).
 void BM_PromptToFirstFrame(benchmark::State &state)
 {
     const int lines = int(state.range(0));
     const int width = int(state.range(1));
     const bool dual = state.range(2) != 0;
+    const bool mirrored = state.range(2) == 2;
     const double bytes = slideSetBytes(lines, width, dual);
     state.counters["whole_set_MiB"] = bytes / (1024.0 * 1024.0);
-    PromptRoad road(lines, width, dual);
+    PromptRoad road(lines, width, dual, mirrored);
     if (!road.loaded()) {
         state.SkipWithError("the script did not load");
         return;
@@ -416,6 +421,13 @@ BENCHMARK(BM_PromptToFirstFrame)
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual"})
     ->ArgsProduct({{2000, 10000}, {1920, 3840}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Dual with the second screen mirrored: each screen's slides are pictures of their own.
+BENCHMARK(BM_PromptToFirstFrame)
+    ->ArgNames({"lines", "width", "dual_mirrored"})
+    ->Args({10000, 3840, 2})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
