@@ -300,6 +300,9 @@ public:
         BenchSupport::startButton();
         // What the Open event does for the prompt surfaces.
         FUNCTIONS::UpdateFont();
+        // The operator looks at the script before prompting it: the editor
+        // lays out what it did not show at once meanwhile.
+        runEventsFor(0.5);
         log1 = std::make_unique<PaintLog>(RE3_Prompt::instance().CV_Canvas());
         log2 = std::make_unique<PaintLog>(RE3_Prompt2::instance().CV_Canvas2());
     }
@@ -335,7 +338,7 @@ public:
     void backToEditor()
     {
         FUNCTIONS::ShowEdit();
-        QApplication::processEvents();
+        runEventsFor(0.5);
     }
 
     QStringList lines;
