@@ -177,7 +177,9 @@ void Canvas::fitSurface()
 void Canvas::resizeEvent(QResizeEvent *event)
 {
     m_paintHandlerDue = true;
-    fitSurface();
+    // The surface follows the size when it is next used, not at every
+    // resize: a window placed by its left, top, width and height in turn
+    // would otherwise make (and clear) a screen-sized surface for each.
     QWidget::resizeEvent(event);
 }
 
