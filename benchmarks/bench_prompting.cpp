@@ -44,6 +44,7 @@
 #include <chrono>
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -263,12 +264,13 @@ void drawFirstScreenful(const QStringList &lines, int width, int height)
     benchmark::DoNotOptimize(screen.constBits());
 }
 
-// A pixel of the font's colour somewhere on the canvas: the frame shows text.
-bool showsText(Canvas *canvas)
+// A pixel of the font's colour on the canvas (in device rows first..last-1):
+// the frame shows text.
+bool showsText(Canvas *canvas, int first = 0, int last = std::numeric_limits<int>::max())
 {
     const QImage &surface = canvas->surface();
     const QRgb text = 0xFF000000u | CV_FontColor.value;
-    for (int y = 0; y < surface.height(); ++y) {
+    for (int y = std::max(first, 0); y < std::min(last, surface.height()); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(surface.constScanLine(y));
         if (std::find(row, row + surface.width(), text) != row + surface.width())
             return true;
@@ -329,8 +331,18 @@ public:
         log2->clear();
         const auto start = Clock::now();
         FUNCTIONS::ShowPrompt();
+        // Painted, and what was painted is the first frame: the first line
+        // on the reading line (the frame is drawn into the canvas as it is painted).
+        const auto shown = [&](PaintLog &log, Canvas *canvas) {
+            return !log.times.empty()
+                && showsText(canvas, CV_PromptPoint, CV_PromptPoint + std::max(CV_ActualSlideHeight, 1));
+        };
         const bool painted = runEventsUntil(
-            [&] { return !log1->times.empty() && (!CV_DualScreen || !log2->times.empty()); }, 300);
+            [&] {
+                return shown(*log1, RE3_Prompt::instance().CV_Canvas())
+                    && (!CV_DualScreen || shown(*log2, RE3_Prompt2::instance().CV_Canvas2()));
+            },
+            300);
         return painted ? Seconds(Clock::now() - start).count() : -1;
     }
 
