@@ -89,7 +89,7 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
 
     void queueTurn()
     {
-        if (turnQueued || (wanted.empty() && missingKept() < 0))
+        if (turnQueued || (wanted.empty() && missingKept() < 0 && qsizetype(used.size()) <= capacity))
             return;
         turnQueued = true;
         // One slide per turn of the event loop, so a scroll step is never
@@ -110,6 +110,7 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
             queueTurn();
             return;
         }
+        trim();
         bool drawn = false;
         while (!wanted.empty() && !drawn) {
             const qsizetype index = wanted.front();
@@ -237,8 +238,8 @@ void SlideStore::keep(std::vector<Range> ranges) const
     const std::vector<Range> before = std::exchange(list.kept, std::move(ranges));
     // Slides kept no longer join the others as the most recently used: the
     // position has just come to them (a scroll passing a cue point shows its
-    // screenful, a jump to a line passes the start on its way to them).
-    // Slides kept now leave the others.
+    // screenful, a jump to a line is on its way to them). Slides kept now
+    // leave the others.
     std::vector<qsizetype> released;
     for (const Range &range : before)
         for (qsizetype i = range.first; i < range.last; ++i)
@@ -247,7 +248,9 @@ void SlideStore::keep(std::vector<Range> ranges) const
                 released.push_back(i);
     std::erase_if(list.used, [&list](qsizetype i) { return list.isKept(i); });
     list.used.insert(list.used.end(), released.begin(), released.end());
-    list.trim();
+    // They are let go when room is needed (the next slide drawn, or the next
+    // idle turn), not now: a jump to a line draws a frame at the start on its
+    // way, and its target's slides must outlive that frame.
     list.queueTurn();
 }
 

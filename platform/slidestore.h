@@ -68,7 +68,9 @@ public:
     // Keeps the slides of these ranges drawn for good (the screenfuls that
     // jumps land on, so that those frames find them ready): drawn while idle
     // after the prepared ones, the first range first, never let go while
-    // kept, and held beside the capacity given. Replaces what was asked before.
+    // kept, and held beside the capacity given. Replaces what was asked
+    // before; slides no longer kept join the most recently used, and are let
+    // go only as room is needed (the next slide drawn, or the next idle turn).
     void keep(std::vector<Range> ranges) const;
     // Slides that had to be drawn at the moment they were asked for.
     qsizetype lateDraws() const;

@@ -62,18 +62,15 @@ void fillAround(Graphics &s, ScreenMirror mirror, int width, int height, double 
     }
 }
 
-// Has the slides the next frames will show drawn while the program is idle,
-// a few ahead in the direction of travel (forward at rest), so that scrolling
-// finds them ready. The lists keep what this frame shows and those.
-void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
+// The slides the start and the end positions and the cue points on either
+// side show, kept drawn: a jump there (or the start frame a jump to a line
+// draws on its way) lands at once. At the start the first slide's top is on
+// the reading line; at the end the last one's is, with the slides above it up
+// past the top; a jump to a line puts that line's. Asked before the frame
+// fetches its own slides: those no longer kept join the recently used, and
+// must not push this frame's slides out of them.
+void keepJumpTargets(bool dual)
 {
-    if (shown <= 0 || top < 0)
-        return;
-    // The slides the start and the end positions and the cue points on
-    // either side show, kept drawn: a jump there (or the start frame a jump
-    // to a line draws on its way) lands at once. At the start the first
-    // slide's top is on the reading line; at the end the last one's is, with
-    // the slides above it up past the top; a jump to a line puts that line's.
     const double pitch = CV_ActualSlideHeight;
     const double point = CV_PromptPoint;
     // Never more than a window holds, wherever the reading line is put.
@@ -89,11 +86,22 @@ void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
             kept.push_back({cue - (endShows - 1), cue + startShows});
     }
     kept.push_back({count - endShows, count});
+    CV_Prompt_Slides.keep(kept);
+    if (dual)
+        CV_Prompt_Slides2.keep(kept);
+}
+
+// Has the slides the next frames will show drawn while the program is idle,
+// a few ahead in the direction of travel (forward at rest), so that scrolling
+// finds them ready. The lists keep what this frame shows and those.
+void prepareNextSlides(qint32 top, qint32 below, qint32 shown, bool dual)
+{
+    if (shown <= 0 || top < 0)
+        return;
     for (const SlideStore *list : {&CV_Prompt_Slides, &CV_Prompt_Slides2}) {
         if (list == &CV_Prompt_Slides2 && !dual)
             break;
         list->ensureCapacity(qsizetype(shown) + SlideStore::Ahead);
-        list->keep(kept);
         if (CV_JumpY > 0.0)
             list->prepare(top - 1, top - SlideStore::Ahead);
         else
@@ -137,6 +145,7 @@ void DrawSlides()
     const ScreenMirror mirror1 = ScreenMirror::screen1();
     const ScreenMirror mirror2 = ScreenMirror::screen2();
 
+    keepJumpTargets(dual);
     // This call's own work position: a frame drawn meanwhile keeps its own.
     double y = CV_CurrY;
     qint32 i = CV_CurrSlide;

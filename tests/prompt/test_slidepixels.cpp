@@ -357,16 +357,24 @@ TEST_F(SlidePixelsTest, LongScriptKeepsAFewScreenfulsAndFramesStayExact)
 TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
 {
     constexpr int Lines = 2000;
+    // As tall as the tallest screen: the lists keep no more than a frame of it needs.
+    resize(*prompt, 1280, 1024);
     renderScript({"long", longScript(Lines), nullptr, 1.0, 0, 10, false, false, false});
     ASSERT_EQ(CV_NumSlides, Lines);
+    ASSERT_EQ(CV_PrompterHeight, 1024);
     const Reference list(*field, 1.0, false);
-    // While prompting from the middle, idle for as long as it takes to draw what is asked for.
+    // While prompting from the middle, idle for as long as it takes to draw
+    // what is asked for: then the frame at rest there has its slides too
+    // (what the last place kept and no longer keeps must not have pushed
+    // them out).
     const auto idleInTheMiddle = [] {
         CV_CurrSlide = Lines / 2 + 1;
         CV_CurrY = 0;
         FUNCTIONS::UpdatePromptScreen();
         for (int turn = 0; turn < 100; ++turn)
             QApplication::processEvents();
+        for (qint32 i : visibleSlides())
+            EXPECT_TRUE(CV_Prompt_Slides.isReady(size_t(i))) << "slide " << i;
     };
     struct Jump
     {
@@ -397,6 +405,9 @@ TEST_F(SlidePixelsTest, JumpsFindTheirSlidesReady)
         QApplication::processEvents();
         expectFrameShows(
             screen1(), CV_NumSlides, [&](qint32 i) { return list.slide(i); }, false);
+        // A while where it landed: the slides kept for jumps from there are drawn.
+        for (int turn = 0; turn < 100; ++turn)
+            QApplication::processEvents();
     }
 }
 
