@@ -334,8 +334,10 @@ public:
         // Painted, and what was painted is the first frame: the first line
         // on the reading line (the frame is drawn into the canvas as it is painted).
         const auto shown = [&](PaintLog &log, Canvas *canvas) {
+            const qreal ratio = canvas->ratio();
             return !log.times.empty()
-                && showsText(canvas, CV_PromptPoint, CV_PromptPoint + std::max(CV_ActualSlideHeight, 1));
+                && showsText(canvas, int(CV_PromptPoint * ratio),
+                    int((CV_PromptPoint + std::max(CV_ActualSlideHeight, 1)) * ratio));
         };
         const bool painted = runEventsUntil(
             [&] {
