@@ -15,6 +15,14 @@ for bench in build-bench/benchmarks/bench_*; do
     echo "== $(basename "$bench")"
     "$bench" --benchmark_min_time=0.2 2> >(grep -v '^This plugin does not support' >&2)
 done
+# A program's first prompt finds no memory freed by an earlier one: each
+# first-frame case again, alone in its own process.
+echo "== bench_prompting, each first frame in a process of its own"
+build-bench/benchmarks/bench_prompting --benchmark_list_tests --benchmark_filter=BM_PromptToFirstFrame 2>/dev/null |
+    while read -r case; do
+        build-bench/benchmarks/bench_prompting --benchmark_filter="^${case}\$" --benchmark_min_time=0.2 \
+            2> >(grep -v '^This plugin does not support' >&2) | grep '^BM_'
+    done
 # Presenting frames again on an X server, where a frame costs what it does on
 # a desktop (the scrolling cases report the server's processor time too).
 if command -v xvfb-run >/dev/null; then
