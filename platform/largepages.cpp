@@ -1,8 +1,7 @@
 #include "platform/largepages.h"
 
-#include <cstdlib>
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -13,14 +12,14 @@ namespace {
 constexpr const char *Variable = "GLIBC_TUNABLES";
 constexpr const char *Name = "glibc.malloc.hugetlb";
 // 1: the allocator advises the kernel to back its memory with huge pages.
-constexpr const char *Choice = "glibc.malloc.hugetlb=1";
+constexpr const char *Value = "=1";
 
 } // namespace
 
 std::optional<std::string> tunablesWith(const char *current)
 {
     if (current == nullptr || *current == '\0')
-        return std::string(Choice);
+        return std::string(Name) + Value;
     // Tunables are name=value pairs joined by colons; any value of ours,
     // the user's included, is left as it is.
     const std::string value(current);
@@ -31,7 +30,7 @@ std::optional<std::string> tunablesWith(const char *current)
             return std::nullopt;
         start = end + 1;
     }
-    return value + ':' + Choice;
+    return value + ':' + Name + Value;
 }
 
 bool available()
@@ -53,18 +52,18 @@ void preferForAllocations(char **argv)
     const std::optional<std::string> wanted = tunablesWith(current);
     if (!wanted)
         return;
+    // By its own path, not /proc/self/exe: the process keeps its name.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return;
+    path[length] = '\0';
     // Restored when the image cannot start again, so nothing changed for
     // what this process starts later.
     const std::string previous = current ? current : "";
     if (setenv(Variable, wanted->c_str(), 1) != 0)
         return;
-    // By its own path, not /proc/self/exe: the process keeps its name.
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        path[length] = '\0';
-        execv(path, argv);
-    }
+    execv(path, argv);
     if (current)
         setenv(Variable, previous.c_str(), 1);
     else

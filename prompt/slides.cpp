@@ -181,11 +181,7 @@ public:
 
     int blockCount() const { return m_printer.blockCount(); }
     // The lines a cue-point jump can land on.
-    std::vector<qint32> cueLines() const
-    {
-        const std::vector<int> blocks = m_printer.blocksHolding(u'*');
-        return {blocks.begin(), blocks.end()};
-    }
+    std::vector<qint32> cueLines() const { return m_printer.blocksHolding(u'*'); }
 
     PicturePtr draw(int list, qsizetype index) override
     {
