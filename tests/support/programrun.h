@@ -42,10 +42,13 @@ inline void answerStartup(const QString &step, const std::function<void()> &scen
     }
 }
 
-// Runs the program with its name alone; `scenario` must end it.
-inline int run(const std::function<void()> &scenario)
+// Runs the program with its name alone; `scenario` must end it. `atStep`,
+// when given, sees every step of the run first.
+inline int run(const std::function<void()> &scenario, const std::function<void(const QString &)> &atStep = {})
 {
-    Startup::trace = [scenario](const QString &step) {
+    Startup::trace = [scenario, atStep](const QString &step) {
+        if (atStep)
+            atStep(step);
         answerStartup(step, scenario);
     };
     static char name[] = "corvel";
