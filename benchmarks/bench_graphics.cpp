@@ -1,6 +1,7 @@
 // The prompt frame's hot path: slide pictures drawn onto a full-HD canvas
 // surface, each case measured against a plain copy of the same bytes timed in
-// the same iterations (interleaved), the ratio printed as vs_copy.
+// the same iterations (interleaved): the time is the case's alone, the copy's
+// is copy_us and the ratio vs_copy.
 #include "platform/canvas.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
@@ -97,7 +98,9 @@ void BM_DrawSlideOnCanvas(benchmark::State &state)
         const auto start = Clock::now();
         prompt.g.drawPicture(picture, 7, y);
         benchmark::ClobberMemory();
-        times.work += Clock::now() - start;
+        const std::chrono::duration<double> drawn = Clock::now() - start;
+        times.work += drawn;
+        state.SetIterationTime(drawn.count());
         if (!copyFirst)
             copy();
         copyFirst = !copyFirst;
@@ -107,7 +110,7 @@ void BM_DrawSlideOnCanvas(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(bytes));
     times.report(state);
 }
-BENCHMARK(BM_DrawSlideOnCanvas);
+BENCHMARK(BM_DrawSlideOnCanvas)->UseManualTime();
 
 // A whole slide layer as scrolling draws it: the visible slides, partly off
 // the bottom edge, moving up a pixel a frame and the next slide coming in
@@ -139,6 +142,7 @@ void BM_SlideFrameOnCanvas(benchmark::State &state)
         benchmark::ClobberMemory();
         times.work += drawn - start;
         times.copy += Clock::now() - drawn;
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
         if (++offset == kSlideHeight) {
             offset = 0;
             first = (first + 1) % kSlides;
@@ -146,7 +150,7 @@ void BM_SlideFrameOnCanvas(benchmark::State &state)
     }
     times.report(state);
 }
-BENCHMARK(BM_SlideFrameOnCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlideFrameOnCanvas)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // What fresh memory costs a picture: a slide as wide as a 4K screen filled in
 // pages the kernel maps as they are first touched, against the same fill of
@@ -168,7 +172,9 @@ void BM_FreshPagesForAPicture(benchmark::State &state)
         std::memset(fresh, 0x20, bytes);
         benchmark::ClobberMemory();
         munmap(fresh, bytes);
-        times.work += Clock::now() - start;
+        const std::chrono::duration<double> took = Clock::now() - start;
+        times.work += took;
+        state.SetIterationTime(took.count());
         start = Clock::now();
         std::memset(mapped.data(), 0x20, bytes);
         benchmark::ClobberMemory();
@@ -181,7 +187,7 @@ void BM_FreshPagesForAPicture(benchmark::State &state)
     state.counters["fresh_page_us"] = (times.work - times.copy).count() / n / pages * 1e6;
     state.counters["vs_reused"] = times.work.count() / std::max(times.copy.count(), 1e-12);
 }
-BENCHMARK(BM_FreshPagesForAPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshPagesForAPicture)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 class PaintCounter : public QObject
 {
