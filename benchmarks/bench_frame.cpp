@@ -1,7 +1,11 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
 // with both mirrors), each measured against a plain copy of the canvases'
 // bytes timed in the same iterations, beside the paint that puts the frame on
-// screen, and checked to allocate nothing per frame.
+// screen. The composer itself allocates nothing; what a frame allocates
+// (allocs_per_frame, allocs_most) is Qt's asking for the canvases to be shown:
+// a canvas drawn on within a refresh of its last paint starts the timer that
+// shows it at the next one (registering a timer allocates once), one drawn
+// later asks for an update (a dirty region and an update request).
 #include "core/vars.h"
 #include "platform/canvas.h"
 #include "platform/cooperative.h"
@@ -13,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -85,9 +91,19 @@ constexpr int SlideHeight = 120;
 constexpr int SlideCount = 200;
 
 // The device-pixel ratio of the screen the prompt windows stand on: 1 on the
-// main screen, 2 on the dense one beside it (3840 x 2160 device pixels).
+// main screen, 2 on the dense one beside it (3840 x 2160 device pixels), which
+// the offscreen platform has (screens.json) and an X server usually has not.
 qreal g_ratio = 1.0;
-constexpr int DenseScreenLeft = 1920;
+
+// The left edge of the first screen of the ratio; nothing when there is none.
+std::optional<int> screenLeft(qreal ratio)
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->devicePixelRatio() == ratio)
+            return screen->geometry().left();
+    }
+    return std::nullopt;
+}
 
 std::vector<PicturePtr> makeSlides(quint32 base)
 {
@@ -104,7 +120,7 @@ std::vector<PicturePtr> makeSlides(quint32 base)
 void sizeWindow(Window &window)
 {
     window.setFullScreen(false);
-    const int left = g_ratio == 1.0 ? 0 : DenseScreenLeft;
+    const int left = screenLeft(g_ratio).value_or(0);
     window.setBounds(left, 0, CanvasWidth + 1, CanvasHeight + 1);
     window.setBounds(left, 0, CanvasWidth, CanvasHeight);
     window.setVisible(true);
@@ -173,6 +189,10 @@ void presentCanvases(bool dual)
 void measureFrame(benchmark::State &state, bool dual, void (*frame)())
 {
     preparePrompt(dual);
+    if (RE3_Prompt::instance().CV_Canvas()->ratio() != g_ratio) {
+        state.SkipWithError("the prompt canvas is not at the ratio asked for on this platform's screens");
+        return;
+    }
     CanvasCopy copy(dual);
     frame(); // pictures cached, surfaces fitted
     presentCanvases(dual);
@@ -182,13 +202,16 @@ void measureFrame(benchmark::State &state, bool dual, void (*frame)())
     std::chrono::duration<double> paintTime {};
     std::chrono::duration<double> copyTime {};
     long long allocations = 0;
+    long long mostAllocations = 0;
     for (auto _ : state) {
         const long long allocationsBefore = g_allocations.load();
         const auto start = Clock::now();
         frame();
         benchmark::ClobberMemory();
         const auto framed = Clock::now();
-        allocations += g_allocations.load() - allocationsBefore;
+        const long long allocated = g_allocations.load() - allocationsBefore;
+        allocations += allocated;
+        mostAllocations = std::max(mostAllocations, allocated);
         state.PauseTiming();
         presentCanvases(dual);
         const auto painted = Clock::now();
@@ -201,6 +224,7 @@ void measureFrame(benchmark::State &state, bool dual, void (*frame)())
     }
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs_per_frame"] = double(allocations) / n;
+    state.counters["allocs_most"] = double(mostAllocations);
     state.counters["copy_us"] = copyTime.count() / n * 1e6;
     state.counters["paint_us"] = paintTime.count() / n * 1e6;
     state.counters["vs_copy"] = frameTime.count() / copyTime.count();
@@ -219,8 +243,7 @@ void BM_FrameDualBothMirrors(benchmark::State &state)
 }
 BENCHMARK(BM_FrameDualBothMirrors)->Unit(benchmark::kMicrosecond);
 
-// The slide layer alone, the part of the frame that must never allocate,
-// drawn as the composer draws it: inside a frame, where yields run nothing.
+// The slide layer alone, drawn as the composer draws it: inside a frame, where yields run nothing.
 void slideLayer()
 {
     const FrameGuard frame;
@@ -240,9 +263,15 @@ void BM_SlideLayerDualBothMirrors(benchmark::State &state)
 BENCHMARK(BM_SlideLayerDualBothMirrors)->Unit(benchmark::kMicrosecond);
 
 // The same frames on a screen of ratio 2: 3840 x 2160 device pixels per
-// canvas, against a copy of those bytes.
+// canvas, against a copy of those bytes. Where no screen has that ratio (an
+// X server's usual single screen), the case is not run: a canvas there would
+// be 1920 wide and its slides scaled down.
 void atRatio2(benchmark::State &state, bool dual, void (*frame)())
 {
+    if (!screenLeft(2.0)) {
+        state.SkipWithError("not run: no screen of ratio 2 here");
+        return;
+    }
     g_ratio = 2.0;
     measureFrame(state, dual, frame);
     g_ratio = 1.0;

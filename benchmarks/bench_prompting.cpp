@@ -1,8 +1,14 @@
 // Prompting a script with the default style, full screen, on one or two
 // displays 1920 or 3840 wide (bench_prompting.screens.json):
-// - Prompt to the first frame on screen, and the memory that takes (then and
-//   once the slides drawn while idle are there), beside Qt drawing the first
-//   screenful of the same text once (interleaved);
+// - Prompt to the first frame on screen, repeated (median, fastest, slowest
+//   and the first, a session's first prompt), beside two yardsticks timed in
+//   the same iterations: Qt laying the whole text out at the slide width and
+//   drawing the first screenful of it (the same work), and Qt drawing only
+//   that screenful. The memory prompting takes (its peak, from Prompt until
+//   the slides drawn while idle are all there, and what is resident then) is
+//   reported only by a case that prompts first in its process: later ones
+//   find the memory earlier ones freed; and the pages the kernel mapped for
+//   it (fresh memory touched for the first time), on average and the first;
 // - scrolling at speeds 1, 5 and 20 at the default step delay, and after the
 //   jumps to the end, the next cue point and the start: the worst interval
 //   between presented frames, how many frames found a visible slide not yet
@@ -10,7 +16,8 @@
 //   presented per second and the processor time per
 //   second of wall time (on an X server, QT_QPA_PLATFORM=xcb, the server's
 //   too), each beside a bare loop that presents the same canvas at the same
-//   delay without composing anything (interleaved).
+//   delay without composing anything (interleaved); a jump also reports the
+//   pages mapped on its way to its frame.
 #include "benchsupport.h"
 #include "core/vars.h"
 #include "panel/panelfunctions.h"
@@ -31,6 +38,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -42,8 +50,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -171,6 +179,15 @@ double processorSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Pages the kernel has mapped for the process so far (minor faults): each
+// is fresh memory touched for the first time.
+double pagesMapped()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
 // On an X server (the xcb platform), the server's process: the peer of a
 // connection to its socket; 0 elsewhere or when it cannot be found.
 pid_t xServerProcess()
@@ -263,6 +280,30 @@ void drawFirstScreenful(const QStringList &lines, int width, int height)
     painter.end();
     benchmark::DoNotOptimize(screen.constBits());
 }
+
+// The yardstick of the same work as Prompt: Qt lays the whole text out at the
+// slide width in the prompt font, then draws the first screenful of it into a
+// picture of the screen's size.
+void layOutAndDrawFirstScreenful(const QStringList &lines, int slideWidth, int width, int height)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(promptFont());
+    document.setPlainText(lines.join(u'\n'));
+    document.setTextWidth(slideWidth);
+    // The whole layout, not only what is drawn.
+    benchmark::DoNotOptimize(document.size());
+    QImage screen(width, height, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(QColor::fromRgb(CV_BGColor.value));
+    QPainter painter(&screen);
+    document.drawContents(&painter, QRectF(0, 0, slideWidth, height));
+    painter.end();
+    benchmark::DoNotOptimize(screen.constBits());
+}
+
+// Whether a case has prompted in this process yet: memory is measured only by
+// the first, as a session's first prompt.
+bool s_prompted = false;
 
 // A pixel of the font's colour on the canvas (in device rows first..last-1):
 // the frame shows text.
@@ -370,64 +411,95 @@ void BM_PromptToFirstFrame(benchmark::State &state)
 {
     const int lines = int(state.range(0));
     const int width = int(state.range(1));
+    const int height = width >= 3840 ? 2160 : 1080;
     const bool dual = state.range(2) != 0;
     const bool mirrored = state.range(2) == 2;
     const double bytes = slideSetBytes(lines, width, dual);
     state.counters["whole_set_MiB"] = bytes / (1024.0 * 1024.0);
+    const bool measuresMemory = !s_prompted;
     PromptRoad road(lines, width, dual, mirrored);
     if (!road.loaded()) {
         state.SkipWithError("the script did not load");
         return;
     }
     const bool peakResets = BenchSupport::resetPeakMemory();
-    Seconds yardstick {};
-    Seconds promptTime {};
+    Seconds layoutYardstick {};
+    Seconds screenfulYardstick {};
+    std::vector<double> times;
+    double pages = 0;
+    double firstPages = 0;
     double peak = 0;
-    double resident = 0;
     double settled = 0;
     qsizetype settledHeld = 0;
     qint32 slides = 0;
     qint32 slideWidth = 0;
     qsizetype held = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        drawFirstScreenful(road.lines, width, width >= 3840 ? 2160 : 1080);
-        yardstick += Clock::now() - start;
-
+        // Prompt first: the yardsticks' memory, freed, must not serve a first prompt.
         BenchSupport::resetPeakMemory();
         const double before = BenchSupport::statusBytes("VmRSS");
+        const double pagesBefore = pagesMapped();
         const double seconds = road.prompt();
+        pages += pagesMapped() - pagesBefore;
+        if (times.empty())
+            firstPages = pagesMapped() - pagesBefore;
+        s_prompted = true;
         if (seconds < 0) {
             state.SkipWithError("no frame came within 300 s");
             break;
         }
-        promptTime += Seconds(seconds);
+        times.push_back(seconds);
         state.SetIterationTime(seconds);
-        peak = std::max(peak, BenchSupport::statusBytes("VmHWM") - before);
-        resident = std::max(resident, BenchSupport::statusBytes("VmRSS") - before);
         slides = CV_NumSlides;
         slideWidth = CV_SlideWidth;
         held = CV_Prompt_Slides.heldCount() + CV_Prompt_Slides2.heldCount();
         if (!showsText(RE3_Prompt::instance().CV_Canvas()))
             state.SkipWithError("the first frame shows no text");
         // What prompting holds once the slides drawn while idle (the
-        // screenfuls kept for the jumps) are all there.
+        // screenfuls kept for the jumps) are all there, and the most it held
+        // on the way.
         runEventsFor(1.5);
         settled = std::max(settled, BenchSupport::statusBytes("VmRSS") - before);
+        peak = std::max(peak, BenchSupport::statusBytes("VmHWM") - before);
         settledHeld = CV_Prompt_Slides.heldCount() + CV_Prompt_Slides2.heldCount();
         road.backToEditor();
+
+        auto start = Clock::now();
+        layOutAndDrawFirstScreenful(road.lines, slideWidth, width, height);
+        layoutYardstick += Clock::now() - start;
+        start = Clock::now();
+        drawFirstScreenful(road.lines, width, height);
+        screenfulYardstick += Clock::now() - start;
     }
-    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (times.empty())
+        return;
+    const double n = double(times.size());
+    const double first = times.front();
+    std::sort(times.begin(), times.end());
+    const double median = times.size() % 2 ? times[times.size() / 2]
+                                           : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+    double total = 0;
+    for (const double t : times)
+        total += t;
+    state.counters["median_ms"] = 1000 * median;
+    state.counters["fastest_ms"] = 1000 * times.front();
+    state.counters["slowest_ms"] = 1000 * times.back();
+    state.counters["first_ms"] = 1000 * first;
+    state.counters["pages_mapped"] = pages / n;
+    state.counters["first_pages_mapped"] = firstPages;
     state.counters["slides"] = slides;
     state.counters["slide_width"] = slideWidth;
     state.counters["slides_held"] = double(held);
-    state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
-    state.counters["prompting_MiB"] = resident / (1024.0 * 1024.0);
-    state.counters["settled_MiB"] = settled / (1024.0 * 1024.0);
     state.counters["settled_slides_held"] = double(settledHeld);
-    state.counters["peak_is_per_prompt"] = peakResets ? 1 : 0;
-    state.counters["qt_screenful_ms"] = 1000 * yardstick.count() / n;
-    state.counters["over_qt_screenful"] = promptTime.count() / std::max(yardstick.count(), 1e-9);
+    if (measuresMemory) {
+        if (peakResets)
+            state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
+        state.counters["settled_MiB"] = settled / (1024.0 * 1024.0);
+    }
+    state.counters["qt_layout_ms"] = 1000 * layoutYardstick.count() / n;
+    state.counters["over_qt_layout"] = total / std::max(layoutYardstick.count(), 1e-9);
+    state.counters["qt_screenful_ms"] = 1000 * screenfulYardstick.count() / n;
+    state.counters["over_qt_screenful"] = total / std::max(screenfulYardstick.count(), 1e-9);
 }
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual"})
@@ -438,14 +510,14 @@ BENCHMARK(BM_PromptToFirstFrame)
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual"})
     ->ArgsProduct({{2000, 10000}, {1920, 3840}, {0, 1}})
-    ->Iterations(1)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Dual with the second screen mirrored: each screen's slides are pictures of their own.
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual_mirrored"})
     ->Args({10000, 3840, 2})
-    ->Iterations(1)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -457,6 +529,7 @@ void promptForScrolling(const benchmark::State &)
 {
     s_scrolling = std::make_unique<PromptRoad>(ScrollLines, 1920, false);
     s_scrolling->prompt();
+    s_prompted = true;
 }
 
 void endScrolling(const benchmark::State &)
@@ -605,7 +678,12 @@ BENCHMARK(BM_Scroll)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-enum class Jump { End, CuePoint, Start };
+enum class Jump
+{
+    End,
+    CuePoint,
+    Start
+};
 
 // A jump from the middle of the script, after a moment at rest there, as the
 // End, Next Cue Point and Start actions make it, then half a second of scrolling at speed 5 away from
@@ -617,6 +695,7 @@ void BM_Jump(benchmark::State &state)
     Period scroll;
     Period bare;
     double worstJump = 0;
+    double pages = 0;
     double missingAfterJump = 0;
     double lateAfterJump = 0;
     for (auto _ : state) {
@@ -630,6 +709,7 @@ void BM_Jump(benchmark::State &state)
 
         road.log1->clear();
         const qsizetype late = lateDraws();
+        const double pagesBefore = pagesMapped();
         const auto start = Clock::now();
         switch (jump) {
         case Jump::End:
@@ -644,6 +724,7 @@ void BM_Jump(benchmark::State &state)
         }
         runEventsUntil([&] { return !road.log1->times.empty(); }, 60);
         const double seconds = Seconds(Clock::now() - start).count();
+        pages += pagesMapped() - pagesBefore;
         state.SetIterationTime(seconds);
         worstJump = std::max(worstJump, seconds);
         missingAfterJump += road.log1->framesMissingSlides;
@@ -652,6 +733,8 @@ void BM_Jump(benchmark::State &state)
         scrollBesideBare(road, jump == Jump::End ? JumpScrollSpeed : -JumpScrollSpeed, 0.5, scroll, bare);
     }
     state.counters["jump_to_frame_worst_ms"] = 1000 * worstJump;
+    state.counters["jump_pages_mapped"]
+        = pages / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["jump_frame_missing_slide"] = missingAfterJump;
     state.counters["jump_slides_drawn_late"] = lateAfterJump;
     reportMotion(state, scroll, bare, JumpScrollSpeed);

@@ -2,10 +2,6 @@
 // platform, since pictures, fonts and text layout need one, with one screen
 // of 1920 x 1080, the size the editor's figures are for. A program that needs
 // other screens has its own layout beside it: <program>.screens.json.
-// Memory is allocated as the program allocates it (large pages where the
-// kernel gives them).
-#include "platform/largepages.h"
-
 #include <QApplication>
 #include <QFileInfo>
 
@@ -13,7 +9,6 @@
 
 int main(int argc, char **argv)
 {
-    LargePages::preferForAllocations(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const QString dir = QString::fromUtf8(CORVEL_BENCH_DIR);
         const QString own

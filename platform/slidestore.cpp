@@ -23,6 +23,8 @@ struct SlideStore::List : std::enable_shared_from_this<SlideStore::List>
     qsizetype late = 0;
     // Slides kept drawn for good, most wanted range first; they are not in `used`.
     std::vector<SlideStore::Range> kept;
+    // The ranges last asked for, clamped (then the ones kept before them).
+    std::vector<SlideStore::Range> asked;
 
     qsizetype count() const { return qsizetype(pictures.size()); }
 
@@ -224,18 +226,23 @@ void SlideStore::prepare(qsizetype first, qsizetype last) const
     list.queueTurn();
 }
 
-void SlideStore::keep(std::vector<Range> ranges) const
+void SlideStore::keep(const std::vector<Range> &ranges) const
 {
     if (!m_list || !m_list->source)
         return;
     List &list = *m_list;
-    for (Range &range : ranges) {
+    // Clamped into a vector the list reuses: every frame asks, and one that
+    // asks for what is kept already allocates nothing.
+    std::vector<Range> &asked = list.asked;
+    asked.assign(ranges.begin(), ranges.end());
+    for (Range &range : asked) {
         range.first = std::clamp<qsizetype>(range.first, 0, list.count());
         range.last = std::clamp<qsizetype>(range.last, range.first, list.count());
     }
-    if (ranges == list.kept)
+    if (asked == list.kept)
         return;
-    const std::vector<Range> before = std::exchange(list.kept, std::move(ranges));
+    list.kept.swap(asked);
+    const std::vector<Range> &before = asked;
     // Slides kept no longer join the others as the most recently used: the
     // position has just come to them (a scroll passing a cue point shows its
     // screenful, a jump to a line is on its way to them). Slides kept now

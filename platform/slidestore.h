@@ -71,7 +71,7 @@ public:
     // kept, and held beside the capacity given. Replaces what was asked
     // before; slides no longer kept join the most recently used, and are let
     // go only as room is needed (the next slide drawn, or the next idle turn).
-    void keep(std::vector<Range> ranges) const;
+    void keep(const std::vector<Range> &ranges) const;
     // Slides that had to be drawn at the moment they were asked for.
     qsizetype lateDraws() const;
 

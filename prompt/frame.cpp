@@ -79,7 +79,10 @@ void keepJumpTargets(bool dual)
     const qsizetype startShows = slides(std::ceil((CV_PrompterHeight - point) / pitch));
     const qsizetype endShows = slides(std::floor(point / pitch) + 2);
     const qsizetype count = CV_NumSlides;
-    std::vector<SlideStore::Range> kept {{0, startShows}};
+    // Reused from frame to frame: a frame allocates nothing.
+    static std::vector<SlideStore::Range> kept;
+    kept.clear();
+    kept.push_back({0, startShows});
     const qint32 line = FUNCTIONS::CurrLine();
     for (const qint32 cue : {CueLines::after(line), CueLines::before(line)}) {
         if (cue >= 0)
