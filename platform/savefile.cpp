@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason)
 {
     QSaveFile file(path);
@@ -16,8 +18,13 @@ bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason)
         return fail();
     // The bytes are flushed and checked here: commit() flushes too, but renames even when that
     // flush fails, which would put a truncated file in place of the old one.
+    errno = 0;
     if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        // A write cut short by a full disk leaves Qt with no reason of its own; the system's is here.
+        const int error = errno;
         fail();
+        if (reason && error != 0)
+            *reason = qt_error_string(error);
         file.cancelWriting();
         return false;
     }
