@@ -42,7 +42,8 @@ bool keepUnreadableCopy()
     if (!source.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = source.readAll();
-    return source.error() == QFileDevice::NoError && saveFileWhole(path + QStringLiteral(".unreadable"), bytes);
+    return source.error() == QFileDevice::NoError
+        && saveFileWhole(path + QStringLiteral(".unreadable"), bytes);
 }
 
 // The stored value under `key` when the store is bound and the kinds agree, else nothing.
@@ -79,6 +80,9 @@ void InitPrefFile(const QString &name)
         show(NoReferenceMessage);
         return;
     }
+    // A run killed just before a rename left its temporary file behind.
+    removeUnfinishedSaves(file->absolutePath());
+    removeUnfinishedSaves(file->absolutePath() + QStringLiteral(".unreadable"));
     prefs = XMLDictionary::Dictionary::create();
     prefFile = file;
     fileUnreadable = prefFile->exists() && !XMLDictionary::LoadXML(prefs, prefFile);

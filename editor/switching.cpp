@@ -4,6 +4,7 @@
 #include "editor/re3_edit.h"
 #include "library/libraryfunctions.h"
 #include "panel/re3_ui.h"
+#include "platform/application.h"
 #include "platform/displaykit.h"
 #include "platform/screens.h"
 #include "platform/styledtextfield.h"
@@ -11,6 +12,7 @@
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
 
+#include <functional>
 #include <memory>
 
 using namespace VARS;
@@ -30,6 +32,17 @@ void switchDisplayTo(const std::shared_ptr<DisplayMode> &mode)
 
 // True while the editor holds the display in the prompt mode.
 bool inPromptMode = false;
+
+// Notes whether the editor holds the display in the prompt mode. While it
+// does, a forced end (the event loop stuck) gives the display its mode back.
+void holdPromptMode(bool held)
+{
+    inPromptMode = held;
+    std::function<bool()> restore;
+    if (held && CV_Display && CV_OriginalResolution)
+        restore = CV_Display->switchFromAnyThread(*CV_OriginalResolution);
+    Application::setForcedEndAction(restore ? std::function<void()>([restore] { restore(); }) : nullptr);
+}
 
 // The windowed editor's rectangle kept inside the operator's display: moved
 // right and down onto it, then shrunk (never moved back) to end inside it.
@@ -67,7 +80,7 @@ void ShowEdit()
     ClearSlides();
     if (CV_AutoResolution) {
         switchDisplayTo(CV_PromptResolution);
-        inPromptMode = true;
+        holdPromptMode(true);
     }
 
     // Setting the rectangle runs the editor's resize and move handlers, which
@@ -105,7 +118,7 @@ void EditFunctionQuit()
         return;
     if (CV_AutoResolution) {
         switchDisplayTo(CV_OriginalResolution);
-        inPromptMode = false;
+        holdPromptMode(false);
     }
     RE3_Edit &edit = RE3_Edit::instance();
     CV_EditWinX = edit.left();
@@ -131,7 +144,7 @@ void RestoreDisplayMode()
     if (!inPromptMode)
         return;
     switchDisplayTo(CV_OriginalResolution);
-    inPromptMode = false;
+    holdPromptMode(false);
 }
 
 } // namespace FUNCTIONS

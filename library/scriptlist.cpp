@@ -16,6 +16,10 @@
 #include "platform/styledtextfile.h"
 #include "prompt/re3_prompt.h"
 
+#include <QFileInfo>
+
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace VARS;
 
@@ -40,6 +44,64 @@ void setFileNameLabel(const QString &text)
 int storesDeferred = 0;
 bool storeAsked = false;
 
+// The file of the script in the editor when the editor does not hold its text:
+// it could not be read, or was missing, when it was opened. Whatever the file
+// holds now has never been seen, so nothing replaces it without a word.
+QString unreadScriptPath;
+
+QString quoted(const QString &name)
+{
+    return u"\u201C"_s + name + u"\u201D"_s;
+}
+
+void tell(const QString &text)
+{
+    Dialogs::instance().messageBox(text);
+}
+
+void tellNotFound(const QString &name, const QString &path)
+{
+    tell(u"The script %1 could not be found: there is no file at %2.\n\n"
+         u"It opens as an empty script; saving it creates the file."_s.arg(quoted(name), path));
+}
+
+void tellFolderGone(const QString &name, const QString &path)
+{
+    tell(u"The script %1 could not be found: its folder %2 no longer exists.\n\n"
+         u"It opens as a new script."_s.arg(quoted(name), QFileInfo(path).absolutePath()));
+}
+
+void tellUnreadable(const QString &name, const QString &reason)
+{
+    tell(u"The script %1 could not be read.\n\n%2\n\n"
+         u"It opens as an empty script. The file stays as it is: saving over it asks first."_s.arg(
+             quoted(name), reason));
+}
+
+void tellSaveFailed(const QString &name, const QString &reason)
+{
+    tell(u"The script %1 could not be saved.\n\n%2\n\n"
+         u"The file is left as it was, and your changes are still in the editor, unsaved."_s.arg(
+             quoted(name), reason));
+}
+
+// True when the text may be written to `file`: always, but over a file whose
+// text the editor never held only when the operator says so, knowing what goes.
+bool mayReplace(const FileReference &file)
+{
+    if (file.absolutePath() != unreadScriptPath || !file.exists())
+        return true;
+    Dialogs::Confirmation question;
+    question.icon = Dialogs::CautionIcon;
+    question.actionCaption = u"Replace"_s;
+    question.cancelVisible = true;
+    question.message = u"Replace %1 with the text in the editor?"_s.arg(quoted(file.name()));
+    question.explanation = u"The file could not be read when the script was opened, so the editor does "
+                           u"not hold its text. Everything it holds now (%1) will be lost."_s.arg(
+                               dataSizeText(QFileInfo(file.absolutePath()).size()));
+    return Dialogs::instance().confirm(question) == Dialogs::Button::Action;
+}
+
 // True when the settings hold exactly this list and selection. Reads the
 // dictionary itself: a key of another kind is a difference, not a message.
 bool listIsStored(const ListBox &list)
@@ -59,7 +121,8 @@ bool listIsStored(const ListBox &list)
         const XMLDictionary::Value value = prefs->value(key);
         return value.kind() == XMLDictionary::Kind::Text && value.toText() == expected;
     };
-    if (!holdsInteger(u"NumScripts"_s, list.rowCount()) || !holdsInteger(u"SelectedScript"_s, list.listIndex()))
+    if (!holdsInteger(u"NumScripts"_s, list.rowCount())
+        || !holdsInteger(u"SelectedScript"_s, list.listIndex()))
         return false;
     for (int i = 1; i <= list.rowCount(); ++i) {
         if (!holdsText(u"Script"_s + QString::number(i), list.cell(i - 1, 1)))
@@ -189,22 +252,37 @@ bool SaveScript(bool saveAs)
 {
     const Dialogs::FileType scriptType {u"script"_s, {u"rtf"_s}};
     FileReferencePtr target;
+    QString path;
     const ListBox *list = scriptsList();
     const int row = list->listIndex();
-    if (row >= 0)
-        target = FileReference::resolve(list->cell(row, 1));
-    else
+    if (row >= 0) {
+        path = list->cell(row, 1);
+        target = FileReference::resolve(path);
+    } else {
         saveAs = true;
-    if (saveAs) {
-        const QString chosen = Dialogs::instance().saveFile(scriptType, u"Script"_s);
-        target = chosen.isEmpty() ? nullptr : FileReference::resolve(chosen);
     }
-    if (!target)
+    if (saveAs) {
+        path = Dialogs::instance().saveFile(scriptType, u"Script"_s);
+        target = path.isEmpty() ? nullptr : FileReference::resolve(path);
+    }
+    if (!target) {
+        // A cancelled dialog is no failure; a file whose folder has gone is.
+        if (!path.isEmpty())
+            tellSaveFailed(QFileInfo(path).fileName(),
+                u"Its folder %1 does not exist."_s.arg(QFileInfo(path).absolutePath()));
+        return false;
+    }
+    if (!mayReplace(*target))
         return false;
 
     // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
-    if (!saveStyledText(target->absolutePath(), *promptEdit()->document()))
+    QString reason;
+    if (!saveStyledText(target->absolutePath(), *promptEdit()->document(), &reason)) {
+        tellSaveFailed(target->name(), reason);
         return false;
+    }
+    if (target->absolutePath() == unreadScriptPath)
+        unreadScriptPath.clear();
     if (saveAs)
         AddScript(target->absolutePath(), true);
     CV_EditFieldDirty = false;
@@ -221,15 +299,35 @@ void LoadScript()
 
         const ListBox *list = scriptsList();
         const int row = list->listIndex();
-        const FileReferencePtr file = row >= 0 ? FileReference::resolve(list->cell(row, 1)) : nullptr;
+        const QString path = row >= 0 ? list->cell(row, 1) : QString();
+        const FileReferencePtr file = row >= 0 ? FileReference::resolve(path) : nullptr;
+        // Said once the editor is in its new state.
+        std::function<void()> problem;
+        unreadScriptPath.clear();
         if (!file) {
             promptEdit()->setText(QString());
             setFileNameLabel(u"[ NEW SCRIPT ]"_s);
+            if (row >= 0)
+                problem = [name = list->cell(row, 0), path] {
+                    tellFolderGone(name, path);
+                };
         } else {
             // A file that cannot be read gives an empty script under its name, never
             // the previous script's text, which a save would then write into it.
-            if (!loadStyledText(file->absolutePath(), *promptEdit()->document()))
+            QString reason;
+            if (!file->exists()) {
                 promptEdit()->setText(QString());
+                unreadScriptPath = file->absolutePath();
+                problem = [name = file->name(), path = file->absolutePath()] {
+                    tellNotFound(name, path);
+                };
+            } else if (!loadStyledText(file->absolutePath(), *promptEdit()->document(), &reason)) {
+                promptEdit()->setText(QString());
+                unreadScriptPath = file->absolutePath();
+                problem = [name = file->name(), reason] {
+                    tellUnreadable(name, reason);
+                };
+            }
             // A freshly loaded script opens at its top, with the caret there.
             promptEdit()->setSelectionStart(0);
             promptEdit()->setSelectionLength(0);
@@ -242,6 +340,8 @@ void LoadScript()
         CV_EditFieldDirty = true;
         CorrectTextFormatting();
         CV_EditFieldDirty = false;
+        if (problem)
+            problem();
     }
     UpdatePrevNextBtns();
     StoreScriptsList();

@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 class QSocketNotifier;
 
 // The application object. The program's own application class derives from it
@@ -13,7 +17,9 @@ class QSocketNotifier;
 // The program ends only through Quit: closing the last visible window (a
 // message box at start-up, a dialog) does not end it. A termination request
 // from outside (SIGINT, SIGTERM, SIGHUP) reaches Event_Terminate on the event
-// loop, whose default quits with 0.
+// loop, whose default quits with 0. A loop that is stuck cannot take it up: a
+// second request, or one the loop has not taken up within the grace time, ends
+// the process from a watchdog thread, after the forced-end action.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -33,6 +39,13 @@ public:
     // The folder of the program's executable, as an absolute POSIX path.
     static QString applicationFolder();
 
+    // How long a termination request may wait for the event loop (3 s unless set).
+    static void setTerminationGrace(std::chrono::milliseconds grace);
+    // What a forced end does before the process goes, on the watchdog thread
+    // while the user-interface thread may be stuck anywhere: it must touch
+    // nothing that thread owns. It gets a short time; empty for nothing.
+    static void setForcedEndAction(std::function<void()> action);
+
 protected:
     // The application's Open event: the first event the event loop delivers.
     virtual void Event_Open() { }
@@ -46,4 +59,5 @@ private:
     void watchTerminationSignals();
 
     QSocketNotifier *m_signalNotifier = nullptr;
+    std::thread m_watchdog;
 };

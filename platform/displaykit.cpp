@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <tuple>
 
 namespace {
@@ -151,7 +152,7 @@ public:
     bool failed()
     {
         XSync(m_display, False);
-        return s_failed;
+        return s_failed.load();
     }
 
 private:
@@ -161,7 +162,9 @@ private:
         return 0;
     }
 
-    static inline bool s_failed = false;
+    // Xlib's error handler is one for the whole process, and a switch from
+    // another thread may share it.
+    static inline std::atomic<bool> s_failed = false;
     ::Display *m_display;
     int (*m_previous)(::Display *, XErrorEvent *) = nullptr;
 };
@@ -349,6 +352,19 @@ public:
         if (newWidth != oldWidth || newHeight != oldHeight)
             setScreenSize(newWidth, newHeight);
         return !trap.failed();
+    }
+
+    std::function<bool()> switchFromAnyThread(const DisplayMode &mode) const override
+    {
+        // Never this display's connection: the thread that owns it may be
+        // stuck inside a call on it, holding its lock.
+        const QByteArray name(DisplayString(m_connection->get()));
+        return [name, output = m_output, mode] {
+            ::Display *display = XOpenDisplay(name.constData());
+            if (!display)
+                return false;
+            return XRandRDisplay(std::make_shared<XConnection>(display), output).switchTo(mode);
+        };
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // Switches the display to one of its modes; false when that failed and the
     // display was left as it was.
     virtual bool switchTo(const DisplayMode &mode) = 0;
+    // A switch to `mode` that may run later on any thread, even while another
+    // thread is stuck inside this display's calls: it reaches the display over
+    // a connection of its own. Empty when the display offers none.
+    virtual std::function<bool()> switchFromAnyThread(const DisplayMode &) const { return {}; }
 };
 
 // The display kit: the displays whose modes can be switched, numbered like

@@ -97,6 +97,11 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
         if (QGuiApplication::applicationState() != Qt::ApplicationActive)
             clearSeen();
         break;
+    case QEvent::WindowUnblocked:
+        // Releases made while a modal window was up were dropped on the way to
+        // the blocked window (the key of the shortcut that opened it among them).
+        clearSeen();
+        break;
     default:
         break;
     }

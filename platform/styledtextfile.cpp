@@ -5,6 +5,7 @@
 #include "platform/savefile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -16,22 +17,51 @@ namespace {
 // A script is a few hundred kilobytes; anything far beyond is not one and would only exhaust memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
+// A system's reason ("Permission denied") as a sentence.
+QString asSentence(QString reason)
+{
+    if (reason.isEmpty())
+        reason = QStringLiteral("The system gave no reason");
+    reason[0] = reason[0].toUpper();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return reason;
+}
+
+void setReason(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = asSentence(text);
+}
+
+QString tooLarge(qint64 size)
+{
+    const QString limit = dataSizeText(kMaxFileSize);
+    if (size <= kMaxFileSize) // grown since it was measured, or of no size the system tells
+        return QStringLiteral("It holds more than the %1 a script may hold").arg(limit);
+    return QStringLiteral("It holds %1, more than the %2 a script may hold").arg(dataSizeText(size), limit);
+}
+
 // The file's bytes, or nothing when it holds more than kMaxFileSize or cannot be read. Memory follows
 // what the file holds, never the limit.
-std::optional<QByteArray> readWhole(QFile &file)
+std::optional<QByteArray> readWhole(QFile &file, QString *reason)
 {
     // One byte beyond the size shows a file that has grown since, or one that reports no size.
     qint64 ask = std::min(file.size(), kMaxFileSize) + 1;
     QByteArray data;
     for (;;) {
         const QByteArray part = file.read(std::min(ask, kMaxFileSize + 1 - data.size()));
-        if (file.error() != QFileDevice::NoError)
+        if (file.error() != QFileDevice::NoError) {
+            setReason(reason, file.errorString());
             return std::nullopt;
+        }
         if (part.isEmpty())
             return data;
         data += part;
-        if (data.size() > kMaxFileSize)
+        if (data.size() > kMaxFileSize) {
+            setReason(reason, tooLarge(file.size()));
             return std::nullopt;
+        }
         // A short read is the end of a plain file, which a small read confirms; a full one means more.
         ask = part.size() < ask ? 4096 : data.size();
     }
@@ -62,12 +92,23 @@ QString decodePlainText(QByteArrayView bytes)
     return text;
 }
 
-bool loadStyledText(const QString &path, QTextDocument &doc)
+QString dataSizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    if (!file.open(QIODevice::ReadOnly)) {
+        setReason(reason, file.errorString());
         return false;
-    const std::optional<QByteArray> bytes = readWhole(file);
+    }
+    if (file.size() > kMaxFileSize) {
+        setReason(reason, tooLarge(file.size()));
+        return false;
+    }
+    const std::optional<QByteArray> bytes = readWhole(file, reason);
     if (!bytes)
         return false;
     const QByteArray &data = *bytes;
@@ -80,7 +121,11 @@ bool loadStyledText(const QString &path, QTextDocument &doc)
     return true;
 }
 
-bool saveStyledText(const QString &path, const QTextDocument &doc)
+bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reason)
 {
-    return saveFileWhole(path, RtfWriter::write(doc));
+    QString why;
+    if (saveFileWhole(path, RtfWriter::write(doc), &why))
+        return true;
+    setReason(reason, why);
+    return false;
 }

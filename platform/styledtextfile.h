@@ -9,12 +9,17 @@ class QTextDocument;
 
 // Loads a file into the document, replacing its content. RTF when the file starts with "{\rtf",
 // whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid, else
-// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read.
-bool loadStyledText(const QString &path, QTextDocument &doc);
+// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read, with
+// the reason in `reason` when given, as a sentence for the operator.
+bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason = nullptr);
 
 // Writes the document as RTF, whole (a temporary file renamed over the target). Returns false when
-// the file could not be written; the old file is then unchanged.
-bool saveStyledText(const QString &path, const QTextDocument &doc);
+// the file could not be written, with the reason in `reason` when given, as a sentence for the
+// operator; the old file is then unchanged.
+bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reason = nullptr);
+
+// A size in bytes as the operator reads it ("68.0 MB").
+QString dataSizeText(qint64 bytes);
 
 // Decodes the bytes of a plain-text file as loadStyledText does, line ends made '\n'.
 QString decodePlainText(QByteArrayView bytes);

@@ -26,6 +26,7 @@
 #include "platform/statictext.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -37,7 +38,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -513,6 +519,63 @@ TEST_F(StartupTest, TerminationSignalQuitsAndGivesTheDisplayItsModeBack)
         EXPECT_NE(display->switches.front(), original);
         EXPECT_EQ(display->switches.back(), original);
         EXPECT_EQ(display->currentMode(), original);
+    }
+}
+
+// A termination signal that the event loop cannot take up, the loop being
+// stuck, still ends the process: after a short grace, or at once on a second
+// signal; the display gets its mode back first, from the watchdog's thread,
+// and an attempt at that which hangs does not keep the process alive.
+TEST_F(StartupTest, StuckLoopStillEndsOnTerminationSignalsWithTheDisplayModeBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char *what;
+        std::chrono::milliseconds grace;
+        std::vector<int> sent;
+        bool restoreHangs;
+    };
+    const Case cases[] = {
+        {"one signal, not taken up in time", std::chrono::milliseconds(200), {SIGTERM}, false},
+        {"a second signal", std::chrono::minutes(10), {SIGTERM, SIGINT}, false},
+        {"the restore hangs", std::chrono::milliseconds(200), {SIGHUP}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto stuckRun = [&] {
+            FakeDisplayKit kit;
+            const std::shared_ptr<FakeDisplay> display = kit.addDisplay(1024, 768);
+            const DisplayMode original = *display->currentMode();
+            display->fromAnyThread = [&](const DisplayMode &mode) {
+                // Told on stderr, which the death test reads.
+                std::fprintf(stderr, "restoring %dx%d from %s\n", mode.width, mode.height,
+                    mode == original ? "the prompt mode" : "?");
+                std::fflush(stderr);
+                while (c.restoreHangs)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return true;
+            };
+            writeSettings("\t<key>InitialRun</key>\n\t<false/>\n\t<key>AutoResolution</key>\n\t<true/>\n");
+            FakeDialogs::Installed dialogs;
+            Application::setTerminationGrace(c.grace);
+            runProgram([&] {
+                FUNCTIONS::LoadScript();
+                FUNCTIONS::ShowEdit();
+                if (display->currentMode() == original)
+                    std::_Exit(2); // never left the operator's mode: nothing to give back
+                for (const int signal : c.sent)
+                    ::kill(::getpid(), signal);
+                // The loop is stuck from here on; a minute is far beyond any grace.
+                QDeadlineTimer stuck(std::chrono::minutes(1));
+                while (!stuck.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::_Exit(3);
+            });
+            std::_Exit(4);
+        };
+        EXPECT_EXIT(
+            stuckRun(), ::testing::KilledBySignal(c.sent.back()), "restoring 1024x768 from the prompt mode");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace XMLPreferences;
 
 namespace {
@@ -293,6 +294,31 @@ TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(QDir(m_config.path()).entryList(QDir::Files), QStringList {PrefName})
         << "no partial file beside";
+}
+
+// A run killed just before its rename leaves the temporary file of the save
+// beside the settings; the next start removes such files of its own and
+// nothing else.
+TEST_F(XMLPreferencesTest, BindingRemovesTheTemporaryFilesOfUnfinishedWrites)
+{
+    writeFile(settingsFile("<key>FontSize</key><integer>72</integer>"));
+    const QStringList leftovers
+        = {u"Reruri3.pref.AbCdEf"_s, u"Reruri3.pref.qwerty"_s, u"Reruri3.pref.unreadable.XyZabc"_s};
+    const QStringList others = {u"Reruri3.pref.unreadable"_s, u"Reruri3.pref.backup1"_s,
+        u"Reruri3.pref.ab3def"_s, u"Reruri3.pref.abcdefg"_s, u"Reruri3.prefXabcdef"_s, u"Other.pref.abcdef"_s,
+        u"Reruri3.pref.abcde"_s, u"Reruri3.pref.unreadable.ab"_s};
+    for (const QString &name : leftovers + others) {
+        QFile file(m_config.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settingsFile("<key>FontSize</key><integer>10</integer>"));
+    }
+    InitPrefFile(PrefName);
+    EXPECT_EQ(GetPrefInteger(u"FontSize"_s, 0), 72);
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(m_config.filePath(name))) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_TRUE(QFile::exists(m_config.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
 }
 
 TEST_F(XMLPreferencesTest, TheFolderIsCreatedWhenMissing)

@@ -1,23 +1,38 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
-#include "scriptlistfixture.h"
+#include "../support/filesizelimit.h"
 #include "../support/textat.h"
+#include "scriptlistfixture.h"
 
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
+#include "platform/qtdialogs.h"
 #include "platform/statictext.h"
 #include "platform/styledtextfield.h"
 #include "platform/styledtextfile.h"
 #include "prompt/re3_prompt.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -52,6 +67,54 @@ QString readText(const QString &path)
     QTextDocument doc;
     return loadStyledText(path, doc) ? doc.toPlainText() : u"<unreadable>"_s;
 }
+
+// While it lives, this thread may write `path` but not read it. The superuser
+// reads every file, so for it the thread's file access is checked as user
+// nobody, to whom the folders the test uses are opened meanwhile.
+class ReadDenied
+{
+public:
+    ReadDenied(const QString &path, const QStringList &folders)
+        : m_path(QFile::encodeName(path))
+    {
+        ::chmod(m_path.constData(), 0200);
+        if (::geteuid() != 0)
+            return;
+        for (const QString &folder : folders) {
+            m_folders << QFile::encodeName(folder);
+            ::chmod(m_folders.last().constData(), 0777);
+        }
+        m_owned = ::chown(m_path.constData(), Nobody, Nobody) == 0;
+        ::setfsuid(Nobody);
+        m_asNobody = true;
+    }
+    ~ReadDenied()
+    {
+        if (m_asNobody)
+            ::setfsuid(0);
+        for (const QByteArray &folder : m_folders)
+            ::chmod(folder.constData(), 0700);
+        if (m_owned) [[maybe_unused]]
+            const int ignored = ::chown(m_path.constData(), 0, 0);
+        ::chmod(m_path.constData(), 0644);
+    }
+    ReadDenied(const ReadDenied &) = delete;
+    ReadDenied &operator=(const ReadDenied &) = delete;
+
+    // False when the file can be read all the same.
+    bool active() const
+    {
+        QFile file(QFile::decodeName(m_path));
+        return !file.open(QIODevice::ReadOnly);
+    }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    QByteArray m_path;
+    QList<QByteArray> m_folders;
+    bool m_owned = false;
+    bool m_asNobody = false;
+};
 
 using ScriptList = ScriptListTest;
 
@@ -364,30 +427,89 @@ TEST_F(ScriptList, SaveAsAddsTheChosenFileLastAndSelected)
     }
 }
 
-TEST_F(ScriptList, FailedSaveKeepsTheChangesUnsaved)
+// A save that fails says so, with the file's name and the reason, and keeps
+// the changes unsaved and the old file whole: Save, Save As, and the Save of
+// the unsaved-changes question, on a full disk or into a folder that has gone.
+TEST_F(ScriptList, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
 {
-    // The row's folder has gone: the write cannot happen.
-    const QString gone = file(u"gone/script.rtf"_s);
-    setRows({gone}, 0);
-    field()->setText(u"Precious"_s);
-    RE3_Edit::instance().Edit_FileName_Label()->setText(u"script.rtf"_s);
-    CV_EditFieldDirty = true;
+    enum How
+    {
+        Save,
+        SaveAs,
+        Question
+    };
+    struct Case
+    {
+        const char *what;
+        How how;
+        bool diskFull; // else the folder has gone
+    };
+    const Case cases[] = {
+        {"Save, folder gone", Save, false},
+        {"Save As, folder gone", SaveAs, false},
+        {"question, folder gone", Question, false},
+        {"Save, disk full", Save, true},
+        {"Save As, disk full", SaveAs, true},
+        {"question, disk full", Question, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialogs->messages.clear();
+        const QString old = file(u"old.rtf"_s);
+        QFile::remove(old);
+        writeText(old, "Old text");
+        const QString gone = file(u"gone/script.rtf"_s);
+        const QString chosen = c.diskFull ? file(u"chosen.rtf"_s) : file(u"missing-folder/chosen.rtf"_s);
+        const QString row = c.diskFull ? old : gone;
+        setRows({row}, 0);
+        // Far more than the disk takes.
+        const QString precious = QString(u"Precious words. "_s).repeated(400);
+        field()->setText(precious);
+        RE3_Edit::instance().Edit_FileName_Label()->setText(QFileInfo(row).fileName());
+        CV_EditFieldDirty = true;
 
-    EXPECT_FALSE(FUNCTIONS::SaveScript(false));
-    EXPECT_TRUE(CV_EditFieldDirty);
-    EXPECT_FALSE(QFile::exists(gone));
-
-    // Answering "Save" to the question then keeps the caller where it is.
-    m_dialogs->answer(Dialogs::Button::Action);
-    EXPECT_FALSE(FUNCTIONS::CheckForSave());
-    EXPECT_TRUE(CV_EditFieldDirty);
-
-    // A failed Save As adds no row for a file that was never written.
-    m_dialogs->answer(file(u"missing-folder/other.rtf"_s));
-    EXPECT_FALSE(FUNCTIONS::SaveScript(true));
-    EXPECT_EQ(rowPaths(), QStringList {gone});
-    EXPECT_TRUE(CV_EditFieldDirty);
-    EXPECT_EQ(field()->text(), u"Precious"_s);
+        bool result = true;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.diskFull) {
+                full.emplace(1024);
+                ASSERT_TRUE(full->isActive());
+            }
+            switch (c.how) {
+            case Save:
+                result = FUNCTIONS::SaveScript(false);
+                break;
+            case SaveAs:
+                m_dialogs->answer(chosen);
+                result = FUNCTIONS::SaveScript(true);
+                break;
+            case Question:
+                m_dialogs->answer(Dialogs::Button::Action);
+                result = FUNCTIONS::CheckForSave();
+                break;
+            }
+        }
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(CV_EditFieldDirty);
+        EXPECT_EQ(field()->text(), precious);
+        EXPECT_EQ(rowPaths(), QStringList {row});
+        EXPECT_EQ(label(), QFileInfo(row).fileName());
+        EXPECT_EQ(readText(old), u"Old text"_s);
+        EXPECT_FALSE(QFile::exists(gone));
+        EXPECT_FALSE(QFile::exists(chosen));
+        const QString target = c.how == SaveAs ? chosen : row;
+        const QString reason = c.diskFull
+            ? QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.'
+            : u"Its folder %1 does not exist."_s.arg(QFileInfo(target).absolutePath());
+        EXPECT_EQ(m_dialogs->messages,
+            QStringList {
+                u"The script \u201C%1\u201D could not be saved.\n\n%2\n\nThe file is left as it was, and "
+                u"your changes are still in the editor, unsaved."_s.arg(
+                    QFileInfo(target).fileName(), reason)})
+            << m_dialogs->messages.join(u'|').toStdString();
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+    }
+    m_dialogs->messages.clear();
 }
 
 TEST_F(ScriptList, LoadWithNoRowSelectedGivesANewScript)
@@ -406,17 +528,206 @@ TEST_F(ScriptList, LoadWithNoRowSelectedGivesANewScript)
     EXPECT_EQ(storedInteger(u"NumScripts"_s), 1);
 }
 
-TEST_F(ScriptList, LoadOfAMissingFileGivesAnEmptyScriptUnderItsName)
+// A script whose file has gone says so when it opens: an empty script under
+// its name, which a save creates again without asking; or, its folder gone
+// too, a new script.
+TEST_F(ScriptList, LoadOfAMissingScriptSaysSo)
 {
     const QString missing = file(u"missing.rtf"_s);
-    setRows({missing}, 0);
-    field()->setText(u"The previous script"_s);
-    CV_EditFieldDirty = false; // text as loaded, no edits of the operator
-    FUNCTIONS::LoadScript();
+    const QString folderGone = file(u"gone/away.rtf"_s);
+    struct Case
+    {
+        QString path;
+        QString label;
+        QString message;
+    };
+    const Case cases[] = {
+        {missing, u"missing.rtf"_s,
+            u"The script \u201Cmissing.rtf\u201D could not be found: there is no file at %1.\n\n"
+            u"It opens as an empty script; saving it creates the file."_s.arg(missing)},
+        {folderGone, u"[ NEW SCRIPT ]"_s,
+            u"The script \u201Caway.rtf\u201D could not be found: its folder %1 no longer exists.\n\n"
+            u"It opens as a new script."_s.arg(file(u"gone"_s))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        m_dialogs->messages.clear();
+        setRows({c.path}, 0);
+        field()->setText(u"The previous script"_s);
+        CV_EditFieldDirty = false; // text as loaded, no edits of the operator
+        FUNCTIONS::LoadScript();
 
-    EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_EQ(label(), u"missing.rtf"_s);
-    EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_TRUE(field()->text().isEmpty());
+        EXPECT_EQ(label(), c.label);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_EQ(m_dialogs->messages, QStringList {c.message});
+    }
+    // Nothing was there to lose: the save writes the file at once.
+    setRows({missing}, 0);
+    FUNCTIONS::LoadScript();
+    m_dialogs->messages.clear();
+    field()->setText(u"Written again"_s);
+    EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+    EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+    EXPECT_EQ(readText(missing), u"Written again"_s);
+}
+
+// A script that cannot be read opens empty under its name with a message that
+// says why, and a save never replaces the file unless the operator agrees to
+// lose what it holds: Save and the question's Save ask, Cancel writes nothing,
+// Replace writes, and the next save asks no more.
+TEST_F(ScriptList, UnreadableScriptIsReportedAndNeverReplacedUnasked)
+{
+    const QString big = file(u"big.txt"_s);
+    const QByteArray head = "Line of a long script with several words in it for the test.\n";
+    writeText(big, head);
+    ASSERT_TRUE(QFile::resize(big, 68 * 1024 * 1024)); // sparse: quick, and costs no disk
+    const QString denied = file(u"denied.rtf"_s);
+    writeText(denied, "{\\rtf1 Kept words}");
+
+    struct Case
+    {
+        QString path;
+        QString reason;
+        QString size;
+    };
+    const Case cases[] = {
+        {big, u"It holds 68.0 MB, more than the 64.0 MB a script may hold."_s, u"68.0 MB"_s},
+        {denied, QString::fromLocal8Bit(std::strerror(EACCES)) + u'.', u"18 bytes"_s},
+    };
+    for (const Case &c : cases) {
+        const QString name = QFileInfo(c.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const qint64 size = QFileInfo(c.path).size();
+        const auto untouched = [&] {
+            QFile in(c.path);
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.size(), size);
+            const QByteArray start = in.read(head.size());
+            EXPECT_TRUE(start == head || start.startsWith("{\\rtf1 Kept words}"));
+        };
+        m_dialogs->messages.clear();
+        m_dialogs->confirmations.clear();
+        setRows({c.path}, 0);
+        field()->setText(u"The previous script"_s);
+        CV_EditFieldDirty = false;
+        {
+            std::optional<ReadDenied> deny;
+            if (c.path == denied) {
+                deny.emplace(c.path, QStringList {m_files.path(), m_config.path()});
+                if (!deny->active())
+                    GTEST_SKIP() << "this account reads every file";
+            }
+            FUNCTIONS::LoadScript();
+        }
+        EXPECT_TRUE(field()->text().isEmpty());
+        EXPECT_EQ(label(), name);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_EQ(m_dialogs->messages,
+            QStringList {
+                u"The script \u201C%1\u201D could not be read.\n\n%2\n\nIt opens as an empty script. "
+                u"The file stays as it is: saving over it asks first."_s.arg(name, c.reason)});
+        m_dialogs->messages.clear();
+
+        field()->setText(u"New words"_s);
+        CV_EditFieldDirty = true;
+        m_dialogs->answer(Dialogs::Button::Cancel);
+        EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+        ASSERT_EQ(m_dialogs->confirmations.size(), 1);
+        const Dialogs::Confirmation &question = m_dialogs->confirmations.first();
+        EXPECT_EQ(question.icon, Dialogs::CautionIcon);
+        EXPECT_EQ(question.actionCaption, u"Replace"_s);
+        EXPECT_TRUE(question.cancelVisible);
+        EXPECT_FALSE(question.alternateVisible);
+        EXPECT_EQ(question.message, u"Replace \u201C%1\u201D with the text in the editor?"_s.arg(name));
+        EXPECT_EQ(question.explanation,
+            u"The file could not be read when the script was opened, so the editor does not hold its text. "
+            u"Everything it holds now (%1) will be lost."_s.arg(c.size))
+            << question.explanation.toStdString();
+        EXPECT_TRUE(CV_EditFieldDirty);
+        untouched();
+
+        // The question's Save asks too; declined, the caller stays.
+        m_dialogs->answer(Dialogs::Button::Action);
+        m_dialogs->answer(Dialogs::Button::Cancel);
+        EXPECT_FALSE(FUNCTIONS::CheckForSave());
+        EXPECT_EQ(m_dialogs->confirmations.size(), 3);
+        EXPECT_TRUE(CV_EditFieldDirty);
+        untouched();
+
+        m_dialogs->answer(Dialogs::Button::Action);
+        EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+        EXPECT_EQ(readText(c.path), u"New words"_s);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+        EXPECT_EQ(m_dialogs->confirmations.size(), 4);
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+        EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    }
+}
+
+// Qt's own boxes on that road: the message that the script could not be read,
+// the question before replacing it, and the message that the save failed.
+TEST_F(ScriptList, UnreadableScriptAndFailedSaveThroughQtDialogs)
+{
+    const QString big = file(u"big.txt"_s);
+    writeText(big, "Kept\n");
+    ASSERT_TRUE(QFile::resize(big, 68 * 1024 * 1024));
+    setRows({big}, 0);
+    std::unique_ptr<Dialogs> fake = Dialogs::set(std::make_unique<QtDialogs>());
+    struct Shown
+    {
+        QString text;
+        QString informative;
+        QStringList buttons;
+    };
+    QList<Shown> shown;
+    const QStringList clicks = {u"OK"_s, u"Replace"_s, u"OK"_s};
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (!deadline.hasExpired())
+                QTimer::singleShot(10, qApp, answer);
+            return;
+        }
+        Shown seen {box->text(), box->informativeText(), {}};
+        QAbstractButton *click = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            seen.buttons << button->text().remove(u'&');
+            if (seen.buttons.last() == clicks.value(shown.size()))
+                click = button;
+        }
+        shown << seen;
+        ASSERT_NE(click, nullptr);
+        QTest::mouseClick(click, Qt::LeftButton);
+        if (shown.size() < clicks.size())
+            QTimer::singleShot(10, qApp, answer);
+    };
+    QTimer::singleShot(0, qApp, answer);
+    FUNCTIONS::LoadScript();
+    // More than the disk takes.
+    const QString typed = QString(u"Typed over it. "_s).repeated(200);
+    field()->setText(typed);
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+    }
+    Dialogs::set(std::move(fake));
+
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].text.startsWith(u"The script \u201Cbig.txt\u201D could not be read."_s))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].buttons, QStringList {u"OK"_s});
+    EXPECT_EQ(shown[1].text, u"Replace \u201Cbig.txt\u201D with the text in the editor?"_s);
+    EXPECT_TRUE(shown[1].informative.contains(u"(68.0 MB) will be lost"_s))
+        << shown[1].informative.toStdString();
+    EXPECT_EQ(shown[1].buttons, (QStringList {u"Replace"_s, u"Cancel"_s}));
+    EXPECT_TRUE(shown[2].text.startsWith(u"The script \u201Cbig.txt\u201D could not be saved."_s))
+        << shown[2].text.toStdString();
+    EXPECT_EQ(QFileInfo(big).size(), 68 * 1024 * 1024);
+    EXPECT_EQ(field()->text(), typed);
 }
 
 TEST_F(ScriptList, LoadGivesEveryCharacterThePromptFontAndKeepsTheRest)

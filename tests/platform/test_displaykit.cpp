@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 // Last: the X11 macros clash with Qt's names.
 #if __has_include(<X11/extensions/Xrandr.h>)
 #include <X11/Xlib.h>
@@ -249,6 +252,30 @@ TEST_F(XRandRTest, SwitchesToItsModesAndRefusesOthers)
     const auto before = display->currentMode();
     EXPECT_FALSE(display->switchTo(bogus));
     EXPECT_EQ(display->currentMode(), before);
+}
+
+// The switch a forced end makes: prepared on this thread, run on another over
+// a connection of its own, and it gives the display its mode back.
+TEST_F(XRandRTest, SwitchFromAnotherThreadGivesTheModeBack)
+{
+    const std::shared_ptr<KitDisplay> display = m_kit->display(0);
+    ASSERT_TRUE(display);
+    const auto original = display->currentMode();
+    ASSERT_TRUE(original);
+    const auto prompt = display->bestMode(800, 600, 16);
+    ASSERT_TRUE(prompt);
+    if (prompt->width == original->width && prompt->height == original->height)
+        GTEST_SKIP() << "the server offers no second mode to switch to";
+    ASSERT_TRUE(display->switchTo(*prompt));
+    const std::function<bool()> restore = display->switchFromAnyThread(*original);
+    ASSERT_TRUE(restore);
+    bool restored = false;
+    std::thread([&] { restored = restore(); }).join();
+    EXPECT_TRUE(restored);
+    const auto back = display->currentMode();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, original->width);
+    EXPECT_EQ(back->height, original->height);
 }
 
 TEST_F(XRandRTest, DisplayOutlivesItsKit)

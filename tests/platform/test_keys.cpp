@@ -4,11 +4,15 @@
 #include "platform/keystate.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +290,41 @@ TEST_F(KeyStateTest, AutoRepeatKeepsTheKeyDown)
     EXPECT_TRUE(Keyboard::isKeyDown(MacKey::DownArrow));
     QTest::keyRelease(&m_widget, Qt::Key_Down);
     EXPECT_FALSE(Keyboard::isKeyDown(MacKey::DownArrow));
+}
+
+// A shortcut's key released while the modal dialog it opened is up never
+// reaches the application (input to a blocked window is dropped): once the
+// dialog has gone, the key no longer reads as down, and the next shortcut is
+// not taken for it.
+TEST_F(KeyStateTest, KeyReleasedWhileAModalDialogIsUpReadsAsUpAfterwards)
+{
+    struct Opener : QWidget
+    {
+        bool dropped = false;
+        void keyPressEvent(QKeyEvent *) override
+        {
+            QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Modal"), QMessageBox::Ok);
+            QTimer::singleShot(0, &box, [this, &box] {
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    windowHandle(), QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    windowHandle(), QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                dropped = true;
+                box.accept();
+            });
+            box.exec();
+        }
+    } opener;
+    opener.resize(200, 100);
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        opener.windowHandle(), QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        opener.windowHandle(), QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(opener.dropped);
+    EXPECT_FALSE(Keyboard::isKeyDown(MacKey::S));
+    EXPECT_FALSE(Keyboard::isCommandDown());
 }
 
 // On X11 the key state is the X server's: keys pressed with xdotool (XTest)

@@ -18,6 +18,15 @@ bool FakeDisplay::switchTo(const DisplayMode &mode)
     return true;
 }
 
+std::function<bool()> FakeDisplay::switchFromAnyThread(const DisplayMode &mode) const
+{
+    if (!fromAnyThread)
+        return {};
+    return [hook = fromAnyThread, mode] {
+        return hook(mode);
+    };
+}
+
 FakeDisplayKit::FakeDisplayKit()
 {
     DisplayKit::setInstance(this);

@@ -2,6 +2,7 @@
 
 #include "platform/displaykit.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,14 @@ public:
     // Records the request; switches when the mode is one of the display's and
     // failSwitches is off.
     bool switchTo(const DisplayMode &mode) override;
+    // Offers a switch from any thread when fromAnyThread is set; that switch
+    // calls it with the mode, on whatever thread runs it.
+    std::function<bool()> switchFromAnyThread(const DisplayMode &mode) const override;
 
     // Every mode a switch was asked for, in order, failed ones included.
     std::vector<DisplayMode> switches;
     bool failSwitches = false;
+    std::function<bool(const DisplayMode &)> fromAnyThread;
 
 private:
     std::vector<DisplayMode> m_modes;
