@@ -13,6 +13,7 @@
 #include "platform/styledtextfield.h"
 #include "prompt/promptfunctions.h"
 
+#include <QKeyEvent>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -121,7 +122,9 @@ void selectUnit(QStringView delimiters)
 {
     StyledTextField *field = promptEdit();
     const QString text = field->text();
-    const auto isDelimiter = [&](int index) { return delimiters.contains(text.at(index)); };
+    const auto isDelimiter = [&](int index) {
+        return delimiters.contains(text.at(index));
+    };
     const int firstLine = field->firstVisibleLine();
     int start = field->selectionStart();
     while (start > 0 && !isDelimiter(start - 1))
@@ -422,7 +425,7 @@ void RE3_Edit::Prompt_Edit_TextChange()
 
 bool RE3_Edit::Prompt_Edit_KeyDown(const QString &)
 {
-    // By physical key, in this order: with X and C both down, X wins.
+    // By physical key, so a shortcut stays on its key under every layout.
     struct Shortcut
     {
         int key;
@@ -441,10 +444,14 @@ bool RE3_Edit::Prompt_Edit_KeyDown(const QString &)
         {MacKey::V, FUNCTIONS::EditFunctionPaste},
         {MacKey::A, FUNCTIONS::EditFunctionSelectAll},
     };
-    if (!Keyboard::isCommandDown())
+    // The event's own key and modifiers decide, not the keys down when it is
+    // handled: under lag those include keys typed after it.
+    const QKeyEvent *event = m_promptEdit->currentKeyEvent();
+    if (!event || !event->modifiers().testFlag(Qt::ControlModifier))
         return false;
+    const int key = Keyboard::keyCodeOf(*event);
     for (const Shortcut &shortcut : shortcuts) {
-        if (Keyboard::isKeyDown(shortcut.key)) {
+        if (shortcut.key == key) {
             shortcut.run();
             return true;
         }

@@ -91,9 +91,15 @@ qint64 Canvas::refreshInterval() const
 
 void Canvas::surfaceChanged()
 {
+    m_unshown = true;
     if (m_updatePending)
         return;
     m_updatePending = true;
+    showAtNextRefresh();
+}
+
+void Canvas::showAtNextRefresh()
+{
     // A picture shown more often than the display refreshes is never seen,
     // and handing each to the window system costs both processes dearly:
     // drawing that comes sooner waits for the next refresh, then the latest
@@ -112,8 +118,12 @@ void Canvas::paintEvent(QPaintEvent *event)
     // that canvas repaint this one, for ever.
     const bool runHandler = !m_updatePending || m_paintHandlerDue;
     m_paintHandlerDue = false;
-    // This paint shows all that was drawn, whoever asked for it.
-    m_showTimer.stop();
+    // A paint of the whole canvas shows all that was drawn, whoever asked for
+    // it. One of a part (the strip under a control just shown) leaves the rest
+    // of the latest drawing to the refresh it waits for.
+    const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
+    if (whole)
+        m_showTimer.stop();
     if (!m_clock.isValid())
         m_clock.start();
     // The next picture is due one refresh after this one was, so a timer that
@@ -139,7 +149,13 @@ void Canvas::paintEvent(QPaintEvent *event)
         // Device pixel onto device pixel; the paint's own clip keeps it to the area.
         painter.drawImage(QPoint(0, 0), m_surface);
     }
-    m_updatePending = false;
+    if (whole || !m_unshown) {
+        m_unshown = false;
+        m_updatePending = false;
+    } else if (!m_showTimer.isActive()) {
+        // Drawn (by the handler, or before) outside the part shown.
+        showAtNextRefresh();
+    }
 }
 
 const QImage &Canvas::surface()

@@ -79,6 +79,8 @@ protected:
 
 private:
     void surfaceChanged();
+    // Asks for the surface to be shown whole at the next refresh.
+    void showAtNextRefresh();
     void fitSurface();
     // Nanoseconds between two refreshes of the canvas's screen.
     qint64 refreshInterval() const;
@@ -91,6 +93,8 @@ private:
     // Set from the first drawing after a paint until the next paint, so a
     // frame of many operations asks for one repaint.
     bool m_updatePending = false;
+    // Drawn since the surface last reached the window whole.
+    bool m_unshown = false;
     // The next paint runs onPaint even though drawing asked for it too.
     bool m_paintHandlerDue = false;
     // When the next picture may reach the window system (ns on m_clock), and

@@ -59,10 +59,13 @@ bool KeyState::isKeyDown(int macCode) const
 {
     if (macCode < 0 || macCode >= MacKey::Count)
         return false;
-    if (m_seen.test(macCode) || m_handling[size_t(macCode)] > 0)
+    if (m_handling[size_t(macCode)] > 0)
         return true;
+    // Where the window system can be asked, it alone says what is down now:
+    // a release that went to a window not ours, or a press that was only a
+    // synthetic event, leaves no key stuck.
     if (!m_x11Display)
-        return false;
+        return m_seen.test(macCode);
     std::array<char, 32> keys {};
     if (!queryX11Keymap(m_x11Display, keys))
         return false;
@@ -108,7 +111,7 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-int KeyState::macCodeOf(const QKeyEvent &key) const
+int KeyState::keyCodeOf(const QKeyEvent &key) const
 {
     int code = MacKey::None;
     if (m_x11Display && key.nativeScanCode() != 0)
@@ -122,7 +125,7 @@ KeyState::PressBeingHandled::PressBeingHandled(const QKeyEvent &press)
     : m_code(MacKey::None)
 {
     if (KeyState *state = instance()) {
-        m_code = state->macCodeOf(press);
+        m_code = state->keyCodeOf(press);
         if (m_code >= 0 && m_code < MacKey::Count)
             ++state->m_handling[size_t(m_code)];
     }
@@ -137,7 +140,7 @@ KeyState::PressBeingHandled::~PressBeingHandled()
 
 void KeyState::noteKeyEvent(const QKeyEvent &key)
 {
-    const int code = macCodeOf(key);
+    const int code = keyCodeOf(key);
     // An auto-repeat release is followed by a press at once: the key stays down.
     if (key.type() == QEvent::KeyPress || !key.isAutoRepeat())
         noteKey(code, key.type() == QEvent::KeyPress, key.modifiers());
@@ -169,6 +172,12 @@ bool isCommandDown()
 {
     const KeyState *state = KeyState::instance();
     return state && state->isCommandDown();
+}
+
+int keyCodeOf(const QKeyEvent &key)
+{
+    const KeyState *state = KeyState::instance();
+    return state ? state->keyCodeOf(key) : MacKey::fromQtKey(key.key(), key.modifiers());
 }
 
 QString keyName(int macCode)

@@ -11,11 +11,12 @@
 class QKeyEvent;
 
 // Which physical keys are held down at this moment, by Mac virtual key code:
-// the key dispatch of the prompt, the key capture and the editor's shortcuts ask
+// the key dispatch of the prompt, the key capture and the render's Escape ask
 // this instead of looking at the event's key. On X11 the X server's keymap
-// answers; in any case the key presses and releases the application has seen
-// count too (an application-wide event filter), so the key of the event being
-// handled reads as down even after a quick tap has already been released.
+// answers; elsewhere the key presses and releases the application has seen
+// (an application-wide event filter), forgotten when the application loses
+// the keyboard. The key of a press being handled reads as down even after a
+// quick tap has already been released.
 class KeyState : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     // Counts a key press or release that reaches the application; input held
     // back from the widgets while a long loop yields is shown here first.
     void noteKeyEvent(const QKeyEvent &key);
+    // The physical key of a key event, by Mac virtual key code (None when it has none).
+    int keyCodeOf(const QKeyEvent &key) const;
 
     // While a window handles a key press, its key reads as down: a handler that
     // yields (the key capture probes every code) may meanwhile count the release
@@ -53,7 +56,6 @@ protected:
 private:
     explicit KeyState(QObject *parent);
     void noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers);
-    int macCodeOf(const QKeyEvent &key) const;
 
     std::bitset<MacKey::Count> m_seen;
     std::array<int, MacKey::Count> m_handling {};
@@ -64,5 +66,7 @@ private:
 namespace Keyboard {
 bool isKeyDown(int macCode);
 bool isCommandDown();
+// The physical key of a key event, by Mac virtual key code.
+int keyCodeOf(const QKeyEvent &key);
 QString keyName(int macCode);
 } // namespace Keyboard

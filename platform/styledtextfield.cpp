@@ -503,7 +503,10 @@ void StyledTextField::setFirstVisibleLine(int line)
 
 void StyledTextField::keyPressEvent(QKeyEvent *event)
 {
-    if (onKeyDown && onKeyDown(keyDownText(*event))) {
+    m_keyEvent = event;
+    const bool handled = onKeyDown && onKeyDown(keyDownText(*event));
+    m_keyEvent = nullptr;
+    if (handled) {
         event->accept();
         return;
     }

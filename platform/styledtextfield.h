@@ -32,6 +32,8 @@ public:
     std::function<void()> onTextChange; // the characters changed (typing, commands, code)
     std::function<void()> onSelChange; // also on every assignment of the selection start
     std::function<bool(const QString &key)> onKeyDown; // true: handled, the field ignores the key
+    // During onKeyDown: the Qt key event, for code that needs the physical key.
+    const QKeyEvent *currentKeyEvent() const { return m_keyEvent; }
 
     // Raises onOpen; the owning window calls it once after assigning the events.
     void raiseOpen();
@@ -131,6 +133,7 @@ private:
     void setFieldFont(const std::function<void(QFont &)> &change);
 
     QString m_text;
+    const QKeyEvent *m_keyEvent = nullptr;
     int m_selAnchor = 0;
     int m_selPosition = 0;
     bool m_quietSelection = false;

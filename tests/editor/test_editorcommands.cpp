@@ -277,8 +277,9 @@ TEST_F(EditorCommandsTest, UndoIsLeftToTheField)
     EXPECT_EQ(field()->text(), u"Hello world"_s);
 }
 
-// The keys are asked in the table's order: C pressed while X is held runs Cut.
-TEST_F(EditorCommandsTest, XHeldDownWinsOverC)
+// The key of the event decides, not the keys held when it is handled: C
+// pressed while X is still held copies, and X then cuts.
+TEST_F(EditorCommandsTest, TheKeyPressedDecidesWhileAnotherIsHeld)
 {
     field()->setText(u"Hello world"_s);
     select(6, 5);
@@ -289,9 +290,11 @@ TEST_F(EditorCommandsTest, XHeldDownWinsOverC)
     select(0, 5);
     QTest::keyPress(field(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyRelease(field(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), u"Hello "_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"Hello"_s);
+    QTest::keyPress(field(), Qt::Key_X, Qt::ControlModifier);
     QTest::keyRelease(field(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(field()->text(), u" "_s);
-    EXPECT_EQ(QApplication::clipboard()->text(), u"Hello"_s);
 }
 
 // Editor, prompt and back: the edits made before and after prompting are saved.

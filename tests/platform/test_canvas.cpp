@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -183,6 +184,35 @@ TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
         runEventsFor(1);
     EXPECT_EQ(paints.total(), 1);
     EXPECT_LT(double(clock.elapsed()), 2 * refreshMs);
+}
+
+// A paint of part of the canvas (the strip under a control just shown over it)
+// that comes while drawing waits for the next refresh shows only that part:
+// the rest of the latest drawing must still reach the window at that refresh.
+TEST_F(CanvasTest, PartialPaintWhileDrawingWaitsStillShowsTheWholeLastDrawing)
+{
+    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
+    QTest::qWait(int(2 * refreshMs) + 20);
+    QWidget overCanvas(&parent); // draws nothing: the canvas shows through it
+    overCanvas.setGeometry(canvas->x(), canvas->y(), canvas->width(), 10);
+    const EventCounter paints(QEvent::Paint, {canvas});
+    const auto onScreen = [&] {
+        return parent.screen()->grabWindow(parent.winId()).toImage().pixel(canvas->geometry().center());
+    };
+
+    canvas->graphics().setForeColor(kRed);
+    canvas->graphics().fillRect(0, 0, 100, 80);
+    QDeadlineTimer deadline(5000);
+    while (paints.total() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    ASSERT_EQ(onScreen(), qRgb(255, 0, 0)) << "the first drawing is shown at once";
+    // Within the same refresh: held back until the next one.
+    canvas->graphics().setForeColor(kGreen);
+    canvas->graphics().fillRect(0, 0, 100, 80);
+    overCanvas.show();
+    QTest::qWait(int(3 * refreshMs) + 20);
+    EXPECT_GE(paints.total(), 2);
+    EXPECT_EQ(onScreen(), qRgb(0, 255, 0)) << "the whole last drawing reaches the window";
 }
 
 // The handler runs for what the window system asks and for refresh(), also

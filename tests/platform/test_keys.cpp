@@ -3,6 +3,8 @@
 #include "platform/keycodes.h"
 #include "platform/keystate.h"
 
+#include "../support/windowsysteminput.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -280,6 +282,19 @@ TEST_F(KeyStateTest, ModifierWhoseReleaseWentMissingIsUpAtTheNextKey)
     EXPECT_FALSE(Keyboard::isCommandDown());
     EXPECT_TRUE(Keyboard::isKeyDown(MacKey::P));
     QTest::keyRelease(&m_widget, Qt::Key_P);
+}
+
+// Where keys are known only from the events seen, a key pressed before the
+// application lost the keyboard is forgotten: its release went elsewhere.
+TEST_F(KeyStateTest, KeysSeenDownAreForgottenWhenTheApplicationLosesTheKeyboard)
+{
+    m_widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_widget));
+    WindowSystemInput::queueKey(&m_widget, QEvent::KeyPress, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Keyboard::isKeyDown(MacKey::Escape); }, 5000));
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Keyboard::isKeyDown(MacKey::Escape); }, 5000));
+    EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationInactive);
 }
 
 TEST_F(KeyStateTest, AutoRepeatKeepsTheKeyDown)

@@ -29,4 +29,36 @@ bool requestClose(WId window)
     return sent;
 }
 
+namespace {
+
+// The other client's own connection, kept for the windows it shows.
+Display *foreignClient()
+{
+    static Display *display = XOpenDisplay(nullptr);
+    return display;
+}
+
+} // namespace
+
+WId showForeignWindow()
+{
+    Display *display = foreignClient();
+    if (!display)
+        return 0;
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0,
+        WhitePixel(display, DefaultScreen(display)));
+    XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return WId(window);
+}
+
+void closeForeignWindow(WId window)
+{
+    if (Display *display = foreignClient(); display && window) {
+        XDestroyWindow(display, static_cast<::Window>(window));
+        XSync(display, False);
+    }
+}
+
 } // namespace XvfbSupport

@@ -2,8 +2,8 @@
 // A private X server for programs that run the whole application on a real
 // X display and drive it with xdotool.
 
-#include "programrun.h"
 #include "core/startup.h"
+#include "programrun.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -147,6 +147,25 @@ inline void click(QWidget *widget, int button = 1)
 // (WM_DELETE_WINDOW); Xvfb has no window manager to do it.
 bool requestClose(WId window);
 
+// A window of another X client, as a native dialog or another program has,
+// shown and mapped; its id, 0 when the server could not be reached.
+WId showForeignWindow();
+void closeForeignWindow(WId window);
+
+class ForeignWindow
+{
+public:
+    ForeignWindow() = default;
+    ~ForeignWindow() { closeForeignWindow(m_window); }
+    ForeignWindow(const ForeignWindow &) = delete;
+    ForeignWindow &operator=(const ForeignWindow &) = delete;
+
+    WId id() const { return m_window; }
+
+private:
+    WId m_window = showForeignWindow();
+};
+
 // Waits up to `ms` for the condition while the program runs.
 // Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
 // a passing wait returns as soon as its condition holds.
@@ -179,10 +198,7 @@ protected:
     }
 
     // Runs the program; `scenario` runs once its control panel is shown, and must end it.
-    int runProgram(std::function<void()> scenario)
-    {
-        return ProgramRun::run(scenario);
-    }
+    int runProgram(std::function<void()> scenario) { return ProgramRun::run(scenario); }
 
     QTemporaryDir m_config;
 };
