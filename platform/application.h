@@ -14,6 +14,9 @@ class QSocketNotifier;
 // message box at start-up, a dialog) does not end it. A termination request
 // from outside (SIGINT, SIGTERM, SIGHUP) reaches Event_Terminate on the event
 // loop, whose default quits with 0.
+//
+// In a Wayland session it runs through XWayland unless QT_QPA_PLATFORM says
+// otherwise (see application.cpp).
 class Application : public QApplication
 {
     Q_OBJECT
