@@ -292,13 +292,16 @@ const std::map<int, QRgb> RedAndBlue = {{0, 0xff0000}, {1, 0x0000ff}};
 } // namespace
 
 // Wayland lets no program place its windows; in a Wayland session the
-// program therefore runs through the session's X server, where it can.
-TEST_F(WaylandSession, RunsThroughXWaylandAndFillsEachScreen)
+// program therefore runs through the session's X server, where it can, and
+// its full-screen windows ask the window manager for full screen there.
+// (Weston's X window manager fills only the output a window was first shown
+// on: the second output is for the Wayland case below.)
+TEST_F(WaylandSession, RunsThroughXWaylandAndFillsTheScreen)
 {
-    const auto report = startClient(session(true), RedOnFirstBlueOnSecond);
+    const auto report = startClient(session(true), {u"0:#ff0000"_s});
     ASSERT_TRUE(report);
     EXPECT_EQ(report->platform, u"xcb"_s);
-    expectOutputsFilled(*report, RedAndBlue);
+    expectOutputsFilled(*report, {{0, 0xff0000}});
 }
 
 TEST_F(WaylandSession, WaylandWhenChosenFillsEachScreenToo)
