@@ -236,18 +236,8 @@ void Window::setFullScreen(bool on)
     const QRect before = geometry();
     applyFlags();
     if (on) {
-        const int index = Screens::indexFor(m_normalBounds);
-        applyGeometry(Screens::bounds(index));
-        if (onWayland()) {
-            // A Wayland client cannot place itself: the window is put on its
-            // screen and asks the compositor to fill it (after the geometry,
-            // which Qt takes as leaving full screen).
-            if (QScreen *screen = Screens::screen(index))
-                setScreen(screen);
-            setWindowState(windowState() | Qt::WindowFullScreen);
-        } else {
-            askWindowManagerForFullScreen();
-        }
+        applyGeometry(Screens::bounds(Screens::indexFor(m_normalBounds)));
+        askForFullScreen();
     } else {
         if (windowState().testFlag(Qt::WindowFullScreen))
             setWindowState(windowState() & ~Qt::WindowFullScreen);
@@ -259,23 +249,32 @@ void Window::setFullScreen(bool on)
         Event_Resized();
 }
 
-void Window::askWindowManagerForFullScreen()
+void Window::askForFullScreen()
 {
-    // On X11 the window already covers its screen, which is all that a desktop
-    // without a window manager needs. A window manager is asked besides, to
-    // keep its panels below; it fills the screen the window is on, so the ask
-    // waits until the window is on the screen where it was put.
-    if (!m_fullScreen || QGuiApplication::platformName() != QLatin1String("xcb")
-        || windowState().testFlag(Qt::WindowFullScreen))
+    // Qt takes a change of geometry as leaving full screen; a window whose
+    // rectangle was set while it was full screen asks again when it shows.
+    if (!m_fullScreen || windowState().testFlag(Qt::WindowFullScreen))
         return;
-    if (windowHandle() && windowHandle()->isExposed())
+    if (onWayland()) {
+        // A Wayland client cannot place itself: the window is put on its
+        // screen and asks the compositor to fill it.
+        if (QScreen *screen = Screens::screen(Screens::indexFor(geometry())))
+            setScreen(screen);
         setWindowState(windowState() | Qt::WindowFullScreen);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb") && windowHandle()
+        && windowHandle()->isExposed()) {
+        // On X11 the window already covers its screen, all that a desktop
+        // without a window manager needs. A window manager is asked besides,
+        // to keep its panels below; it fills the screen the window is on, so
+        // the ask waits until the window is on the screen where it was put.
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
 }
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-        askWindowManagerForFullScreen();
+        askForFullScreen();
     return QWidget::eventFilter(watched, event);
 }
 

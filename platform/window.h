@@ -145,7 +145,7 @@ protected:
 private:
     void applyFlags();
     void applyGeometry(const QRect &bounds);
-    void askWindowManagerForFullScreen();
+    void askForFullScreen();
     void reportGeometry();
 
     FrameKind m_frameKind = DocumentWindow;
