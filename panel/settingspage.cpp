@@ -65,6 +65,20 @@ qint32 placeKnob(const QString &name, double steps, double span)
 }
 
 // The value, counted from 1 in `span` + 1 steps, that the knob's position stands for.
+// A slider's caption is centred between the labels of its ends. This
+// platform's fonts run wider than the design's, so where the caption would
+// come closer to either end label than a blank, it is set smaller.
+void keepCaptionClearOfEnds(StaticText *caption, const StaticText *leftEnd, const StaticText *rightEnd)
+{
+    const int blank = leftEnd->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const auto crowded = [&] {
+        const QRect text = caption->textRectInWindow();
+        return text.left() - leftEnd->textRectInWindow().right() - 1 < blank
+            || rightEnd->textRectInWindow().left() - text.right() - 1 < blank;
+    };
+    while (crowded() && caption->shrinkFont()) { }
+}
+
 double knobValue(const QWidget *knob, double span)
 {
     const double d = knobLeft(knob) - KnobLeftEnd;
@@ -131,24 +145,28 @@ void RE3_UI::CreateSettingsPage(QWidget *page)
         {&RE3_UI::UI_Overall_Speed_Slider_Open, &RE3_UI::UI_Overall_Speed_Slider_MouseDown,
             &RE3_UI::UI_Overall_Speed_Slider_MouseDrag, &RE3_UI::UI_Overall_Speed_Slider_MouseUp});
 
-    pageLabel(page, u"UI_Prompt_SpeedFasterLabel"_s, QRect(81, 124, 49, 20), u"Faster"_s, false);
-    pageLabel(page, u"UI_Prompt_SpeedLabel"_s, QRect(101, 116, 143, 20), u"Overall Speed"_s, true,
-        Qt::AlignHCenter);
-    pageLabel(
+    StaticText *faster
+        = pageLabel(page, u"UI_Prompt_SpeedFasterLabel"_s, QRect(81, 124, 49, 20), u"Faster"_s, false);
+    StaticText *speedCaption = pageLabel(page, u"UI_Prompt_SpeedLabel"_s, QRect(101, 116, 143, 20),
+        u"Overall Speed"_s, true, Qt::AlignHCenter);
+    StaticText *slower = pageLabel(
         page, u"UI_Prompt_SpeedSlowerLabel"_s, QRect(216, 123, 46, 20), u"Slower"_s, false, Qt::AlignRight);
+    keepCaptionClearOfEnds(speedCaption, faster, slower);
 
     Canvas *accelerationTrack = track(page, u"UI_Acceleration_Slider_BG"_s, 171);
-    pageLabel(accelerationTrack, u"UI_Prompt_AccelAbruptLabel"_s, QRect(210, 181, 52, 20), u"Abrupt"_s,
-        false, Qt::AlignRight);
+    StaticText *abrupt = pageLabel(accelerationTrack, u"UI_Prompt_AccelAbruptLabel"_s,
+        QRect(210, 181, 52, 20), u"Abrupt"_s, false, Qt::AlignRight);
 
     CreateSliderKnob(page, u"UI_Acceleration_Slider"_s, 201,
         u"Click and drag this control to adjust the acceleration of the prompter controls"_s,
         {&RE3_UI::UI_Acceleration_Slider_Open, &RE3_UI::UI_Acceleration_Slider_MouseDown,
             &RE3_UI::UI_Acceleration_Slider_MouseDrag, &RE3_UI::UI_Acceleration_Slider_MouseUp});
 
-    pageLabel(page, u"UI_Prompt_AccelGradualLabel"_s, QRect(81, 181, 49, 20), u"Gradual"_s, false);
-    pageLabel(
+    StaticText *gradual
+        = pageLabel(page, u"UI_Prompt_AccelGradualLabel"_s, QRect(81, 181, 49, 20), u"Gradual"_s, false);
+    StaticText *accelerationCaption = pageLabel(
         page, u"UI_Prompt_AccelLabel"_s, QRect(101, 171, 143, 20), u"Acceleration"_s, true, Qt::AlignHCenter);
+    keepCaptionClearOfEnds(accelerationCaption, gradual, abrupt);
 
     // The option boxes, each with its caption laid over its right part.
     struct Option

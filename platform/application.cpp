@@ -118,11 +118,40 @@ void watch(int fd)
     }
 }
 
+const char PlatformVariable[] = "QT_QPA_PLATFORM";
+
+// In a Wayland session the program runs through the session's X server
+// (XWayland) unless the user names a platform: Wayland lets no program place
+// its windows, and the screen assignment, the windowed editor's place, the
+// second prompt window's place and display modes all rest on that. Wayland
+// itself stays the fallback where no X server runs. True when it chose.
+bool preferX11InWaylandSession()
+{
+    if (!qEnvironmentVariableIsEmpty(PlatformVariable))
+        return false;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
+        return false;
+    qputenv(PlatformVariable, "xcb;wayland");
+    return true;
+}
+
+// Set while the application object is made, so the choice is in place before Qt reads it.
+bool choseX11 = false;
+
+int &choosingPlatform(int &argc)
+{
+    choseX11 = preferX11InWaylandSession();
+    return argc;
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(choosingPlatform(argc), argv)
 {
+    // Programs started from here (the browser that Help opens) choose for themselves.
+    if (choseX11)
+        qunsetenv(PlatformVariable);
     setQuitOnLastWindowClosed(false);
     KeyState::instance();
     watchTerminationSignals();

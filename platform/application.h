@@ -20,6 +20,9 @@ class QSocketNotifier;
 // loop, whose default quits with 0. A loop that is stuck cannot take it up: a
 // second request, or one the loop has not taken up within the grace time, ends
 // the process from a watchdog thread, after the forced-end action.
+//
+// In a Wayland session it runs through XWayland unless QT_QPA_PLATFORM says
+// otherwise (see application.cpp).
 class Application : public QApplication
 {
     Q_OBJECT

@@ -14,33 +14,37 @@ struct KeyInfo
 };
 
 // Indexed by Mac code. The X11 codes are the evdev ones (Linux input code + 8).
+// Names are what a PC keyboard prints on the key in that place (Backspace,
+// Delete, Enter, Alt, Ctrl, Super); the codes stay those bindings are stored with.
 constexpr std::array<KeyInfo, Count> keyTable = {{
     {"A", 38}, {"S", 39}, {"D", 40}, {"F", 41}, {"H", 43}, {"G", 42}, {"Z", 52}, {"X", 53}, // 0-7
-    {"C", 54}, {"V", 55}, {"ISO Section", 94}, {"B", 56}, {"Q", 24}, {"W", 25}, {"E", 26}, {"R", 27}, // 8-15
+    {"C", 54}, {"V", 55}, {"< >", 94}, {"B", 56}, {"Q", 24}, {"W", 25}, {"E", 26}, {"R", 27}, // 8-15
     {"Y", 29}, {"T", 28}, {"1", 10}, {"2", 11}, {"3", 12}, {"4", 13}, {"6", 15}, {"5", 14}, // 16-23
     {"=", 21}, {"9", 18}, {"7", 16}, {"-", 20}, {"8", 17}, {"0", 19}, {"]", 35}, {"O", 32}, // 24-31
-    {"U", 30}, {"[", 34}, {"I", 31}, {"P", 33}, {"Return", 36}, {"L", 46}, {"J", 44}, {"'", 48}, // 32-39
+    {"U", 30}, {"[", 34}, {"I", 31}, {"P", 33}, {"Enter", 36}, {"L", 46}, {"J", 44}, {"'", 48}, // 32-39
     {"K", 45}, {";", 47}, {"\\", 51}, {",", 59}, {"/", 61}, {"N", 57}, {"M", 58}, {".", 60}, // 40-47
-    {"Tab", 23}, {"Space", 65}, {"`", 49}, {"Delete", 22}, {nullptr, 0}, {"Escape", 9}, // 48-53
-    {"Right Command", 134}, {"Command", 133}, // 54-55
-    {"Shift", 50}, {"Caps Lock", 66}, {"Option", 64}, {"Control", 37}, {"Right Shift", 62}, // 56-60
-    {"Right Option", 108}, {"Right Control", 105}, {"Function", 0}, // 61-63
+    {"Tab", 23}, {"Space", 65}, {"`", 49}, {"Backspace", 22}, {nullptr, 0}, {"Esc", 9}, // 48-53
+    {"Right Super", 134}, {"Super", 133}, // 54-55
+    {"Shift", 50}, {"Caps Lock", 66}, {"Alt", 64}, {"Ctrl", 37}, {"Right Shift", 62}, // 56-60
+    {"Right Alt", 108}, {"Right Ctrl", 105}, {"Fn", 0}, // 61-63
     {"F17", 195}, {"Keypad .", 91}, {nullptr, 0}, {"Keypad *", 63}, {nullptr, 0}, {"Keypad +", 86}, // 64-69
-    {nullptr, 0}, {"Clear", 77}, {"Volume Up", 123}, {"Volume Down", 122}, {"Mute", 121}, // 70-74
+    {nullptr, 0}, {"Num Lock", 77}, {"Volume Up", 123}, {"Volume Down", 122}, {"Mute", 121}, // 70-74
     {"Keypad /", 106}, {"Keypad Enter", 104}, {nullptr, 0}, {"Keypad -", 82}, {"F18", 196}, // 75-79
     {"F19", 197}, {"Keypad =", 125}, {"Keypad 0", 90}, {"Keypad 1", 87}, {"Keypad 2", 88}, // 80-84
     {"Keypad 3", 89}, {"Keypad 4", 83}, {"Keypad 5", 84}, {"Keypad 6", 85}, {"Keypad 7", 79}, // 85-89
     {"F20", 198}, {"Keypad 8", 80}, {"Keypad 9", 81}, {"Yen", 132}, {"Underscore", 97}, // 90-94
     {"Keypad ,", 129}, {"F5", 71}, {"F6", 72}, {"F7", 73}, {"F3", 69}, {"F8", 74}, {"F9", 75}, // 95-101
-    {"Eisu", 102}, {"F11", 95}, {"Kana", 101}, {"F13", 191}, {"F16", 194}, {"F14", 192}, // 102-107
-    {nullptr, 0}, {"F10", 76}, {"Menu", 135}, {"F12", 96}, {nullptr, 0}, {"F15", 193}, // 108-113
-    {"Help", 146}, {"Home", 110}, {"Page Up", 112}, {"Forward Delete", 119}, {"F4", 70}, // 114-118
+    {"Muhenkan", 102}, {"F11", 95}, {"Kana", 101}, {"Print Screen", 191}, {"F16", 194},
+    {"Scroll Lock", 192}, // 102-107
+    {nullptr, 0}, {"F10", 76}, {"Menu", 135}, {"F12", 96}, {nullptr, 0}, {"Pause", 193}, // 108-113
+    {"Insert", 146}, {"Home", 110}, {"Page Up", 112}, {"Delete", 119}, {"F4", 70}, // 114-118
     {"End", 115}, {"F2", 68}, {"Page Down", 117}, {"F1", 67}, {"Left Arrow", 113}, // 119-123
     {"Right Arrow", 114}, {"Down Arrow", 116}, {"Up Arrow", 111}, {nullptr, 0}, // 124-127
 }};
 
-// PC keys without a Mac twin of their own take the Mac key in their place:
-// Print Screen, Scroll Lock and Pause are F13 to F15, Insert is Help.
+// PC keys without a Mac twin of their own take the Mac key in their place, and
+// that code reads as the PC key: Print Screen, Scroll Lock and Pause are F13
+// to F15, Insert is Help.
 constexpr std::array<std::pair<int, int>, 4> x11Aliases = {{
     {107, F13},
     {78, F14},

@@ -144,8 +144,9 @@ int fromX11(int x11Keycode);
 // meant. Shifted characters give their key on the US layout ('!' is the 1 key).
 int fromQtKey(int qtKey, Qt::KeyboardModifiers modifiers = {});
 
-// A readable name of the key with this code for captions ("Space", "Down Arrow",
-// "A"); codes without a key read "Key <code>", codes out of range are empty.
+// A readable name of the key with this code for captions, as a PC keyboard
+// labels it ("Space", "Backspace", "Down Arrow", "A"); codes without a key
+// read "Key <code>", codes out of range are empty.
 QString name(int code);
 
 } // namespace MacKey

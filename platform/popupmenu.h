@@ -7,6 +7,8 @@
 // A pop-up menu of text items. onChange is raised whenever the selected item
 // changes, also when code sets listIndex, exactly as a choice by the user.
 // Adding items never selects one: a menu without a selection stays at -1.
+// Every item shows whole: where the widest is wider than the room beside the
+// arrow, the menu's font is set smaller (the font given stays the design's).
 class PopupMenu : public ControlBase<QComboBox>
 {
     Q_OBJECT
@@ -31,6 +33,17 @@ public:
 
     std::function<void()> onChange;
 
+    // Where an item's text is drawn, beside the arrow and inside the frame.
+    QRect textRoom() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     template<class Edit> void keepingSelection(Edit edit);
+    void fitItems();
+
+    QFont m_designFont;
+    QFont m_shownFont;
 };

@@ -1,5 +1,13 @@
 #include "platform/statictext.h"
 
+#include <QStyle>
+
+namespace {
+
+constexpr int SmallestPixelSize = 9;
+
+} // namespace
+
 StaticText::StaticText(QWidget *parent)
     : StaticText(QString(), parent)
 { }
@@ -28,4 +36,23 @@ void StaticText::setTextColor(Color color)
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color.toQColor());
     setPalette(p);
+}
+
+QRect StaticText::textRectInWindow() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QSize size(metrics.horizontalAdvance(text()), metrics.height());
+    const QRect at = QStyle::alignedRect(layoutDirection(), alignment(), size, contentsRect());
+    return at.translated(mapTo(window(), QPoint()));
+}
+
+bool StaticText::shrinkFont()
+{
+    QFont smaller = font();
+    const int size = smaller.pixelSize() > 0 ? smaller.pixelSize() : QFontInfo(smaller).pixelSize();
+    if (size <= SmallestPixelSize)
+        return false;
+    smaller.setPixelSize(size - 1);
+    setFont(smaller);
+    return true;
 }

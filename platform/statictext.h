@@ -24,6 +24,12 @@ public:
     bool isMultiline() const { return wordWrap(); }
     void setMultiline(bool on) { setWordWrap(on); }
 
+    // Where one line of the text is drawn, in the window's pixels.
+    QRect textRectInWindow() const;
+    // Sets the font one pixel smaller; false, and nothing changed, at the
+    // smallest size that still reads well.
+    bool shrinkFont();
+
 private:
     Color m_textColor;
 };

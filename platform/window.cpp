@@ -4,19 +4,25 @@
 #include "platform/keystate.h"
 #include "platform/screens.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 bool isModalKind(Window::FrameKind kind)
 {
@@ -229,11 +235,55 @@ void Window::setFullScreen(bool on)
         m_normalBounds = geometry();
     const QRect before = geometry();
     applyFlags();
-    applyGeometry(on ? Screens::bounds(Screens::indexFor(m_normalBounds)) : m_normalBounds);
+    if (on) {
+        applyGeometry(Screens::bounds(Screens::indexFor(m_normalBounds)));
+        askForFullScreen();
+    } else {
+        if (windowState().testFlag(Qt::WindowFullScreen))
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+        applyGeometry(m_normalBounds);
+    }
     // Entering or leaving full screen changes the window's frame, so its
     // handlers hear of it even when the client area keeps its rectangle.
     if (m_open && geometry() == before)
         Event_Resized();
+}
+
+void Window::askForFullScreen()
+{
+    // Qt takes a change of geometry as leaving full screen; a window whose
+    // rectangle was set while it was full screen asks again when it shows.
+    if (!m_fullScreen || windowState().testFlag(Qt::WindowFullScreen))
+        return;
+    if (onWayland()) {
+        // A Wayland client cannot place itself: the window is put on its
+        // screen and asks the compositor to fill it.
+        if (QScreen *screen = Screens::screen(Screens::indexFor(geometry())))
+            setScreen(screen);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb") && windowHandle()
+        && windowHandle()->isExposed()) {
+        // On X11 the window already covers its screen, all that a desktop
+        // without a window manager needs. A window manager is asked besides,
+        // to keep its panels below; it fills the screen the window is on, so
+        // the ask waits until the window is on the screen where it was put.
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        askForFullScreen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    // Installing again only moves the filter to the front.
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+    QWidget::showEvent(event);
 }
 
 void Window::setBackdrop(PicturePtr picture)

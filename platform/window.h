@@ -74,7 +74,8 @@ public:
     bool isResizable() const { return m_resizable; }
     void setResizable(bool on);
 
-    // Full screen covers the screen that holds the window's centre; turning it
+    // Full screen covers the screen that holds the window's centre and asks the
+    // window manager or Wayland compositor for full screen there; turning it
     // off brings back the rectangle the window had before.
     bool isFullScreen() const { return m_fullScreen; }
     void setFullScreen(bool on);
@@ -128,7 +129,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -142,6 +145,7 @@ protected:
 private:
     void applyFlags();
     void applyGeometry(const QRect &bounds);
+    void askForFullScreen();
     void reportGeometry();
 
     FrameKind m_frameKind = DocumentWindow;

@@ -145,6 +145,35 @@ TEST_F(Bindings, FreshSettingsShowTheDefaultsOnTheRows)
             window().findChild<QWidget *>(u"UI_Ctrl_Label"_s + QString::number(row))->y(), 14 + 25 * row);
 }
 
+// The keys read as a PC keyboard labels them, while the codes stored stay the
+// same: Reverse's default key is the one labelled Backspace, and the key
+// labelled Delete reads "Delete".
+TEST_F(Bindings, KeyButtonsNameKeysAsThePcKeyboardLabelsThem)
+{
+    EXPECT_EQ(caption(4), u" Backspace "_s);
+    showWindow();
+    const struct
+    {
+        Qt::Key key;
+        int code;
+        const char16_t *caption;
+    } presses[] = {
+        {Qt::Key_Delete, 117, u" Delete "},
+        {Qt::Key_Return, 36, u" Enter "},
+        {Qt::Key_Alt, 58, u" Alt "},
+        {Qt::Key_Control, 59, u" Ctrl "},
+        {Qt::Key_Meta, 55, u" Super "},
+        {Qt::Key_Backspace, 51, u" Backspace "},
+    };
+    for (const auto &press : presses) {
+        QTest::keyClick(&pressKeyButton(5), press.key);
+        QApplication::processEvents();
+        EXPECT_EQ(caption(5), QString::fromUtf16(press.caption));
+        EXPECT_EQ(storedInteger(u"KeyPrevLine"_s), press.code)
+            << qPrintable(QString::fromUtf16(press.caption));
+    }
+}
+
 TEST_F(Bindings, ChoosingAnInputTakesItFromTheActionThatHeldIt)
 {
     showWindow();

@@ -29,7 +29,8 @@ struct KeyRow
     const char *name;
 };
 
-// Every key a binding can name on a PC keyboard, with the Mac key in its place.
+// Every key a binding can name on a PC keyboard, with the Mac key in its place
+// and the name the PC keyboard prints on it.
 const KeyRow keyRows[] = {
     {38, Qt::Key_A, false, 0, "A"},
     {39, Qt::Key_S, false, 1, "S"},
@@ -66,7 +67,7 @@ const KeyRow keyRows[] = {
     {34, Qt::Key_BracketLeft, false, 33, "["},
     {31, Qt::Key_I, false, 34, "I"},
     {33, Qt::Key_P, false, 35, "P"},
-    {36, Qt::Key_Return, false, 36, "Return"},
+    {36, Qt::Key_Return, false, 36, "Enter"},
     {46, Qt::Key_L, false, 37, "L"},
     {44, Qt::Key_J, false, 38, "J"},
     {48, Qt::Key_Apostrophe, false, 39, "'"},
@@ -81,18 +82,18 @@ const KeyRow keyRows[] = {
     {23, Qt::Key_Tab, false, 48, "Tab"},
     {65, Qt::Key_Space, false, 49, "Space"},
     {49, Qt::Key_QuoteLeft, false, 50, "`"},
-    {22, Qt::Key_Backspace, false, 51, "Delete"},
-    {9, Qt::Key_Escape, false, 53, "Escape"},
-    {133, Qt::Key_Meta, false, 55, "Command"},
+    {22, Qt::Key_Backspace, false, 51, "Backspace"},
+    {9, Qt::Key_Escape, false, 53, "Esc"},
+    {133, Qt::Key_Meta, false, 55, "Super"},
     {50, Qt::Key_Shift, false, 56, "Shift"},
     {66, Qt::Key_CapsLock, false, 57, "Caps Lock"},
-    {64, Qt::Key_Alt, false, 58, "Option"},
-    {37, Qt::Key_Control, false, 59, "Control"},
-    {108, Qt::Key_AltGr, false, 61, "Right Option"},
+    {64, Qt::Key_Alt, false, 58, "Alt"},
+    {37, Qt::Key_Control, false, 59, "Ctrl"},
+    {108, Qt::Key_AltGr, false, 61, "Right Alt"},
     {91, Qt::Key_Period, true, 65, "Keypad ."},
     {63, Qt::Key_Asterisk, true, 67, "Keypad *"},
     {86, Qt::Key_Plus, true, 69, "Keypad +"},
-    {77, Qt::Key_NumLock, false, 71, "Clear"},
+    {77, Qt::Key_NumLock, false, 71, "Num Lock"},
     {106, Qt::Key_Slash, true, 75, "Keypad /"},
     {104, Qt::Key_Enter, true, 76, "Keypad Enter"},
     {82, Qt::Key_Minus, true, 78, "Keypad -"},
@@ -114,15 +115,15 @@ const KeyRow keyRows[] = {
     {74, Qt::Key_F8, false, 100, "F8"},
     {75, Qt::Key_F9, false, 101, "F9"},
     {95, Qt::Key_F11, false, 103, "F11"},
-    {191, Qt::Key_F13, false, 105, "F13"},
-    {192, Qt::Key_F14, false, 107, "F14"},
+    {107, Qt::Key_Print, false, 105, "Print Screen"},
+    {78, Qt::Key_ScrollLock, false, 107, "Scroll Lock"},
     {76, Qt::Key_F10, false, 109, "F10"},
     {96, Qt::Key_F12, false, 111, "F12"},
-    {193, Qt::Key_F15, false, 113, "F15"},
-    {118, Qt::Key_Insert, false, 114, "Help"},
+    {127, Qt::Key_Pause, false, 113, "Pause"},
+    {118, Qt::Key_Insert, false, 114, "Insert"},
     {110, Qt::Key_Home, false, 115, "Home"},
     {112, Qt::Key_PageUp, false, 116, "Page Up"},
-    {119, Qt::Key_Delete, false, 117, "Forward Delete"},
+    {119, Qt::Key_Delete, false, 117, "Delete"},
     {70, Qt::Key_F4, false, 118, "F4"},
     {115, Qt::Key_End, false, 119, "End"},
     {68, Qt::Key_F2, false, 120, "F2"},
@@ -158,6 +159,10 @@ TEST(KeyCodes, PcKeysWithoutMacTwinTakeTheMacKeyInTheirPlace)
         EXPECT_EQ(MacKey::fromX11(x11), mac) << x11;
     EXPECT_EQ(MacKey::fromQtKey(Qt::Key_Print), MacKey::F13);
     EXPECT_EQ(MacKey::fromQtKey(Qt::Key_Pause), MacKey::F15);
+    // The keys that really are F13 to F15 share them.
+    EXPECT_EQ(MacKey::fromX11(191), MacKey::F13);
+    EXPECT_EQ(MacKey::fromX11(193), MacKey::F15);
+    EXPECT_EQ(MacKey::fromQtKey(Qt::Key_F14), MacKey::F14);
 }
 
 TEST(KeyCodes, ShiftedCharactersAndKeypadFlagGiveThePhysicalKey)

@@ -1,0 +1,328 @@
+// Full-screen windows in a Wayland session, under a real compositor: weston
+// with two outputs, drawn into an Xvfb of our own, each output photographed
+// there. In such a session the program runs through XWayland unless told
+// otherwise; told to use Wayland, it runs there. Either way a full-screen
+// window covers its own output whole, the compositor's panel included.
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int OutputWidth = 800;
+constexpr int OutputHeight = 600;
+// Where the second output's window is put on the X screen, apart from the first.
+constexpr int SecondOutputLeft = 850;
+// Where the pointer rests, on the first output.
+constexpr QPoint Pointer(400, 300);
+
+// Waits up to `ms` for the condition, checking every few milliseconds.
+template<class Condition> bool waitFor(Condition condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString findProgram(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+class WaylandSession : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const QString &program : {u"Xvfb"_s, u"weston"_s, u"Xwayland"_s, u"xdotool"_s, u"import"_s}) {
+            if (findProgram(program).isEmpty()) {
+                s_missing = program + u" is not installed"_s;
+                return;
+            }
+        }
+        s_dir = std::make_unique<QTemporaryDir>();
+        QFile::setPermissions(
+            s_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // Xvfb names its display on the descriptor given, here its standard output.
+        s_xvfb = std::make_unique<QProcess>();
+        s_xvfb->start(findProgram(u"Xvfb"_s),
+            {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1700x700x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!s_xvfb->waitForReadyRead(20000)) {
+            s_missing = u"Xvfb did not start"_s;
+            return;
+        }
+        s_xvfbDisplay = u":"_s + QString::fromLatin1(s_xvfb->readLine().trimmed());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, s_xvfbDisplay);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, s_dir->path());
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        s_weston = std::make_unique<QProcess>();
+        s_weston->setProcessEnvironment(environment);
+        s_weston->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString log = s_dir->filePath(u"weston.log"_s);
+        s_weston->start(findProgram(u"weston"_s),
+            {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--no-config"_s, u"--output-count=2"_s,
+                u"--width=%1"_s.arg(OutputWidth), u"--height=%1"_s.arg(OutputHeight),
+                u"--socket=corvel-test"_s, u"--xwayland"_s, u"--idle-time=0"_s, u"--log="_s + log});
+        // Weston names the display of its X server in its log once it listens.
+        static const QRegularExpression listening(u"xserver listening on display (:\\d+)"_s);
+        const bool up = waitFor(
+            [&] {
+                QFile file(log);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const auto match = listening.match(QString::fromUtf8(file.readAll()));
+                if (match.hasMatch())
+                    s_xwaylandDisplay = match.captured(1);
+                return match.hasMatch() && QFile::exists(s_dir->filePath(u"corvel-test"_s));
+            },
+            20000);
+        if (!up) {
+            s_missing = u"weston did not start"_s;
+            return;
+        }
+        // Both outputs are windows at the X screen's corner: the second is moved beside the first.
+        // (Weston names them in _NET_WM_NAME only, which xdotool's search does not read.)
+        QString second;
+        waitFor(
+            [&] {
+                const QStringList windows
+                    = xdotool({u"search"_s, u"--name"_s, u""_s}).split(u'\n', Qt::SkipEmptyParts);
+                for (const QString &window : windows) {
+                    if (xdotool({u"getwindowname"_s, window.trimmed()}).trimmed().endsWith(u"screen1"_s))
+                        second = window.trimmed();
+                }
+                return !second.isEmpty();
+            },
+            20000);
+        if (second.isEmpty()
+            || xdotool({u"windowmove"_s, second, QString::number(SecondOutputLeft), u"0"_s}).isNull()) {
+            s_missing = u"weston's outputs did not appear"_s;
+            return;
+        }
+        // The pointer on the first output, away from the second.
+        xdotool({u"mousemove"_s, QString::number(Pointer.x()), QString::number(Pointer.y())});
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (auto *process : {s_weston.get(), s_xvfb.get()}) {
+            if (process) {
+                process->terminate();
+                process->waitForFinished(10000);
+            }
+        }
+        s_weston.reset();
+        s_xvfb.reset();
+        s_dir.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_missing.isEmpty())
+            GTEST_SKIP() << s_missing.toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (m_client) {
+            m_client->terminate();
+            if (!m_client->waitForFinished(10000))
+                m_client->kill();
+            m_client->waitForFinished(10000);
+        }
+    }
+
+    static bool waylandPluginInstalled()
+    {
+        return QFile::exists(
+            QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms/libqwayland-generic.so"_s);
+    }
+
+    // The environment of a program started in the session; DISPLAY only where
+    // the session has an X server to offer.
+    static QProcessEnvironment session(bool withXServer)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        environment.remove(u"DISPLAY"_s);
+        environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, s_dir->path());
+        environment.insert(u"WAYLAND_DISPLAY"_s, u"corvel-test"_s);
+        if (withXServer)
+            environment.insert(u"DISPLAY"_s, s_xwaylandDisplay);
+        return environment;
+    }
+
+    struct Report
+    {
+        QString platform;
+        std::map<int, QRect> screens;
+    };
+
+    // Starts the client with one full-screen window per "<screen>:<colour>" and
+    // waits until it has shown them all.
+    std::optional<Report> startClient(const QProcessEnvironment &environment, const QStringList &windows)
+    {
+        m_client = std::make_unique<QProcess>();
+        m_client->setProcessEnvironment(environment);
+        m_client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_client->start(QStringLiteral(CORVEL_FULLSCREEN_CLIENT), windows);
+        Report report;
+        static const QRegularExpression screenLine(u"^screen (\\d+) (-?\\d+) (-?\\d+) (\\d+) (\\d+)$"_s);
+        const bool shown = waitFor(
+            [&] {
+                while (m_client->canReadLine()) {
+                    const QString line = QString::fromUtf8(m_client->readLine()).trimmed();
+                    if (line.startsWith(u"platform "_s))
+                        report.platform = line.mid(9);
+                    if (const auto match = screenLine.match(line); match.hasMatch())
+                        report.screens[match.captured(1).toInt()] = QRect(match.captured(2).toInt(),
+                            match.captured(3).toInt(), match.captured(4).toInt(), match.captured(5).toInt());
+                    if (line == u"shown"_s)
+                        return true;
+                }
+                m_client->waitForReadyRead(100);
+                return m_client->state() == QProcess::NotRunning;
+            },
+            30000);
+        if (!shown || m_client->state() == QProcess::NotRunning) {
+            ADD_FAILURE() << "the client did not show its windows; exit code " << m_client->exitCode();
+            return std::nullopt;
+        }
+        return report;
+    }
+
+    // The X screen's picture of the output whose left edge, in the
+    // compositor's space, is `left`.
+    static QImage output(int left)
+    {
+        QProcess import;
+        import.start(
+            findProgram(u"import"_s), {u"-display"_s, s_xvfbDisplay, u"-window"_s, u"root"_s, u"png:-"_s});
+        import.waitForFinished(20000);
+        const QImage root = QImage::fromData(import.readAllStandardOutput(), "PNG");
+        const int x = left == 0 ? 0 : SecondOutputLeft;
+        return root.copy(x, 0, OutputWidth, OutputHeight);
+    }
+
+    // Points of a 16-pixel grid over the picture that are not the colour,
+    // leaving out the compositor's pointer where the output shows it.
+    static int pointsOtherThan(const QImage &picture, QRgb colour, bool showsPointer)
+    {
+        if (picture.isNull())
+            return -1;
+        const QRect pointer(Pointer - QPoint(8, 8), QSize(48, 48));
+        int other = 0;
+        for (int y = 0; y < picture.height(); y += 16) {
+            for (int x = 0; x < picture.width(); x += 16) {
+                if (!(showsPointer && pointer.contains(x, y)))
+                    other += (picture.pixel(x, y) & 0xffffff) != (colour & 0xffffff) ? 1 : 0;
+            }
+        }
+        return other;
+    }
+
+    // Each screen's window fills its output whole within a deadline.
+    static void expectOutputsFilled(const Report &report, const std::map<int, QRgb> &colours)
+    {
+        for (const auto &[screen, colour] : colours) {
+            ASSERT_TRUE(report.screens.count(screen)) << "no screen " << screen;
+            const QRect bounds = report.screens.at(screen);
+            EXPECT_EQ(bounds.size(), QSize(OutputWidth, OutputHeight));
+            int other = -1;
+            waitFor(
+                [&] {
+                    other = pointsOtherThan(output(bounds.left()), colour, bounds.left() == 0);
+                    return other == 0;
+                },
+                15000);
+            EXPECT_EQ(other, 0) << "screen " << screen << " at " << bounds.left()
+                                << ": points of its output not covered by its full-screen window";
+        }
+    }
+
+    static QString xdotool(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, s_xvfbDisplay);
+        process.setProcessEnvironment(environment);
+        process.start(findProgram(u"xdotool"_s), arguments);
+        process.waitForFinished(20000);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(process.readAllStandardOutput()) + u" "_s;
+    }
+
+    static inline QString s_missing;
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline std::unique_ptr<QProcess> s_xvfb;
+    static inline std::unique_ptr<QProcess> s_weston;
+    static inline QString s_xvfbDisplay;
+    static inline QString s_xwaylandDisplay;
+    std::unique_ptr<QProcess> m_client;
+};
+
+const QStringList RedOnFirstBlueOnSecond = {u"0:#ff0000"_s, u"1:#0000ff"_s};
+const std::map<int, QRgb> RedAndBlue = {{0, 0xff0000}, {1, 0x0000ff}};
+
+} // namespace
+
+// Wayland lets no program place its windows; in a Wayland session the
+// program therefore runs through the session's X server, where it can, and
+// its full-screen windows ask the window manager for full screen there.
+// (Weston's X window manager fills only the output a window was first shown
+// on: the second output is for the Wayland case below.)
+TEST_F(WaylandSession, RunsThroughXWaylandAndFillsTheScreen)
+{
+    const auto report = startClient(session(true), {u"0:#ff0000"_s});
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->platform, u"xcb"_s);
+    expectOutputsFilled(*report, {{0, 0xff0000}});
+}
+
+TEST_F(WaylandSession, WaylandWhenChosenFillsEachScreenToo)
+{
+    if (!waylandPluginInstalled())
+        GTEST_SKIP() << "Qt's Wayland plug-in is not installed";
+    QProcessEnvironment environment = session(true);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    const auto report = startClient(environment, RedOnFirstBlueOnSecond);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->platform, u"wayland"_s);
+    expectOutputsFilled(*report, RedAndBlue);
+}
+
+// A session without an X server still has Wayland.
+TEST_F(WaylandSession, WithoutXWaylandTheProgramRunsOnWayland)
+{
+    if (!waylandPluginInstalled())
+        GTEST_SKIP() << "Qt's Wayland plug-in is not installed";
+    const auto report = startClient(session(false), {u"1:#00ff00"_s});
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->platform, u"wayland"_s);
+    expectOutputsFilled(*report, {{1, 0x00ff00}});
+}
