@@ -16,6 +16,8 @@
 #include "platform/styledtextfile.h"
 #include "prompt/re3_prompt.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 using namespace VARS;
 
@@ -59,7 +61,8 @@ bool listIsStored(const ListBox &list)
         const XMLDictionary::Value value = prefs->value(key);
         return value.kind() == XMLDictionary::Kind::Text && value.toText() == expected;
     };
-    if (!holdsInteger(u"NumScripts"_s, list.rowCount()) || !holdsInteger(u"SelectedScript"_s, list.listIndex()))
+    if (!holdsInteger(u"NumScripts"_s, list.rowCount())
+        || !holdsInteger(u"SelectedScript"_s, list.listIndex()))
         return false;
     for (int i = 1; i <= list.rowCount(); ++i) {
         if (!holdsText(u"Script"_s + QString::number(i), list.cell(i - 1, 1)))
@@ -196,7 +199,9 @@ bool SaveScript(bool saveAs)
     else
         saveAs = true;
     if (saveAs) {
-        const QString chosen = Dialogs::instance().saveFile(scriptType, u"Script"_s);
+        // The dialog opens beside the current script; a new script's in the documents folder.
+        const QString folder = row >= 0 ? QFileInfo(list->cell(row, 1)).absolutePath() : QString();
+        const QString chosen = Dialogs::instance().saveFile(scriptType, u"Script"_s, folder);
         target = chosen.isEmpty() ? nullptr : FileReference::resolve(chosen);
     }
     if (!target)

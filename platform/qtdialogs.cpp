@@ -2,9 +2,12 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +68,24 @@ QString QtDialogs::openFile(const QList<FileType> &types)
     return QFileDialog::getOpenFileName(nullptr, QString(), QString(), nameFilter(types));
 }
 
-QString QtDialogs::saveFile(const FileType &type, const QString &proposedName)
+QString QtDialogs::saveFile(const FileType &type, const QString &proposedName, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(nullptr, QString(), proposedName, nameFilter({type}));
+    // Never the process's working directory: that is wherever it was started from.
+    QString start = folder;
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    QFileDialog dialog(nullptr, QString(), start, nameFilter({type}));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed bare gets the type's extension, before the overwrite question
+    // is asked, so that question is about the file that will be written.
+    dialog.setDefaultSuffix(type.extensions.value(0));
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool QtDialogs::openWithDefaultApplication(const QUrl &url)

@@ -1,7 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
-#include "scriptlistfixture.h"
 #include "../support/textat.h"
+#include "scriptlistfixture.h"
 
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
@@ -347,10 +347,14 @@ TEST_F(ScriptList, SaveAsAddsTheChosenFileLastAndSelected)
         field()->setText(u"Saved as"_s);
         CV_EditFieldDirty = true;
         m_dialogs->saveRequests.clear();
+        m_dialogs->saveFolders.clear();
         m_dialogs->answer(chosen);
 
         EXPECT_TRUE(FUNCTIONS::SaveScript(c.saveAs));
         EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
+        // Beside the current script; a new script's in the documents folder.
+        EXPECT_EQ(
+            m_dialogs->saveFolders, QStringList {c.selected >= 0 ? QFileInfo(a).absolutePath() : QString()});
         EXPECT_EQ(readText(chosen), u"Saved as"_s);
         EXPECT_EQ(rowPaths().last(), chosen);
         EXPECT_EQ(rowPaths().count(chosen), 1);
