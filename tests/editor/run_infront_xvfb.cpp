@@ -1,0 +1,151 @@
+// Windows opened over the full-screen editor on a real X server with no
+// window manager: each comes up on top of the editor and takes the keys, also
+// when it was shown and hidden before the editor came back from the prompt.
+#include "../support/xserver.h"
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
+#include "panel/re3_ui.h"
+#include "platform/bevelbutton.h"
+#include "platform/canvas.h"
+#include "platform/textfield.h"
+#include "prompt/re3_prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace XvfbSupport;
+
+namespace {
+
+using InFrontUnderXvfb = ProgramUnderXvfb;
+
+constexpr int Deadline = 10000;
+
+bool pressKeys(const QString &keys)
+{
+    return xdotool({u"key"_s, keys});
+}
+
+// Holds a shortcut's keys down until `done` holds or the deadline passes: the
+// editor reads the keys held when it handles the press.
+bool holdKeysUntil(const QString &keys, const std::function<bool()> &done)
+{
+    if (!xdotool({u"keydown"_s, keys}))
+        return false;
+    const bool held = waitFor(done, Deadline);
+    return xdotool({u"keyup"_s, keys}) && held;
+}
+
+// In front of the editor, and the X server sends it the keys.
+bool inFrontWithTheKeys(QWidget *window, QWidget *editor)
+{
+    return window->isVisible() && stacksAbove(window->winId(), editor->winId())
+        && inputFocus() == window->winId();
+}
+
+// Leaves the editor for the prompt and comes back with Escape: the editor is
+// raised on its return, above every window hidden before.
+void promptAndBack(RE3_Edit &editor)
+{
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    ASSERT_TRUE(holdKeysUntil(u"ctrl+p"_s, [&] { return prompt.isVisible() && !editor.isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return inputFocus() == prompt.winId(); }, Deadline));
+    ASSERT_TRUE(pressKeys(u"Escape"_s));
+    ASSERT_TRUE(waitFor([&] { return editor.isVisible() && inputFocus() == editor.winId(); }, Deadline));
+}
+
+// Once a message box is up over `search` and the editor: records whether it
+// came up in front with the keys, then answers it with Return.
+void answerMessageInFront(QWidget *search, QWidget *editor, bool *inFront, QString *text)
+{
+    QTimer::singleShot(20, qApp, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerMessageInFront(search, editor, inFront, text);
+            return;
+        }
+        *text = box->text();
+        *inFront = waitFor(
+            [&] { return inFrontWithTheKeys(box, editor) && stacksAbove(box->winId(), search->winId()); },
+            Deadline);
+        EXPECT_TRUE(pressKeys(u"Return"_s));
+    });
+}
+
+void overTheEditorScenario()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_TRUE(waitFor([&] { return ui.isVisible() && inputFocus() == ui.winId(); }, Deadline));
+    VARS::CV_FullScreen = true;
+    click(ui.control<Canvas>(u"UI_Start_Btn"_s));
+    RE3_Edit &editor = RE3_Edit::instance();
+    ASSERT_TRUE(waitFor([&] { return editor.isVisible() && inputFocus() == editor.winId(); }, Deadline));
+    ASSERT_TRUE(editor.isFullScreen());
+
+    // Search: opened, closed, the editor back from the prompt, opened again.
+    Window *search = FUNCTIONS::SearchReplaceWindow();
+    auto *searchField = search->findChild<TextField *>(u"CV_Edit_SearchField"_s);
+    auto *close = search->findChild<BevelButton *>(u"CV_Edit_SearchCloselButton"_s);
+    ASSERT_TRUE(holdKeysUntil(u"ctrl+f"_s, [&] { return search->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return inFrontWithTheKeys(search, &editor); }, Deadline));
+    click(close);
+    ASSERT_TRUE(waitFor([&] { return !search->isVisible(); }, Deadline));
+    promptAndBack(editor);
+    ASSERT_TRUE(holdKeysUntil(u"ctrl+f"_s, [&] { return search->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return inFrontWithTheKeys(search, &editor); }, Deadline))
+        << "the search window is under the editor";
+    searchField->setText(QString());
+    ASSERT_TRUE(xdotool({u"type"_s, u"zqxv"_s}));
+    EXPECT_TRUE(waitFor([&] { return searchField->text() == u"zqxv"_s; }, Deadline));
+
+    // A message over the search window and the editor: the term is nowhere.
+    bool messageInFront = false;
+    QString message;
+    answerMessageInFront(search, &editor, &messageInFront, &message);
+    ASSERT_TRUE(pressKeys(u"Return"_s));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QWidget *modal = QApplication::activeModalWidget();
+            return !message.isEmpty() && !(modal && modal->inherits("QMessageBox"));
+        },
+        Deadline));
+    EXPECT_EQ(message, u"That term was not found in your script"_s);
+    EXPECT_TRUE(messageInFront) << "the message box is under a window of the program";
+    // The keys go back to the search window, then to the editor.
+    EXPECT_TRUE(waitFor([&] { return inFrontWithTheKeys(search, &editor); }, Deadline));
+    click(close);
+    ASSERT_TRUE(waitFor([&] { return !search->isVisible() && inputFocus() == editor.winId(); }, Deadline));
+
+    // Markup colours: the same road.
+    BevelButton *setColors = editor.button(u"Edit_SetColors_Btn"_s);
+    click(setColors);
+    Window *colors = FUNCTIONS::MarkupColorsWindow();
+    EXPECT_TRUE(waitFor([&] { return inFrontWithTheKeys(colors, &editor); }, Deadline));
+    click(colors->findChild<BevelButton *>(u"Markup_OK_Btn"_s));
+    ASSERT_TRUE(waitFor([&] { return !colors->isVisible(); }, Deadline));
+    promptAndBack(editor);
+    click(setColors);
+    EXPECT_TRUE(waitFor([&] { return inFrontWithTheKeys(colors, &editor); }, Deadline))
+        << "the markup-colours window is under the editor";
+    click(colors->findChild<BevelButton *>(u"Markup_OK_Btn"_s));
+    EXPECT_TRUE(waitFor([&] { return !colors->isVisible() && inputFocus() == editor.winId(); }, Deadline));
+}
+
+TEST_F(InFrontUnderXvfb, WindowsOpenedOverTheFullScreenEditorComeUpOnTopAndTakeTheKeys)
+{
+    bool ran = false;
+    EXPECT_EQ(runProgram([&] {
+        overTheEditorScenario();
+        ran = true;
+        QApplication::quit();
+    }),
+        0);
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
