@@ -12,10 +12,13 @@
 #include "prompt/re3_prompt.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using namespace XvfbSupport;
@@ -59,22 +62,41 @@ void promptAndBack(RE3_Edit &editor)
     ASSERT_TRUE(waitFor([&] { return editor.isVisible() && inputFocus() == editor.winId(); }, Deadline));
 }
 
-// Once a message box is up over `search` and the editor: records whether it
-// came up in front with the keys, then answers it with Return.
-void answerMessageInFront(QWidget *search, QWidget *editor, bool *inFront, QString *text)
+// Once a dialog of type D is the modal window, before the deadline: records
+// its text and whether it came up in front of each of `below` with the keys,
+// then answers it with `keys`.
+template<class D>
+void answerInFront(const QList<QWidget *> &below, const QString &keys, bool *inFront, QString *text,
+    QDeadlineTimer deadline = QDeadlineTimer(Deadline))
 {
     QTimer::singleShot(20, qApp, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            answerMessageInFront(search, editor, inFront, text);
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (!deadline.hasExpired())
+                answerInFront<D>(below, keys, inFront, text, deadline);
             return;
         }
-        *text = box->text();
+        if constexpr (std::is_same_v<D, QMessageBox>)
+            *text = dialog->text();
+        else
+            *text = dialog->windowTitle();
         *inFront = waitFor(
-            [&] { return inFrontWithTheKeys(box, editor) && stacksAbove(box->winId(), search->winId()); },
+            [&] {
+                for (QWidget *window : below) {
+                    if (!inFrontWithTheKeys(dialog, window))
+                        return false;
+                }
+                return true;
+            },
             Deadline);
-        EXPECT_TRUE(pressKeys(u"Return"_s));
+        EXPECT_TRUE(pressKeys(keys));
     });
+}
+
+// True while a dialog of type D is the modal window.
+template<class D> bool showing()
+{
+    return qobject_cast<D *>(QApplication::activeModalWidget()) != nullptr;
 }
 
 void overTheEditorScenario()
@@ -106,14 +128,9 @@ void overTheEditorScenario()
     // A message over the search window and the editor: the term is nowhere.
     bool messageInFront = false;
     QString message;
-    answerMessageInFront(search, &editor, &messageInFront, &message);
+    answerInFront<QMessageBox>({search, &editor}, u"Return"_s, &messageInFront, &message);
     ASSERT_TRUE(pressKeys(u"Return"_s));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QWidget *modal = QApplication::activeModalWidget();
-            return !message.isEmpty() && !(modal && modal->inherits("QMessageBox"));
-        },
-        Deadline));
+    EXPECT_TRUE(waitFor([&] { return !message.isEmpty() && !showing<QMessageBox>(); }, Deadline));
     EXPECT_EQ(message, u"That term was not found in your script"_s);
     EXPECT_TRUE(messageInFront) << "the message box is under a window of the program";
     // The keys go back to the search window, then to the editor.
@@ -134,6 +151,15 @@ void overTheEditorScenario()
         << "the markup-colours window is under the editor";
     click(colors->findChild<BevelButton *>(u"Markup_OK_Btn"_s));
     EXPECT_TRUE(waitFor([&] { return !colors->isVisible() && inputFocus() == editor.winId(); }, Deadline));
+
+    // A file dialog: Save As, cancelled with Escape.
+    bool saveInFront = false;
+    QString title;
+    answerInFront<QFileDialog>({&editor}, u"Escape"_s, &saveInFront, &title);
+    click(editor.button(u"Edit_SaveAs_Btn"_s));
+    EXPECT_TRUE(waitFor([&] { return !title.isEmpty() && !showing<QFileDialog>(); }, Deadline));
+    EXPECT_TRUE(saveInFront) << "the save dialog is under the editor";
+    EXPECT_TRUE(waitFor([&] { return inputFocus() == editor.winId(); }, Deadline));
 }
 
 TEST_F(InFrontUnderXvfb, WindowsOpenedOverTheFullScreenEditorComeUpOnTopAndTakeTheKeys)
