@@ -160,6 +160,10 @@ void overTheEditorScenario()
     EXPECT_TRUE(waitFor([&] { return !title.isEmpty() && !showing<QFileDialog>(); }, Deadline));
     EXPECT_TRUE(saveInFront) << "the save dialog is under the editor";
     EXPECT_TRUE(waitFor([&] { return inputFocus() == editor.winId(); }, Deadline));
+
+    // Leaving the editor brings the control panel back, with the keys.
+    ASSERT_TRUE(holdKeysUntil(u"ctrl+q"_s, [] { return RE3_Edit::existing() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return ui.isVisible() && inputFocus() == ui.winId(); }, Deadline));
 }
 
 TEST_F(InFrontUnderXvfb, WindowsOpenedOverTheFullScreenEditorComeUpOnTopAndTakeTheKeys)
