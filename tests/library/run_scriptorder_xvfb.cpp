@@ -3,6 +3,7 @@
 // still selected, and the next start shows it.
 #include "../support/settingswrites.h"
 #include "../support/xserver.h"
+#include "core/xmlpreferences.h"
 #include "library/libraryfunctions.h"
 #include "panel/re3_ui.h"
 #include "platform/listbox.h"
@@ -131,16 +132,38 @@ protected:
         const QPoint at(rect.left() + 40, rect.top() + int(rect.height() * fraction));
         return list->viewport()->mapToGlobal(at);
     }
+
+    // Presses the middle of `row`, carries it past the drag distance in steps
+    // the list sees one by one, and releases it at `to` (screen coordinates).
+    static void dragRow(ListBox *list, int row, QPoint to)
+    {
+        const QPoint from = rowPoint(list, row, 0.5);
+        const QPoint step(0, to.y() < from.y() ? -1 : 1);
+        HandOnTheMouse hand(list);
+        hand.step(u"mousemove"_s, from, [&] { return QCursor::pos() == from; });
+        hand.step(u"mousedown"_s, {}, [&] { return hand.saw(QEvent::MouseButtonPress); });
+        hand.step(u"mousemove"_s, from + 6 * step, [&] { return hand.saw(QEvent::MouseMove); });
+        hand.step(u"mousemove"_s, from + 16 * step, [&] { return list->findChild<QDrag *>() != nullptr; });
+        hand.step(u"mousemove"_s, to, [&] { return hand.saw(QEvent::DragMove, to); });
+        hand.step(u"mouseup"_s, {}, [] { return true; });
+        hand.start();
+        EXPECT_TRUE(waitFor([&] { return hand.done(); })) << "the drag stopped at step " << hand.at();
+    }
+
+    void writeScripts(const QStringList &paths)
+    {
+        for (const QString &path : paths) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\\rtf1 script}");
+        }
+    }
 };
 
 TEST_F(ScriptOrderUnderXvfb, ARowDraggedAboveAnotherIsStoredOnceSelectedAndComesBack)
 {
     const QString first = script(u"first.rtf"_s), second = script(u"second.rtf"_s);
-    for (const QString &path : {first, second}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1 script}");
-    }
+    writeScripts({first, second});
 
     int writesOfTheDrag = -1;
     std::string afterDrag;
@@ -158,20 +181,8 @@ TEST_F(ScriptOrderUnderXvfb, ARowDraggedAboveAnotherIsStoredOnceSelectedAndComes
 
         SettingsWrites writes(m_config.path());
         const int before = writes.count();
-        // Pressed on the second row, carried past the drag distance in steps
-        // the list sees one by one, released over the upper part of the first.
-        const QPoint from = rowPoint(list, 1, 0.5);
-        const QPoint to = rowPoint(list, 0, 0.2);
-        HandOnTheMouse hand(list);
-        hand.step(u"mousemove"_s, from, [&] { return QCursor::pos() == from; });
-        hand.step(u"mousedown"_s, {}, [&] { return hand.saw(QEvent::MouseButtonPress); });
-        hand.step(u"mousemove"_s, from - QPoint(0, 6), [&] { return hand.saw(QEvent::MouseMove); });
-        hand.step(
-            u"mousemove"_s, from - QPoint(0, 16), [&] { return list->findChild<QDrag *>() != nullptr; });
-        hand.step(u"mousemove"_s, to, [&] { return hand.saw(QEvent::DragMove, to); });
-        hand.step(u"mouseup"_s, {}, [] { return true; });
-        hand.start();
-        EXPECT_TRUE(waitFor([&] { return hand.done(); })) << "the drag stopped at step " << hand.at();
+        // The second row, released over the upper part of the first.
+        dragRow(list, 1, rowPoint(list, 0, 0.2));
         EXPECT_TRUE(waitFor([&] { return rowNames() == "second.rtf first.rtf"; }));
         EXPECT_TRUE(waitFor([&] { return writes.count() > before; }));
         // Nothing more comes after the one write.
@@ -202,6 +213,37 @@ TEST_F(ScriptOrderUnderXvfb, ARowDraggedAboveAnotherIsStoredOnceSelectedAndComes
         0);
     EXPECT_EQ(restored, "second.rtf first.rtf");
     EXPECT_EQ(selectedRestored, 0);
+}
+
+TEST_F(ScriptOrderUnderXvfb, SelectedRowsDraggedBelowTheLastMoveTogetherAndStaySelected)
+{
+    const QStringList paths {script(u"a.rtf"_s), script(u"b.rtf"_s), script(u"c.rtf"_s)};
+    writeScripts(paths);
+    EXPECT_EQ(runProgram([&] {
+        RE3_UI &ui = RE3_UI::instance();
+        ListBox *list = ui.UI_Scripts_List();
+        list->deleteAllRows();
+        for (const QString &path : paths)
+            FUNCTIONS::AddScript(path, true);
+        list->setSelected(0, true);
+        ASSERT_EQ(list->selectedCount(), 2);
+        ASSERT_TRUE(waitFor([&] { return ui.isVisible() && ui.isActiveWindow(); }));
+
+        SettingsWrites writes(m_config.path());
+        // The last selected row, released on the empty part of the list below the rows.
+        dragRow(list, 2, rowPoint(list, 2, 1.0) + QPoint(0, 40));
+        EXPECT_TRUE(waitFor([&] { return rowNames() == "b.rtf a.rtf c.rtf"; })) << rowNames();
+        EXPECT_TRUE(waitFor([&] { return writes.count() > 0; }));
+        QApplication::processEvents();
+        EXPECT_EQ(writes.count(), 1);
+        EXPECT_FALSE(list->selected(0));
+        EXPECT_TRUE(list->selected(1));
+        EXPECT_TRUE(list->selected(2));
+        EXPECT_EQ(XMLPreferences::GetPrefInteger(u"SelectedScript"_s, -2), 1);
+        EXPECT_EQ(XMLPreferences::GetPrefString(u"Script1"_s, QString()), paths[1]);
+        QApplication::quit();
+    }),
+        0);
 }
 
 } // namespace
