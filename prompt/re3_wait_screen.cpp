@@ -6,7 +6,6 @@
 #include "platform/windowaccessor.h"
 #include "prompt/promptfunctions.h"
 
-#include <QApplication>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -48,9 +47,7 @@ void RE3_Wait_Screen::Event_Paint(QPainter &g)
             pic->drawable(devicePixelRatioF()));
     }
     // The editor keeps the keyboard while the stand-by window is up. Only an
-    // editor that is on screen (a paint must not build one), and not from a
-    // window open over it (search, markup colours, a message).
-    if (RE3_Edit *edit = RE3_Edit::existing();
-        edit && edit->isVisible() && !QApplication::activeModalWidget())
+    // editor that is on screen: a paint must not build one.
+    if (RE3_Edit *edit = RE3_Edit::existing(); edit && edit->isVisible())
         edit->activateWindow();
 }
