@@ -35,7 +35,8 @@ void showInFront(QWidget &window);
 // of its constructor). Controls of other kinds (canvases) take part by
 // deriving from ControlBase, or by handling controlOpenEventType(). A window
 // that appears comes up on top of the others, as a window manager puts it; a
-// modal one also takes the keys (showInFront). Closing it (close box or close()) raises
+// modal one also takes the keys (showInFront) and, when it goes, hands them
+// back to the window that had them. Closing it (close box or close()) raises
 // Event_Close and destroys it. Geometry events are raised after every change of size or position once the
 // window is open, also for changes made in code through the setters here and while hidden; use
 // setBounds/setLeft/... rather than QWidget's move/resize so hidden windows report too.
