@@ -65,9 +65,7 @@ void RE3_KeyAccept::CreateControls()
 
 void RE3_KeyAccept::showToCapture()
 {
-    setVisible(true);
-    raise();
-    activateWindow();
+    showInFront(*this);
 }
 
 bool RE3_KeyAccept::Event_KeyDown(const QString &)

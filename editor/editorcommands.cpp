@@ -31,14 +31,15 @@ ListBox *scriptsList()
     return RE3_UI::instance().UI_Scripts_List();
 }
 
-// Shows `window` centred across the editor, 100 pixels below its top; each
-// half is truncated by itself, as the window's own width is kept.
+// Shows `window` centred across the editor, 100 pixels below its top, in front
+// of it and with the keys; each half is truncated by itself, as the window's
+// own width is kept.
 void placeOverEditor(Window *window)
 {
     const RE3_Edit &editor = RE3_Edit::instance();
     window->setLeft(editor.left() + (editor.width() / 2 - window->width() / 2));
     window->setTop(editor.top() + 100);
-    window->setVisible(true);
+    showInFront(*window);
 }
 
 // Replaces the selection by `text` and marks the script changed, even when no
@@ -226,7 +227,6 @@ void EditFunctionSearchReplace()
     UpdateSearchReplaceColorizeButtons();
     Window *search = SearchReplaceWindow();
     placeOverEditor(search);
-    search->activateWindow();
     search->findChild<QWidget *>(u"CV_Edit_SearchField"_s)->setFocus();
 }
 
@@ -339,7 +339,6 @@ void RE3_Edit::Edit_SetColors_Btn_Action()
 {
     Window *colors = FUNCTIONS::MarkupColorsWindow();
     placeOverEditor(colors);
-    colors->activateWindow();
     colors->setFocus();
 }
 

@@ -347,7 +347,8 @@ void RE3_Edit::Event_Close()
     if (Window *search = FUNCTIONS::SearchReplaceWindow())
         search->setVisible(false);
     FUNCTIONS::ShowWaitingScreen(false);
-    RE3_UI::instance().setVisible(true);
+    // With the keys: no window manager may be there to hand them over.
+    showInFront(RE3_UI::instance());
 }
 
 void RE3_Edit::Edit_Control_Panel_Paint(Graphics &g)

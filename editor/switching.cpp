@@ -107,8 +107,7 @@ void ShowEdit()
     UpdatePrevNextBtns();
     ShowWaitingScreen(true);
     // In front and focused, whatever the window changes above did to that.
-    edit.raise();
-    edit.activateWindow();
+    showInFront(edit);
     edit.Prompt_Edit()->setFocus();
 }
 

@@ -262,7 +262,9 @@ bool SaveScript(bool saveAs)
         saveAs = true;
     }
     if (saveAs) {
-        path = Dialogs::instance().saveFile(scriptType, u"Script"_s);
+        // The dialog opens beside the current script; a new script's in the documents folder.
+        const QString folder = row >= 0 ? QFileInfo(list->cell(row, 1)).absolutePath() : QString();
+        path = Dialogs::instance().saveFile(scriptType, u"Script"_s, folder);
         target = path.isEmpty() ? nullptr : FileReference::resolve(path);
     }
     if (!target) {

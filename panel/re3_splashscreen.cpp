@@ -13,9 +13,7 @@ namespace {
 void showControlPanel()
 {
     RE3_UI &ui = RE3_UI::instance();
-    ui.setVisible(true);
-    ui.raise();
-    ui.activateWindow();
+    showInFront(ui);
     Startup::note(u"control panel shown"_s);
 }
 

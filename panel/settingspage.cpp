@@ -231,9 +231,7 @@ void RE3_UI::UI_Settings_Controls_Btn_Action()
 {
     // The window lives for the run: shown as the bindings stand, nothing reloaded.
     RE3_Controls &controls = RE3_Controls::instance();
-    controls.setVisible(true);
-    controls.raise();
-    controls.activateWindow();
+    showInFront(controls);
 }
 
 void RE3_UI::UI_DefaultScreenSettings_Btn_Action()
@@ -241,9 +239,7 @@ void RE3_UI::UI_DefaultScreenSettings_Btn_Action()
     // Re-centred on every press; the dialog ends through its own OK.
     RE3_Screen_Settings &dialog = RE3_Screen_Settings::instance();
     centreOver(dialog);
-    dialog.setVisible(true);
-    dialog.raise();
-    dialog.activateWindow();
+    showInFront(dialog);
 }
 
 void RE3_UI::UI_Prompt_Defaults_Btn_Action()

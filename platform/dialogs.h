@@ -62,8 +62,10 @@ public:
     virtual bool selectColor(const QString &prompt, Color &color) = 0;
     // An open dialog for files of the given types; the chosen absolute path, or empty when cancelled.
     virtual QString openFile(const QList<FileType> &types) = 0;
-    // A save dialog proposing `proposedName`; the chosen absolute path, or empty when cancelled.
-    virtual QString saveFile(const FileType &type, const QString &proposedName) = 0;
+    // A save dialog proposing `proposedName` in `folder` (the user's documents
+    // folder when it is empty or gone); a name typed without an extension gets
+    // the type's first one. The chosen absolute path, or empty when cancelled.
+    virtual QString saveFile(const FileType &type, const QString &proposedName, const QString &folder) = 0;
     // Opens a file or web page with the default application; false when that failed.
     virtual bool openWithDefaultApplication(const QUrl &url) = 0;
 

@@ -1,7 +1,12 @@
 #include "platform/listbox.h"
 
+#include <QCursor>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+
+#include <algorithm>
 
 ListBox::ListBox(QWidget *parent)
     : ControlBase<QTreeWidget>(parent)
@@ -251,9 +256,82 @@ void ListBox::dragMoveEvent(QDragMoveEvent *event)
     QTreeWidget::dragMoveEvent(event);
 }
 
+int ListBox::dropRow(QPoint at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return rowCount();
+    // Rows take no drops themselves: the upper half of a row is before it.
+    return at.y() < visualRect(index).center().y() ? index.row() : index.row() + 1;
+}
+
+void ListBox::moveSelectedRows(int before)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    const int at
+        = before - int(std::count_if(rows.cbegin(), rows.cend(), [before](int row) { return row < before; }));
+    bool moved = false;
+    for (int i = 0; i < rows.size(); ++i)
+        moved = moved || rows[i] != at + i;
+    if (!moved)
+        return;
+    {
+        // Qt's own move takes the rows out before it puts them back, and
+        // reports the selection in between: whatever is stored on a change
+        // would see half a list. The list moves quietly and reports once.
+        const QSignalBlocker blocker(this);
+        QList<QTreeWidgetItem *> taken;
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            taken.prepend(takeTopLevelItem(rows[i]));
+        insertTopLevelItems(at, taken);
+        selectionModel()->clearSelection();
+        for (int i = 0; i < taken.size(); ++i)
+            selectionModel()->select(
+                rowIndex(at + i), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(rowIndex(at), QItemSelectionModel::NoUpdate);
+    }
+    if (onChange)
+        onChange();
+}
+
+void ListBox::startDrag(Qt::DropActions supportedActions)
+{
+    if (!m_reorderable)
+        return QTreeWidget::startDrag(supportedActions);
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    QMimeData *data = model()->mimeData(selectedIndexes());
+    if (rows.isEmpty() || !data)
+        return;
+    QRect shown;
+    for (const QModelIndex &row : rows)
+        shown |= visualRect(row).united(visualRect(row.siblingAtColumn(columnCount() - 1)));
+    shown &= viewport()->rect();
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!shown.isEmpty()) {
+        drag->setPixmap(viewport()->grab(shown));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - shown.topLeft());
+    }
+    // The drop moves the rows itself; the source removes nothing afterwards,
+    // whatever action the window system reports, nor when dropped elsewhere.
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
 void ListBox::dropEvent(QDropEvent *event)
 {
     const QStringList paths = m_acceptFiles ? droppedFilePaths(event->mimeData()) : QStringList();
+    if (paths.isEmpty() && m_reorderable && event->source() == this) {
+        moveSelectedRows(dropRow(event->position().toPoint()));
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+        return;
+    }
     if (paths.isEmpty())
         return QTreeWidget::dropEvent(event);
     event->acceptProposedAction();

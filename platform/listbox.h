@@ -44,6 +44,7 @@ public:
     // (no Control-click off, no click below the rows); code still can.
     void setSelectionRequired(bool on) { m_selectionRequired = on; }
     // Lets the user drag rows to a new place within the list (never out of it).
+    // A move is reported once, when it is done, with the moved rows selected.
     void setReorderable(bool on);
     // Registers the list for dropped files (onDropObject).
     void setAcceptFileDrops(bool on);
@@ -57,11 +58,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     Qt::ItemFlags rowFlags() const;
     QTreeWidgetItem *makeRow(const QStringList &cells) const;
     QModelIndex rowIndex(int row) const;
+    // The row before which a drop at this viewport point puts the dragged rows.
+    int dropRow(QPoint at) const;
+    void moveSelectedRows(int before);
     template<class Edit> void reportingChange(Edit edit);
 
     bool m_acceptFiles = false;

@@ -1,14 +1,37 @@
 #include "platform/qtdialogs.h"
 
+#include "platform/window.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs a dialog modally in front of every window of the program, a
+// full-screen editor included.
+int execInFront(QDialog &dialog)
+{
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    // Modal before it shows: Qt takes a new modality only from a hidden window.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    showInFront(dialog);
+    const int result = dialog.exec();
+    // The keys go back where they were; no window manager may be there to do it.
+    if (opener && opener->isVisible())
+        opener->activateWindow();
+    return result;
+}
+
 QMessageBox::Icon iconFor(int icon)
 {
     switch (icon) {
@@ -29,7 +52,7 @@ QMessageBox::Icon iconFor(int icon)
 void QtDialogs::messageBox(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
-    box.exec();
+    execInFront(box);
 }
 
 Dialogs::Button QtDialogs::confirm(const Confirmation &dialog)
@@ -43,7 +66,7 @@ Dialogs::Button QtDialogs::confirm(const Confirmation &dialog)
     if (dialog.cancelVisible)
         box.setEscapeButton(box.addButton(dialog.cancelCaption, QMessageBox::RejectRole));
     box.setDefaultButton(action);
-    box.exec();
+    execInFront(box);
     if (box.clickedButton() == action)
         return Button::Action;
     if (alternate && box.clickedButton() == alternate)
@@ -53,21 +76,42 @@ Dialogs::Button QtDialogs::confirm(const Confirmation &dialog)
 
 bool QtDialogs::selectColor(const QString &prompt, Color &color)
 {
-    const QColor chosen = QColorDialog::getColor(color.toQColor(), nullptr, prompt);
-    if (!chosen.isValid())
+    QColorDialog dialog(color.toQColor());
+    dialog.setWindowTitle(prompt);
+    if (execInFront(dialog) != QDialog::Accepted)
         return false;
-    color = Color::fromQColor(chosen);
+    color = Color::fromQColor(dialog.selectedColor());
     return true;
 }
 
 QString QtDialogs::openFile(const QList<FileType> &types)
 {
-    return QFileDialog::getOpenFileName(nullptr, QString(), QString(), nameFilter(types));
+    QFileDialog dialog(nullptr, QString(), QString(), nameFilter(types));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (execInFront(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
-QString QtDialogs::saveFile(const FileType &type, const QString &proposedName)
+QString QtDialogs::saveFile(const FileType &type, const QString &proposedName, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(nullptr, QString(), proposedName, nameFilter({type}));
+    // Never the process's working directory: that is wherever it was started from.
+    QString start = folder;
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    QFileDialog dialog(nullptr, QString(), start, nameFilter({type}));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed bare gets the type's extension, before the overwrite question
+    // is asked, so that question is about the file that will be written.
+    dialog.setDefaultSuffix(type.extensions.value(0));
+    dialog.selectFile(proposedName);
+    if (execInFront(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool QtDialogs::openWithDefaultApplication(const QUrl &url)

@@ -10,7 +10,7 @@ public:
     Button confirm(const Confirmation &dialog) override;
     bool selectColor(const QString &prompt, Color &color) override;
     QString openFile(const QList<FileType> &types) override;
-    QString saveFile(const FileType &type, const QString &proposedName) override;
+    QString saveFile(const FileType &type, const QString &proposedName, const QString &folder) override;
     bool openWithDefaultApplication(const QUrl &url) override;
 
     // The name filter of a file dialog for these types ("Name (*.rtf *.txt)", "Name (*)").

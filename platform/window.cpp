@@ -70,6 +70,13 @@ QString keyDownText(const QKeyEvent &event)
     }
 }
 
+void showInFront(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 Window::Window(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
@@ -115,7 +122,20 @@ void Window::setVisible(bool visible)
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
     }
+    const bool appearing = visible && !isVisible();
+    if (appearing)
+        m_opener = QApplication::activeWindow();
+    const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
     QWidget::setVisible(visible);
+    if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this && m_opener->isVisible())
+        m_opener->activateWindow();
+    if (!appearing || !isWindow())
+        return;
+    // Nothing may leave it under a window shown before it: a modal window
+    // there would take every key and click out of the operator's sight.
+    raise();
+    if (isModalKind(m_frameKind))
+        activateWindow();
 }
 
 void Window::setLeft(int left)
@@ -308,9 +328,7 @@ void Window::showModal()
             QWidget::setVisible(false);
         setWindowModality(Qt::ApplicationModal);
     }
-    show();
-    raise();
-    activateWindow();
+    showInFront(*this);
     QEventLoop loop;
     m_modalLoop = &loop;
     if (isVisible())

@@ -19,6 +19,13 @@ class QMouseEvent;
 // 3 Enter, 27 Escape, 8 Backspace, 127 Delete, 1 Home, 4 End, 11/12 Page Up/Down).
 QString keyDownText(const QKeyEvent &event);
 
+// Shows `window` (a top-level widget: one of ours or one of Qt's dialogs) above
+// every other window of the program and gives it the keys. Every window opened
+// over another comes up this way: show() and activateWindow() do not raise, and
+// with no window manager a window shown again keeps its old place in the stack,
+// possibly under a full-screen one, where a modal window freezes the program.
+void showInFront(QWidget &window);
+
 // The base of every window of the system: a top-level widget with the design's
 // properties and the Event_ handlers that window classes override.
 //
@@ -26,7 +33,10 @@ QString keyDownText(const QKeyEvent &event);
 // and then Event_Open; its accessor opens it right after building it, else it
 // opens on its first show (a window visible by design calls show() at the end
 // of its constructor). Controls of other kinds (canvases) take part by
-// deriving from ControlBase, or by handling controlOpenEventType(). Closing it (close box or close()) raises
+// deriving from ControlBase, or by handling controlOpenEventType(). A window
+// that appears comes up on top of the others, as a window manager puts it; a
+// modal one also takes the keys (showInFront) and, when it goes, hands them
+// back to the window that had them. Closing it (close box or close()) raises
 // Event_Close and destroys it. Geometry events are raised after every change of size or position once the
 // window is open, also for changes made in code through the setters here and while hidden; use
 // setBounds/setLeft/... rather than QWidget's move/resize so hidden windows report too.
@@ -162,6 +172,9 @@ private:
     PicturePtr m_backdrop;
     std::optional<Color> m_backColor;
     QPointer<QEventLoop> m_modalLoop;
+    // The window that had the keys when this modal one appeared: it has them
+    // back when this one goes, as no window manager may be there to do it.
+    QPointer<QWidget> m_opener;
     const QKeyEvent *m_keyEvent = nullptr;
     const QMouseEvent *m_mouseEvent = nullptr;
 };

@@ -13,12 +13,6 @@ using namespace VARS;
 
 namespace {
 
-void giveFocus(Window &window)
-{
-    window.raise();
-    window.activateWindow();
-}
-
 // A surface that is not set yet is left alone; the rest of the hand-over goes on.
 void clearSurface(const std::shared_ptr<Graphics> &surface, int width, int height)
 {
@@ -69,13 +63,13 @@ void ShowPrompt()
         }
 
         prompt.setVisible(true);
-        giveFocus(prompt);
+        showInFront(prompt);
         edit.setVisible(false);
 
         if (CV_DualScreen)
             placeSecondWindow(prompt);
         // The operator's window keeps the keyboard.
-        giveFocus(prompt);
+        showInFront(prompt);
         ShowWaitingScreen(false);
     } else {
         prompt.setVisible(false);

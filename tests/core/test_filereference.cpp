@@ -9,9 +9,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,7 +103,8 @@ TEST(Dialogs, FakeAnswersFromItsQueueInOrder)
     EXPECT_FALSE(shown.selectColor(QStringLiteral("again"), color));
     EXPECT_EQ(color, Color(0x123456));
     EXPECT_EQ(shown.openFile({{QStringLiteral("ALL"), {}}}), QStringLiteral("/tmp/a.rtf"));
-    EXPECT_EQ(shown.saveFile({QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Untitled")),
+    EXPECT_EQ(shown.saveFile(
+                  {QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Untitled"), QString()),
         QStringLiteral("/tmp/b.rtf"));
     EXPECT_EQ(shown.openFile({}), QString()); // queue empty: cancelled
     shown.messageBox(QStringLiteral("done"));
@@ -165,6 +169,78 @@ TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
     clickWhenShown(QStringLiteral("OK"), &shown);
     dialogs.messageBox(QStringLiteral("first\n\nsecond"));
     EXPECT_EQ(shown, QStringLiteral("first\n\nsecond|"));
+}
+
+// Types `name` into the next modal save dialog once it is up and presses
+// Return; records the folder it opened in.
+void typeNameWhenShown(const QString &name, QString *openedIn)
+{
+    QTimer::singleShot(0, qApp, [name, openedIn] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            typeNameWhenShown(name, openedIn);
+            return;
+        }
+        *openedIn = dialog->directory().absolutePath();
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->clear();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog did not take " << name.toStdString() << " in "
+                          << openedIn->toStdString();
+            dialog->reject();
+        }
+    });
+}
+
+TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExtension)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString scripts = home.filePath(QStringLiteral("Scripts"));
+    const QString started = home.filePath(QStringLiteral("started here"));
+    for (const QString &folder : {documents, scripts, started})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // The documents folder of this home, and a working directory that is neither.
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+
+    const struct
+    {
+        const char *what;
+        QString folder;
+        const char *typed;
+        QString expectedFolder;
+        const char *expectedName;
+    } cases[] = {
+        {"a new script", QString(), "mynew", documents, "mynew.rtf"},
+        {"beside the current script", scripts, "mynew", scripts, "mynew.rtf"},
+        {"a script whose folder has gone", home.filePath(QStringLiteral("gone")), "mynew", documents,
+            "mynew.rtf"},
+        {"a name with its own extension", scripts, "notes.txt", scripts, "notes.txt"},
+        {"a name that ends in the extension", scripts, "Script.rtf", scripts, "Script.rtf"},
+    };
+    QtDialogs dialogs;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString openedIn;
+        typeNameWhenShown(QString::fromUtf8(c.typed), &openedIn);
+        const QString chosen = dialogs.saveFile(
+            {QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Script"), c.folder);
+        EXPECT_EQ(openedIn.toStdString(), c.expectedFolder.toStdString());
+        EXPECT_EQ(chosen.toStdString(),
+            QString(c.expectedFolder + u'/' + QString::fromUtf8(c.expectedName)).toStdString());
+    }
+
+    QDir::setCurrent(oldCurrent);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(QtDialogs, NameFilters)

@@ -6,6 +6,7 @@
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
+#include "panel/re3_ui.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
@@ -32,6 +33,13 @@ protected:
     {
         if (RE3_Edit *old = RE3_Edit::existing())
             old->close();
+        // The control panel is open before any editor, as in the program: its
+        // Open sets the editor's first rectangle, and must not do so while the
+        // editor opens on the rectangle a test gave it.
+        RE3_UI::instance();
+        // A click on the Prompt button of an earlier test leaves the prompt up.
+        if (RE3_Prompt *prompt = RE3_Prompt::existing())
+            prompt->setVisible(false);
         VARS::initialise();
         CV_FullScreen = false;
         CV_Margin = 10;
@@ -295,8 +303,7 @@ TEST_F(EditorTest, OnlyAReleaseInsideCounts)
     } cases[] = {{0, 0, true}, {110, 27, true}, {111, 10, false}, {10, 28, false}, {-1, 10, false},
         {10, -1, false}, {300, 200, false}};
     for (const auto &c : cases)
-        EXPECT_EQ(releasedInside(editor.Edit_Prompt_Btn(), c.x, c.y), c.inside)
-            << c.x << "," << c.y;
+        EXPECT_EQ(releasedInside(editor.Edit_Prompt_Btn(), c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
 TEST_F(EditorTest, CloseDestroysAndTheNextUseBuildsAFreshEditor)

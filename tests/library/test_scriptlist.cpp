@@ -410,10 +410,14 @@ TEST_F(ScriptList, SaveAsAddsTheChosenFileLastAndSelected)
         field()->setText(u"Saved as"_s);
         CV_EditFieldDirty = true;
         m_dialogs->saveRequests.clear();
+        m_dialogs->saveFolders.clear();
         m_dialogs->answer(chosen);
 
         EXPECT_TRUE(FUNCTIONS::SaveScript(c.saveAs));
         EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
+        // Beside the current script; a new script's in the documents folder.
+        EXPECT_EQ(
+            m_dialogs->saveFolders, QStringList {c.selected >= 0 ? QFileInfo(a).absolutePath() : QString()});
         EXPECT_EQ(readText(chosen), u"Saved as"_s);
         EXPECT_EQ(rowPaths().last(), chosen);
         EXPECT_EQ(rowPaths().count(chosen), 1);

@@ -521,6 +521,8 @@ TEST_F(SearchReplaceTest, CloseKeepsTheTextsTheCloseBoxEndsThem)
     loadedScript(ThreeThes);
     openAndType(u"the"_s, u"a"_s);
     RE3_SearchReplace *first = &window();
+    // Marked, not compared by address: a fresh window may reuse the old one's memory.
+    first->setProperty("firstWindow", true);
     click(u"CV_Edit_SearchCloselButton"_s);
     EXPECT_FALSE(first->isVisible());
     QTest::keyClick(field(), Qt::Key_R, Qt::ControlModifier);
@@ -540,7 +542,7 @@ TEST_F(SearchReplaceTest, CloseKeepsTheTextsTheCloseBoxEndsThem)
     EXPECT_FALSE(RE3_SearchReplace::existing());
     QTest::keyClick(field(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_NE(&window(), first);
+    EXPECT_FALSE(window().property("firstWindow").isValid());
     EXPECT_EQ(searchField()->text(), QString());
     EXPECT_EQ(replaceField()->text(), QString());
 }

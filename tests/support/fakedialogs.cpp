@@ -57,9 +57,10 @@ QString FakeDialogs::openFile(const QList<FileType> &types)
     return take<QString>("an open dialog").value_or(QString());
 }
 
-QString FakeDialogs::saveFile(const FileType &, const QString &proposedName)
+QString FakeDialogs::saveFile(const FileType &, const QString &proposedName, const QString &folder)
 {
     saveRequests << proposedName;
+    saveFolders << folder;
     return take<QString>("a save dialog").value_or(QString());
 }
 

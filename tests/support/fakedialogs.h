@@ -41,7 +41,7 @@ public:
     Button confirm(const Confirmation &dialog) override;
     bool selectColor(const QString &prompt, Color &color) override;
     QString openFile(const QList<FileType> &types) override;
-    QString saveFile(const FileType &type, const QString &proposedName) override;
+    QString saveFile(const FileType &type, const QString &proposedName, const QString &folder) override;
     bool openWithDefaultApplication(const QUrl &url) override;
 
     // What was shown, in order.
@@ -50,6 +50,7 @@ public:
     QStringList colorPrompts; // colour pickers
     QList<QList<FileType>> openRequests; // open dialogs
     QStringList saveRequests; // proposed names of save dialogs
+    QStringList saveFolders; // the folders they opened in (empty: the documents folder)
     QList<QUrl> opened; // files and pages opened with the default application
     qsizetype pendingAnswers() const { return qsizetype(m_answers.size()); }
 

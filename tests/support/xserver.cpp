@@ -61,4 +61,39 @@ void closeForeignWindow(WId window)
     }
 }
 
+bool stacksAbove(WId upper, WId lower)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    ::Window root = 0, parent = 0;
+    ::Window *children = nullptr;
+    unsigned count = 0;
+    int upperAt = -1, lowerAt = -1;
+    // The root's children come bottom first.
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == static_cast<::Window>(upper))
+                upperAt = int(i);
+            if (children[i] == static_cast<::Window>(lower))
+                lowerAt = int(i);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+WId inputFocus()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    return WId(focus);
+}
+
 } // namespace XvfbSupport

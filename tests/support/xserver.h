@@ -166,6 +166,11 @@ private:
     WId m_window = showForeignWindow();
 };
 
+// True when the X server stacks top-level window `upper` above `lower`.
+bool stacksAbove(WId upper, WId lower);
+// The window that has the X server's keyboard focus.
+WId inputFocus();
+
 // Waits up to `ms` for the condition while the program runs.
 // Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
 // a passing wait returns as soon as its condition holds.
