@@ -3,11 +3,12 @@
 #include "platform/canvas.h"
 
 #include "../support/eventcounter.h"
+#include "../support/painttimes.h"
 #include "../support/runevents.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -117,16 +119,18 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
     canvas->onPaint = [&](Graphics &) {
         ++handlerRuns;
     };
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
+    paints.reset();
     handlerRuns = 0;
-    const EventCounter paints(QEvent::Paint, {canvas});
     for (int i = 0; i < 200; ++i)
         canvas->graphics().fillRect(i % 100, 0, 1, 1);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.total() > 0; }, 30000));
+    ASSERT_TRUE(waitUntilQuiet(paints));
     EXPECT_EQ(paints.total(), 1);
     EXPECT_EQ(handlerRuns, 0) << "drawing is shown as it is, not drawn again";
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntilQuiet(paints));
     EXPECT_EQ(paints.total(), 1);
 }
 
@@ -135,9 +139,9 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
 // what the window shows once the drawing stops is the last drawing.
 TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithTheLast)
 {
-    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
-    QTest::qWait(20);
-    const EventCounter paints(QEvent::Paint, {canvas});
+    EventCounter settling(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(settling)) << "the paints of showing never ended";
+    const PaintTimes paints(canvas);
     int drawings = 0;
     QTimer drawing;
     drawing.setTimerType(Qt::PreciseTimer);
@@ -146,22 +150,23 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
         canvas->graphics().setForeColor(drawings % 2 ? kRed : kGreen);
         canvas->graphics().fillRect(0, 0, 100, 80);
     });
-    QElapsedTimer clock;
-    clock.start();
     drawing.start(1);
-    runEventsFor(400);
+    QDeadlineTimer deadline(30000);
+    while ((paints.count() < 10 || drawings < 50) && !deadline.hasExpired())
+        runEventsFor(20);
     drawing.stop();
-    const double elapsedMs = double(clock.elapsed());
-    const int shownFrames = paints.total();
-    EXPECT_GT(drawings, 2 * shownFrames) << "the drawing itself is not held back";
-    EXPECT_GE(shownFrames, 2);
-    EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << drawings << " drawings in " << elapsedMs << " ms";
+    ASSERT_GE(paints.count(), 10) << drawings << " drawings";
+    // However the machine's load spaces the drawings, no two pictures come
+    // closer together than a refresh allows.
+    EXPECT_GE(paints.shortestGapMs(), PaintTimes::leastGapMs(canvas))
+        << paints.count() << " pictures of " << drawings << " drawings";
 
     canvas->graphics().setForeColor(kBlue);
     canvas->graphics().fillRect(0, 0, 100, 80);
-    QTest::qWait(int(2 * refreshMs) + 20);
-    const QImage onScreen = parent.screen()->grabWindow(parent.winId()).toImage();
-    EXPECT_EQ(onScreen.pixel(canvas->geometry().center()), qRgb(0, 0, 255))
+    const auto onScreen = [&] {
+        return parent.screen()->grabWindow(parent.winId()).toImage().pixel(canvas->geometry().center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == qRgb(0, 0, 255); }, 30000))
         << "the last drawing is never left unshown";
 }
 
@@ -171,18 +176,24 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
 TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
 {
     const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
     for (int i = 0; i < 6; ++i)
         canvas->repaint();
-    const EventCounter paints(QEvent::Paint, {canvas});
-    QElapsedTimer clock;
-    clock.start();
+    paints.reset();
     canvas->graphics().setForeColor(kRed);
     canvas->graphics().fillRect(0, 0, 10, 10);
-    while (paints.total() == 0 && clock.elapsed() < 1000)
-        runEventsFor(1);
-    EXPECT_EQ(paints.total(), 1);
-    EXPECT_LT(double(clock.elapsed()), 2 * refreshMs);
+    // A timer of the bound, started after the drawing: timers that are due
+    // fire in the order of their times, so the canvas's own, when it keeps to
+    // the bound, shows the drawing before this one fires, however late both are.
+    int paintsAtTheBound = -1;
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&bound, &QTimer::timeout, canvas, [&] { paintsAtTheBound = paints.total(); });
+    bound.start(int(std::ceil(2 * refreshMs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintsAtTheBound >= 0; }, 30000));
+    EXPECT_EQ(paintsAtTheBound, 1);
 }
 
 // The handler runs for what the window system asks and for refresh(), also

@@ -117,7 +117,9 @@ protected:
     void pressEscape() { QTest::keyPress(&keyTarget, Qt::Key_Escape); }
     void releaseEscape() { QTest::keyRelease(&keyTarget, Qt::Key_Escape); }
 
-    // Lets the renderer's first yield run pending timers (yields are rate-limited).
+    // Lets the renderer's first yield run pending timers: yields run the
+    // events at most once every few ms, and once that much time has passed
+    // since the last, the next one runs, however loaded the machine.
     static void waitForYield() { QThread::msleep(10); }
 
     int textHeight() const
