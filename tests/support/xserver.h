@@ -168,7 +168,7 @@ inline bool sendInput(const QStringList &arguments, std::initializer_list<QEvent
     const ReceivedEvents received(types);
     if (!xdotool(arguments))
         return false;
-    if (!waitFor([&] { return received.count() > 0; }, 10000))
+    if (!waitFor([&] { return received.count() > 0; }))
         return false;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -216,7 +216,7 @@ bool sendCloseRequest(WId window);
 inline bool requestClose(WId window)
 {
     const ReceivedEvents received({QEvent::Close});
-    return sendCloseRequest(window) && waitFor([&] { return received.count() > 0; }, 10000);
+    return sendCloseRequest(window) && waitFor([&] { return received.count() > 0; });
 }
 
 // The whole program on the private X server, with a fresh settings folder.
