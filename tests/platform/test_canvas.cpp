@@ -206,13 +206,19 @@ TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
         g.setForeColor(kBlue);
         g.fillRect(0, 0, g.width(), g.height());
     };
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    EXPECT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
+    // The handler's runs for the paints of a drawing and its cause: once the
+    // drawing is shown and nothing more comes.
     const auto afterDrawing = [&](const std::function<void()> &cause) {
         handlerRuns = 0;
+        paints.reset();
         canvas->graphics().setForeColor(kRed);
         canvas->graphics().fillRect(0, 0, 10, 10);
         cause();
-        QTest::qWait(30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.total() > 0; }, 30000))
+            << "the drawing was never shown";
+        EXPECT_TRUE(waitUntilQuiet(paints));
         return handlerRuns;
     };
     EXPECT_EQ(afterDrawing([] {}), 0);

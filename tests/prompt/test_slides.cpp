@@ -474,10 +474,11 @@ TEST_F(SlidesTest, EscapeFromTheWindowSystemAbortsTheRender)
     EXPECT_FALSE(FUNCTIONS::RenderSlides());
     EXPECT_EQ(CV_NumSlides, 0);
     EXPECT_EQ(presses.total(), 0) << "no key reaches the editor while the render runs";
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses.total() > 0; }, 30000));
     EXPECT_EQ(presses.total(), 1);
+    const EventCounter releases(QEvent::KeyRelease, {field});
     WindowSystemInput::queueKey(editor, QEvent::KeyRelease, Qt::Key_Escape);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return releases.total() > 0; }, 30000));
     EXPECT_TRUE(FUNCTIONS::RenderSlides());
 }
 
