@@ -8,6 +8,7 @@
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
 #include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
 #include "panel/re3_ui.h"
 #include "platform/listbox.h"
 
@@ -88,6 +89,8 @@ protected:
             rows->setListIndex(selected);
         }
         rows->onChange = handler;
+        // The buttons follow the rows, as after start-up's loading of the list.
+        FUNCTIONS::UpdateUIScriptBtns();
     }
 
     static QStringList rowPaths()

@@ -225,13 +225,17 @@ TEST_F(MarkupColorsTest, OkHidesAndFocusesTheScriptCloseBoxEndsTheWindow)
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(RE3_Edit::instance().focusWidget(), RE3_Edit::instance().Prompt_Edit());
 
-    // A colour changed while the window is gone shows in the next one.
+    // A colour changed while the window is gone shows in the next one. The
+    // old window must be gone for good: the next one is then a new window
+    // (its address may be the old one's).
+    const QPointer<RE3_MarkupColors> closed(first);
     first->close();
     QApplication::processEvents();
     EXPECT_FALSE(RE3_MarkupColors::existing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000)) << "the closed window was deleted";
     VARS::CV_MarkupColor3 = Color(0x445566);
     RE3_MarkupColors &fresh = openFromEditor();
-    EXPECT_NE(&fresh, first);
+    EXPECT_FALSE(fresh.isClosed());
     expectSwatch(fresh, 3, Color(0x445566));
 }
 

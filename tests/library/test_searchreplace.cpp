@@ -537,11 +537,17 @@ TEST_F(SearchReplaceTest, CloseKeepsTheTextsTheCloseBoxEndsThem)
     EXPECT_FALSE(first->isVisible());
     RE3_Edit::instance().show();
 
+    // Closed, the window is deleted: the next one is a new window (its
+    // address may be the old one's).
+    const QPointer<RE3_SearchReplace> closed(first);
     first->close();
     QApplication::processEvents();
     EXPECT_FALSE(RE3_SearchReplace::existing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000)) << "the closed window was deleted";
     QTest::keyClick(field(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
+    ASSERT_TRUE(RE3_SearchReplace::existing());
+    EXPECT_TRUE(RE3_SearchReplace::existing()->isVisible());
     EXPECT_FALSE(window().property("firstWindow").isValid());
     EXPECT_EQ(searchField()->text(), QString());
     EXPECT_EQ(replaceField()->text(), QString());

@@ -96,6 +96,9 @@ TEST_F(StyleApplication, BuildsTheEditorAndPushesTheStyleEverywhere)
 
 TEST_F(StyleApplication, BufferSurfacesGetFontButNoColour)
 {
+    // The windows the style reaches are built first: the prompt window's first
+    // sizing installs buffer surfaces of its own.
+    FUNCTIONS::UpdateFont();
     CV_BufferGraphics = std::make_shared<Graphics>();
     CV_BufferGraphics2 = std::make_shared<Graphics>();
     CV_BufferGraphics->setForeColor(Color(0x010203));

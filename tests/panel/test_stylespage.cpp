@@ -7,7 +7,6 @@
 #include "core/picturecheckbox.h"
 #include "core/xmldictionary.h"
 #include "editor/editorfunctions.h"
-#include "prompt/promptfunctions.h"
 #include "panel/panelfunctions.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -18,6 +17,7 @@
 #include "platform/popupmenu.h"
 #include "platform/statictext.h"
 #include "platform/styledtextfield.h"
+#include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 
 #include <QAbstractItemView>
@@ -56,6 +56,13 @@ protected:
         ScriptListTest::SetUp();
         setStyle(u"Liberation Sans"_s, 20);
         showControlPanel();
+        // The page shows these settings, whatever an earlier test left in its
+        // controls: each control opens again, as when its window opens.
+        ctl<ListBox>(u"UI_Font_FontList"_s)->onOpen();
+        for (const QString box :
+            {u"UI_Font_FontSize"_s, u"UI_Prompt_Margin"_s, u"UI_Prompt_Leading"_s, u"UI_Prompt_Spacing"_s})
+            ctl<ComboBox>(box)->onOpen();
+        ctl<PopupMenu>(u"UI_Prompt_Pointer"_s)->onOpen();
         clickInWindow(RE3_UI::instance(), QPoint(216 + 52, 35 + 18)); // the Styles tab
         ASSERT_EQ(ctl<PagePanel>(u"UI_Tabs"_s)->value(), 1);
         QApplication::processEvents();
@@ -442,11 +449,6 @@ TEST_F(StylesPage, TypedNumbersAreStoredAtEachKeystroke)
         {u"UI_Prompt_Margin", u"-99999999999"_s, Integer, std::numeric_limits<qint32>::min()},
         {u"UI_Prompt_Leading", u"99999999999"_s, Integer, std::numeric_limits<qint32>::max()},
         {u"UI_Prompt_Spacing", manyDigits, Real, largest},
-        // Back to what the other tests expect.
-        {u"UI_Prompt_Spacing", u"1"_s, Real, 1},
-        {u"UI_Prompt_Leading", u"0"_s, Integer, 0},
-        {u"UI_Prompt_Margin", u"0"_s, Integer, 0},
-        {u"UI_Font_FontSize", u"20"_s, Integer, 20},
     };
     const QHash<QString, std::pair<QString, const void *>> globals = {
         {u"UI_Font_FontSize"_s, {u"FontSize"_s, &CV_FontSize}},

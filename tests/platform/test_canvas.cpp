@@ -3,12 +3,12 @@
 #include "platform/canvas.h"
 
 #include "../support/eventcounter.h"
+#include "../support/painttimes.h"
 #include "../support/runevents.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -118,16 +119,18 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
     canvas->onPaint = [&](Graphics &) {
         ++handlerRuns;
     };
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
+    paints.reset();
     handlerRuns = 0;
-    const EventCounter paints(QEvent::Paint, {canvas});
     for (int i = 0; i < 200; ++i)
         canvas->graphics().fillRect(i % 100, 0, 1, 1);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.total() > 0; }, 30000));
+    ASSERT_TRUE(waitUntilQuiet(paints));
     EXPECT_EQ(paints.total(), 1);
     EXPECT_EQ(handlerRuns, 0) << "drawing is shown as it is, not drawn again";
     canvas->graphics().fillRect(0, 0, 0, 0); // paints nothing: no repaint
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntilQuiet(paints));
     EXPECT_EQ(paints.total(), 1);
 }
 
@@ -136,9 +139,9 @@ TEST_F(CanvasTest, ManyDrawingsAskForOneRepaintThatOnlyShowsThem)
 // what the window shows once the drawing stops is the last drawing.
 TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithTheLast)
 {
-    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
-    QTest::qWait(20);
-    const EventCounter paints(QEvent::Paint, {canvas});
+    EventCounter settling(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(settling)) << "the paints of showing never ended";
+    const PaintTimes paints(canvas);
     int drawings = 0;
     QTimer drawing;
     drawing.setTimerType(Qt::PreciseTimer);
@@ -147,22 +150,23 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
         canvas->graphics().setForeColor(drawings % 2 ? kRed : kGreen);
         canvas->graphics().fillRect(0, 0, 100, 80);
     });
-    QElapsedTimer clock;
-    clock.start();
     drawing.start(1);
-    runEventsFor(400);
+    QDeadlineTimer deadline(30000);
+    while ((paints.count() < 10 || drawings < 50) && !deadline.hasExpired())
+        runEventsFor(20);
     drawing.stop();
-    const double elapsedMs = double(clock.elapsed());
-    const int shownFrames = paints.total();
-    EXPECT_GT(drawings, 2 * shownFrames) << "the drawing itself is not held back";
-    EXPECT_GE(shownFrames, 2);
-    EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << drawings << " drawings in " << elapsedMs << " ms";
+    ASSERT_GE(paints.count(), 10) << drawings << " drawings";
+    // However the machine's load spaces the drawings, no two pictures come
+    // closer together than a refresh allows.
+    EXPECT_GE(paints.shortestGapMs(), PaintTimes::leastGapMs(canvas))
+        << paints.count() << " pictures of " << drawings << " drawings";
 
     canvas->graphics().setForeColor(kBlue);
     canvas->graphics().fillRect(0, 0, 100, 80);
-    QTest::qWait(int(2 * refreshMs) + 20);
-    const QImage onScreen = parent.screen()->grabWindow(parent.winId()).toImage();
-    EXPECT_EQ(onScreen.pixel(canvas->geometry().center()), qRgb(0, 0, 255))
+    const auto onScreen = [&] {
+        return parent.screen()->grabWindow(parent.winId()).toImage().pixel(canvas->geometry().center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == qRgb(0, 0, 255); }, 30000))
         << "the last drawing is never left unshown";
 }
 
@@ -172,18 +176,24 @@ TEST_F(CanvasTest, DrawingFasterThanTheDisplayIsShownOncePerRefreshEndingWithThe
 TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
 {
     const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
     for (int i = 0; i < 6; ++i)
         canvas->repaint();
-    const EventCounter paints(QEvent::Paint, {canvas});
-    QElapsedTimer clock;
-    clock.start();
+    paints.reset();
     canvas->graphics().setForeColor(kRed);
     canvas->graphics().fillRect(0, 0, 10, 10);
-    while (paints.total() == 0 && clock.elapsed() < 1000)
-        runEventsFor(1);
-    EXPECT_EQ(paints.total(), 1);
-    EXPECT_LT(double(clock.elapsed()), 2 * refreshMs);
+    // A timer of the bound, started after the drawing: timers that are due
+    // fire in the order of their times, so the canvas's own, when it keeps to
+    // the bound, shows the drawing before this one fires, however late both are.
+    int paintsAtTheBound = -1;
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&bound, &QTimer::timeout, canvas, [&] { paintsAtTheBound = paints.total(); });
+    bound.start(int(std::ceil(2 * refreshMs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintsAtTheBound >= 0; }, 30000));
+    EXPECT_EQ(paintsAtTheBound, 1);
 }
 
 // A paint of part of the canvas (the strip under a control just shown over it)
@@ -191,11 +201,11 @@ TEST_F(CanvasTest, PaintsInARowHoldTheNextDrawingBackByOneRefreshAtMost)
 // the rest of the latest drawing must still reach the window at that refresh.
 TEST_F(CanvasTest, PartialPaintWhileDrawingWaitsStillShowsTheWholeLastDrawing)
 {
-    const double refreshMs = 1000.0 / canvas->screen()->refreshRate();
-    QTest::qWait(int(2 * refreshMs) + 20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
+    paints.reset();
     QWidget overCanvas(&parent); // draws nothing: the canvas shows through it
     overCanvas.setGeometry(canvas->x(), canvas->y(), canvas->width(), 10);
-    const EventCounter paints(QEvent::Paint, {canvas});
     const auto onScreen = [&] {
         return parent.screen()->grabWindow(parent.winId()).toImage().pixel(canvas->geometry().center());
     };
@@ -210,9 +220,9 @@ TEST_F(CanvasTest, PartialPaintWhileDrawingWaitsStillShowsTheWholeLastDrawing)
     canvas->graphics().setForeColor(kGreen);
     canvas->graphics().fillRect(0, 0, 100, 80);
     overCanvas.show();
-    QTest::qWait(int(3 * refreshMs) + 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == qRgb(0, 255, 0); }, 5000))
+        << "the whole last drawing reaches the window";
     EXPECT_GE(paints.total(), 2);
-    EXPECT_EQ(onScreen(), qRgb(0, 255, 0)) << "the whole last drawing reaches the window";
 }
 
 // The handler runs for what the window system asks and for refresh(), also
@@ -225,13 +235,19 @@ TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
         g.setForeColor(kBlue);
         g.fillRect(0, 0, g.width(), g.height());
     };
-    QTest::qWait(20);
+    EventCounter paints(QEvent::Paint, {canvas});
+    EXPECT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
+    // The handler's runs for the paints of a drawing and its cause: once the
+    // drawing is shown and nothing more comes.
     const auto afterDrawing = [&](const std::function<void()> &cause) {
         handlerRuns = 0;
+        paints.reset();
         canvas->graphics().setForeColor(kRed);
         canvas->graphics().fillRect(0, 0, 10, 10);
         cause();
-        QTest::qWait(30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.total() > 0; }, 30000))
+            << "the drawing was never shown";
+        EXPECT_TRUE(waitUntilQuiet(paints));
         return handlerRuns;
     };
     EXPECT_EQ(afterDrawing([] {}), 0);

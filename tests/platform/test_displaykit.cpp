@@ -3,6 +3,7 @@
 #include "platform/displaykit.h"
 
 #include "tests/support/fakedisplaykit.h"
+#include "tests/support/skips.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -130,7 +131,7 @@ protected:
         if (m_displayName.isEmpty())
             m_displayName = qgetenv("DISPLAY");
         if (m_displayName.isEmpty())
-            GTEST_SKIP() << "no X server";
+            SKIP_UNLESS_CI("no X server");
         if (m_server.state() == QProcess::Running) {
             // Xvfb renews its own mode when the screen size changes: both sizes
             // are given as modes of their own, which stay.
@@ -138,7 +139,7 @@ protected:
         }
         m_kit = DisplayKit::createXRandR(m_displayName);
         if (!m_kit)
-            GTEST_SKIP() << "the X server has no RandR 1.2";
+            SKIP_UNLESS_CI("the X server has no RandR 1.2");
     }
 
     // Xvfb offers only the mode it started with: give its output more, so

@@ -2,6 +2,7 @@
 // Mac virtual key codes that bindings store, and the key state answers by them.
 #include "platform/keycodes.h"
 #include "platform/keystate.h"
+#include "tests/support/skips.h"
 
 #include "../support/windowsysteminput.h"
 
@@ -355,7 +356,7 @@ TEST(KeyStateX11, KeysHeldOnTheServerReadAsDown)
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool";
+        SKIP_UNLESS_CI("needs xvfb-run and xdotool");
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CORVEL_X11_CHILD"), QStringLiteral("1"));
@@ -364,17 +365,18 @@ TEST(KeyStateX11, KeysHeldOnTheServerReadAsDown)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(xvfbRun,
         {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=KeyStateX11Child.*")});
+            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=DISABLED_KeyStateX11Child.*")});
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
-TEST(KeyStateX11Child, ServerKeymap)
+// Disabled in the program's own run: KeyStateX11 runs it, in a child on Xvfb.
+TEST(DISABLED_KeyStateX11Child, ServerKeymap)
 {
-    if (!qEnvironmentVariableIsSet("CORVEL_X11_CHILD"))
-        GTEST_SKIP() << "runs as the child of KeyStateX11";
+    ASSERT_TRUE(qEnvironmentVariableIsSet("CORVEL_X11_CHILD")) << "runs as the child of KeyStateX11";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     auto xdotool = [](const char *action, const char *key) {
         QProcess::execute(QStringLiteral("xdotool"), {QString::fromLatin1(action), QString::fromLatin1(key)});

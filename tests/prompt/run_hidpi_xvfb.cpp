@@ -50,14 +50,28 @@ TEST_F(HiDpiUnderXvfb, PromptTextIsDrawnAtTheScreensDevicePixels)
         FUNCTIONS::ShowPrompt();
         RE3_Prompt &prompt = RE3_Prompt::instance();
         ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt.isActiveWindow(); }));
-        QTest::qWait(200);
-
         EXPECT_EQ(prompt.devicePixelRatio(), 2.0);
+        // Below the controls drawn at the top of a resting prompt: the first
+        // line stands on the reading line, half way down. Measured once it is drawn.
+        const auto lineArea = [](const QImage &frame) {
+            return QRect(0, frame.height() / 4, frame.width(), frame.height() * 3 / 4);
+        };
+        const auto lineDrawn = [&] {
+            const QImage frame = prompt.CV_Canvas()->surface();
+            if (frame.size() != prompt.CV_Canvas()->size() * 2)
+                return false;
+            const QRect area = lineArea(frame);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (frame.pixel(x, y) == 0xFFFFFFFFu)
+                        return true;
+            return false;
+        };
+        ASSERT_TRUE(waitFor(lineDrawn)) << "the first line was never drawn at the device's pixels";
+
         const QImage frame = prompt.CV_Canvas()->surface();
         EXPECT_EQ(frame.size(), prompt.CV_Canvas()->size() * 2);
-        // Below the controls drawn at the top of a resting prompt: the first
-        // line stands on the reading line, half way down.
-        const QRect line(0, frame.height() / 4, frame.width(), frame.height() * 3 / 4);
+        const QRect line = lineArea(frame);
         const GlyphEdges::Edges edges = GlyphEdges::measure(frame, line, 0xFF000000u, 0xFFFFFFFFu);
         EXPECT_GT(edges.soft, 20) << "the stems' edges should fall between device pixels";
         EXPECT_LE(edges.widest, 1);

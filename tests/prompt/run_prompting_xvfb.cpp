@@ -2,9 +2,8 @@
 // Xvfb, a 200-line script with cue points is prompted from the editor, and the
 // operator's keys (typed through the X server with xdotool) and the wheel
 // change the speed, pause, reverse and step through lines and cue points.
-#include "../support/eventcounter.h"
 #include "../support/fakedialogs.h"
-#include "../support/runevents.h"
+#include "../support/painttimes.h"
 #include "../support/xserver.h"
 #include "core/controls.h"
 #include "core/startup.h"
@@ -19,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -95,21 +93,12 @@ void promptScenario()
     // At the 1 ms delay the steps come far more often than the display
     // refreshes; the X server is handed at most one picture per refresh.
     {
-        const auto firstSlideTop = [] {
-            return CV_CurrY - double(CV_CurrSlide) * CV_ActualSlideHeight;
-        };
-        const double refreshMs = 1000.0 / prompt.CV_Canvas()->screen()->refreshRate();
-        const EventCounter paints(QEvent::Paint, {prompt.CV_Canvas()});
-        const double top = firstSlideTop();
-        QElapsedTimer clock;
-        clock.start();
-        runEventsFor(400);
-        const double elapsedMs = double(clock.elapsed());
-        const double steps = (top - firstSlideTop()) / 3;
-        // More steps than pictures: the steps are not held to the display's
-        // pace (by how much depends on the machine's load).
-        EXPECT_GT(steps, paints.total());
-        EXPECT_LE(paints.total(), elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
+        const PaintTimes paints(prompt.CV_Canvas());
+        const int slideAt = CV_CurrSlide;
+        EXPECT_TRUE(waitFor([&] { return paints.count() >= 10 && CV_CurrSlide > slideAt; }))
+            << paints.count() << " pictures while the prompt went from slide " << slideAt << " to "
+            << CV_CurrSlide;
+        EXPECT_GE(paints.shortestGapMs(), PaintTimes::leastGapMs(prompt.CV_Canvas()));
     }
 
     // Faster and slower.

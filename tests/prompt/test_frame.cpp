@@ -288,7 +288,7 @@ protected:
             prompt2->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt2));
         }
-        QTest::qWait(50);
+        ASSERT_TRUE(waitUntilQuiet(m_paints)) << "the paints of showing never ended";
     }
 
     std::vector<Canvas *> canvases() const { return {prompt->CV_Canvas(), prompt2->CV_Canvas2()}; }
@@ -317,7 +317,7 @@ TEST_F(FramesOnScreenTest, AStepComposesOneFrameAndRestIsQuiet)
         CV_CurrY = 100.0;
         showScreens(dual);
         resetCounts();
-        QTest::qWait(200);
+        QTest::qWait(200); // a stretch at rest, in which nothing may paint
         EXPECT_EQ(handlerRuns, 0);
         for (Canvas *canvas : canvases())
             EXPECT_EQ(paints(canvas), 0) << canvas->objectName().toStdString();
@@ -326,7 +326,9 @@ TEST_F(FramesOnScreenTest, AStepComposesOneFrameAndRestIsQuiet)
         CV_Scrolling = true;
         ASSERT_TRUE(FUNCTIONS::PromptThreadStep());
         CV_Scrolling = false;
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return paints(prompt->CV_Canvas()) >= 1 && (!dual || paints(prompt2->CV_Canvas2()) >= 1); },
+            30000));
         EXPECT_EQ(handlerRuns, 0) << "the step's frame is the only one";
         EXPECT_GE(paints(prompt->CV_Canvas()), 1);
         EXPECT_EQ(paints(prompt2->CV_Canvas2()) > 0, dual);

@@ -7,13 +7,12 @@
 #include "scrollfixture.h"
 
 #include "../support/eventcounter.h"
-#include "../support/runevents.h"
+#include "../support/painttimes.h"
 
 #include "platform/picture.h"
 #include "platform/semaphore.h"
 #include "prompt/promptfunctions.h"
 
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -512,7 +511,8 @@ TEST_F(PromptThreadTest, LoopCarriesBackwardPastTheStartOnFromTheEnd)
 
 // At the shortest delay every step still moves the text by the speed and
 // composes its frame, while the window system is handed at most one frame per
-// refresh of the display.
+// refresh of the display; and the steps go on whether or not a frame reaches
+// the screen.
 TEST_F(PromptThreadTest, StepsKeepTheirDelayWhileFramesReachTheScreenOncePerRefresh)
 {
     CV_NumSlides = 100000;
@@ -522,26 +522,35 @@ TEST_F(PromptThreadTest, StepsKeepTheirDelayWhileFramesReachTheScreenOncePerRefr
     // What the window's resize sets; the window may keep its size from an earlier test.
     CV_PrompterGraphics = prompt->CV_Canvas()->graphicsPtr();
     CV_BufferGraphics = CV_PrompterGraphics;
-    QTest::qWait(30);
-    const double refreshMs = 1000.0 / prompt->CV_Canvas()->screen()->refreshRate();
+    Canvas *canvas = prompt->CV_Canvas();
+    EventCounter settling(QEvent::Paint, {canvas});
+    ASSERT_TRUE(waitUntilQuiet(settling)) << "the paints of showing never ended";
     place(-10, 3);
     const double top = firstSlideTop();
-    const EventCounter paints(QEvent::Paint, {prompt->CV_Canvas()});
-    QElapsedTimer clock;
-    clock.start();
     CV_JumpY = -1;
-    FUNCTIONS::StartScrolling();
-    runEventsFor(400);
-    const double elapsedMs = double(clock.elapsed());
-    const int shownFrames = paints.total();
-    const double steps = top - firstSlideTop();
-    FUNCTIONS::StopScrolling();
-    prompt->setVisible(false);
+    {
+        const PaintTimes paints(canvas);
+        FUNCTIONS::StartScrolling();
+        EXPECT_TRUE(waitUntil([&] { return paints.count() >= 10; }));
+        // However the machine's load spaces the steps, no two frames come
+        // closer together than a refresh allows.
+        EXPECT_GE(paints.shortestGapMs(), PaintTimes::leastGapMs(canvas))
+            << paints.count() << " frames in " << top - firstSlideTop() << " steps";
+    }
 
-    // By how much they outnumber the frames shown depends on the machine's load.
-    EXPECT_GT(steps, shownFrames) << "the steps are not held back to the display's pace";
-    EXPECT_GE(shownFrames, 2) << steps << " steps in " << elapsedMs << " ms";
-    EXPECT_LE(shownFrames, elapsedMs / refreshMs + 2) << steps << " steps in " << elapsedMs << " ms";
+    // A display that shows nothing more (its paints held back) holds no step back.
+    struct HeldPaints : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
+    } held;
+    canvas->installEventFilter(&held);
+    const double heldAt = firstSlideTop();
+    EXPECT_TRUE(waitUntil([&] { return heldAt - firstSlideTop() >= 20; }))
+        << heldAt - firstSlideTop() << " steps while no frame was shown";
+    canvas->removeEventFilter(&held);
+    FUNCTIONS::StopScrolling();
+    canvas->repaint();
+    prompt->setVisible(false);
 }
 
 // The speed knob at the start and past the end: a drag toward the wrong side is refused.

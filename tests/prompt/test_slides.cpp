@@ -117,7 +117,9 @@ protected:
     void pressEscape() { QTest::keyPress(&keyTarget, Qt::Key_Escape); }
     void releaseEscape() { QTest::keyRelease(&keyTarget, Qt::Key_Escape); }
 
-    // Lets the renderer's first yield run pending timers (yields are rate-limited).
+    // Lets the renderer's first yield run pending timers: yields run the
+    // events at most once every few ms, and once that much time has passed
+    // since the last, the next one runs, however loaded the machine.
     static void waitForYield() { QThread::msleep(10); }
 
     int textHeight() const
@@ -472,10 +474,11 @@ TEST_F(SlidesTest, EscapeFromTheWindowSystemAbortsTheRender)
     EXPECT_FALSE(FUNCTIONS::RenderSlides());
     EXPECT_EQ(CV_NumSlides, 0);
     EXPECT_EQ(presses.total(), 0) << "no key reaches the editor while the render runs";
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses.total() > 0; }, 30000));
     EXPECT_EQ(presses.total(), 1);
+    const EventCounter releases(QEvent::KeyRelease, {field});
     WindowSystemInput::queueKey(editor, QEvent::KeyRelease, Qt::Key_Escape);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return releases.total() > 0; }, 30000));
     EXPECT_TRUE(FUNCTIONS::RenderSlides());
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QTest>
 
 #include <initializer_list>
 
@@ -40,3 +41,19 @@ private:
     QEvent::Type m_type;
     QHash<QObject *, int> m_counts;
 };
+
+// Waits until the counter has seen nothing for a few passes of the event loop
+// in a row (the paints of showing a window are over, say); false when that
+// did not come before the deadline.
+inline bool waitUntilQuiet(const EventCounter &counter, int ms = 30000)
+{
+    int quietPasses = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const int before = counter.total();
+            QTest::qWait(20);
+            quietPasses = counter.total() == before ? quietPasses + 1 : 0;
+            return quietPasses >= 5;
+        },
+        ms);
+}

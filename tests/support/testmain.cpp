@@ -1,5 +1,7 @@
 // One main for every test program: a real QApplication on the offscreen
 // platform (two screens side by side, unless the environment says otherwise).
+#include "skips.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,5 +12,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" CORVEL_TEST_SCREENS));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return TestSkips::exitCode(RUN_ALL_TESTS());
 }

@@ -1,7 +1,5 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
-#include <QTest>
-
 #include <cstring>
 #include <qwindowdefs.h>
 
@@ -9,7 +7,7 @@
 
 namespace XvfbSupport {
 
-bool requestClose(WId window)
+bool sendCloseRequest(WId window)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
@@ -25,7 +23,6 @@ bool requestClose(WId window)
     event.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent(display, id, False, NoEventMask, &event) != 0;
     XCloseDisplay(display);
-    QTest::qWait(250);
     return sent;
 }
 

@@ -4,11 +4,15 @@
 
 #include "core/startup.h"
 #include "programrun.h"
+#include "skips.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,28 +119,87 @@ inline bool xdotool(const QStringList &arguments)
     return QProcess::execute(u"xdotool"_s, arguments) == 0;
 }
 
-// Types one key through the X server and lets the program handle it.
+// Waits up to `ms` for the condition while the program runs.
+// Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
+// a passing wait returns as soon as its condition holds.
+inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Counts the events of the given types that reach the application, whichever
+// object they are for.
+class ReceivedEvents : public QObject
+{
+public:
+    explicit ReceivedEvents(std::initializer_list<QEvent::Type> types)
+        : m_types(types)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_types.contains(event->type()))
+            ++m_count;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+    int m_count = 0;
+};
+
+// Sends input through the X server with xdotool and waits until the program
+// has taken it: an event of one of `types` has reached it and been handled in
+// full (the wait looks between dispatches), then what that posted is handled
+// too. False when xdotool failed or the event did not come in time.
+inline bool sendInput(const QStringList &arguments, std::initializer_list<QEvent::Type> types)
+{
+    const ReceivedEvents received(types);
+    if (!xdotool(arguments))
+        return false;
+    if (!waitFor([&] { return received.count() > 0; }))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Types one key through the X server and lets the program handle it. A key
+// taken as a shortcut reaches the program as its override request only.
 inline void typeKey(const QString &keysym)
 {
-    ASSERT_TRUE(xdotool({u"key"_s, keysym}));
-    // Time for the X server to hand the event over on a loaded machine.
-    QTest::qWait(250);
+    ASSERT_TRUE(sendInput({u"key"_s, keysym}, {QEvent::KeyPress, QEvent::ShortcutOverride}))
+        << "the key never reached the program: " << keysym.toStdString();
 }
 
 // Turns the wheel one notch over the prompt window: button 5 is down (toward the user), 4 up.
 inline void turnWheel(int button)
 {
-    ASSERT_TRUE(xdotool({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}));
-    QTest::qWait(250);
+    ASSERT_TRUE(
+        sendInput({u"mousemove"_s, u"600"_s, u"500"_s, u"click"_s, QString::number(button)}, {QEvent::Wheel}))
+        << "the wheel never reached the program";
 }
 
-// Clicks through the X server at a point of a widget (button 1 left, 3 right).
+// Clicks through the X server at a point of a widget (button 1 left, 3 right);
+// returns once the program has handled the button's release.
 inline void clickAt(QWidget *widget, QPoint local, int button = 1)
 {
     const QPoint at = widget->mapToGlobal(local);
-    ASSERT_TRUE(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-        QString::number(button)}));
-    QTest::qWait(250);
+    ASSERT_TRUE(sendInput({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+                              QString::number(button)},
+        {QEvent::MouseButtonRelease}))
+        << "the click never reached the program";
 }
 
 inline void click(QWidget *widget, int button = 1)
@@ -143,9 +207,17 @@ inline void click(QWidget *widget, int button = 1)
     clickAt(widget, widget->rect().center(), button);
 }
 
-// Asks the window to close as a window manager does for its close box
+// Sends the window the request a window manager sends for its close box
 // (WM_DELETE_WINDOW); Xvfb has no window manager to do it.
-bool requestClose(WId window);
+bool sendCloseRequest(WId window);
+
+// Asks the window to close as its close box does, and waits until the program
+// has taken the request.
+inline bool requestClose(WId window)
+{
+    const ReceivedEvents received({QEvent::Close});
+    return sendCloseRequest(window) && waitFor([&] { return received.count() > 0; });
+}
 
 // A window of another X client, as a native dialog or another program has,
 // shown and mapped; its id, 0 when the server could not be reached.
@@ -171,20 +243,6 @@ bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
 WId inputFocus();
 
-// Waits up to `ms` for the condition while the program runs.
-// Generous bounds: the sanitizer build on a loaded machine draws frames slowly;
-// a passing wait returns as soon as its condition holds.
-inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // The whole program on the private X server, with a fresh settings folder.
 class ProgramUnderXvfb : public ::testing::Test
 {
@@ -192,10 +250,10 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+            SKIP_UNLESS_CI("xdotool is not installed");
         const XServer *server = XServer::instance();
         if (!server)
-            GTEST_SKIP() << "Xvfb is not installed or did not start";
+            SKIP_UNLESS_CI("Xvfb is not installed or did not start");
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         qputenv("DISPLAY", server->display());
