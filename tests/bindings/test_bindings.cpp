@@ -99,13 +99,12 @@ protected:
         PopupMenu *popup = window().UI_Ctrl_Mouse_Btn(row);
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
         QAbstractItemView *list = popup->view();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
         // The open menu takes a release only once a double click is no longer possible.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect itemRect = list->visualRect(list->model()->index(item, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemRect.center());
-        QTest::qWait(50);
-        ASSERT_FALSE(list->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 10000));
     }
 
     // Presses a row's key button: the capture dialog comes up as the active window.

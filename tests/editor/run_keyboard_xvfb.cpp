@@ -33,13 +33,14 @@ void pressEscapeAndReleaseItElsewhere(QWidget &window)
     const ForeignWindow foreign;
     ASSERT_NE(foreign.id(), 0u);
     ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }));
-    ASSERT_TRUE(xdotool({u"keydown"_s, u"Escape"_s}));
-    QTest::qWait(250);
+    ASSERT_TRUE(sendInput({u"keydown"_s, u"Escape"_s}, {QEvent::KeyPress, QEvent::ShortcutOverride}));
     // In one go, before the program takes events again: its window loses the
     // keyboard only for a moment, as when a dialog closes.
     ASSERT_TRUE(xdotool({u"windowfocus"_s, QString::number(foreign.id()), u"keyup"_s, u"Escape"_s,
         u"windowfocus"_s, QString::number(window.winId())}));
-    QTest::qWait(250);
+    // X events come in order: once the server has the keyboard back on our
+    // window, the next input the program takes follows the focus changes.
+    ASSERT_TRUE(waitFor([&] { return inputFocus() == window.winId(); }));
     ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }));
 }
 
@@ -100,9 +101,8 @@ void laggingShortcutScenario()
     ASSERT_TRUE(xdotool({u"keydown"_s, u"Control_L"_s, u"key"_s, u"End"_s, u"keyup"_s, u"Control_L"_s,
         u"keydown"_s, u"a"_s}));
     const bool typed = waitFor([&] { return field->text() != u"Hello world"_s; }, 10000);
-    ASSERT_TRUE(xdotool({u"keyup"_s, u"a"_s}));
+    ASSERT_TRUE(sendInput({u"keyup"_s, u"a"_s}, {QEvent::KeyRelease}));
     ASSERT_TRUE(typed);
-    QTest::qWait(250);
     // Held long enough, the key repeats: one "a" or more.
     const QString text = field->text();
     EXPECT_TRUE(text.startsWith(u"Hello worlda"_s)) << qPrintable(text);

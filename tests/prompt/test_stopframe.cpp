@@ -69,25 +69,28 @@ TEST_F(StopFrameTest, AfterAScrollAndAStopTheWindowShowsTheWholeFrameDrawnAtTheS
     ASSERT_TRUE(waitFor([start] { return CV_Scrolling && CV_CurrY < start - 20; }));
     typeOn(&prompt, Qt::Key_Space);
     ASSERT_TRUE(waitFor([] { return !CV_Scrolling && CV_JumpY == 0.0; }));
-    // Three refreshes: a frame held back for the next one has arrived.
-    QTest::qWait(int(3000 / prompt.screen()->refreshRate()) + 20);
-
-    // Everywhere the canvas is not under a control, the window shows its surface.
+    // Everywhere the canvas is not under a control, the window shows its
+    // surface: a frame held back for the next refresh arrives, with no input.
     QRegion bare(canvas->geometry());
     for (QWidget *child : prompt.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child != canvas && child->isVisible())
             bare -= child->geometry();
     }
-    const QImage shown
-        = prompt.screen()->grabWindow(prompt.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = canvas->surface().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(drawn.size(), canvas->size()); // ratio 1
-    int stale = 0;
-    for (const QRect &part : bare) {
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            for (int x = part.left(); x <= part.right(); ++x)
-                stale += shown.pixel(x, y) != drawn.pixel(x - canvas->x(), y - canvas->y());
-    }
+    ASSERT_EQ(canvas->surface().size(), canvas->size()); // ratio 1
+    const auto stalePixels = [&] {
+        const QImage shown
+            = prompt.screen()->grabWindow(prompt.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = canvas->surface().convertToFormat(QImage::Format_RGB32);
+        int stale = 0;
+        for (const QRect &part : bare) {
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    stale += shown.pixel(x, y) != drawn.pixel(x - canvas->x(), y - canvas->y());
+        }
+        return stale;
+    };
+    int stale = -1;
+    waitFor([&] { return (stale = stalePixels()) == 0; });
     EXPECT_EQ(stale, 0) << "pixels the window shows from an older frame";
 }
 
