@@ -107,6 +107,13 @@ public:
     // The width the text wraps at: width() - TextWidthInset, at least 1.
     int layoutWidth() const;
 
+    // Whether the text can be laid out: its lines must stand within
+    // TextLines::MaxHeight. mayFitHeight() asks the paragraph count only (a
+    // text of too many paragraphs is refused before any layout); fitsHeight()
+    // lays the text out and looks at every line.
+    bool mayFitHeight() const;
+    bool fitsHeight() const;
+
     // Scroll position as the line at the top of the view; setting it scrolls
     // that line's top to the top of the view (as far as the text reaches).
     int firstVisibleLine() const;
@@ -120,6 +127,8 @@ protected:
 
 private:
     void followWidth() const;
+    void setWrapWidth(int width);
+    void fixScrollRange(bool laidOut = false);
     void syncLayout() const;
     void noteTextChange();
     void noteSelectionChange();
@@ -134,4 +143,5 @@ private:
     int m_selAnchor = 0;
     int m_selPosition = 0;
     bool m_quietSelection = false;
+    qreal m_textHeight = 0; // as the layout last reported it
 };
