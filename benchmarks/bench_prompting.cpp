@@ -437,7 +437,7 @@ BENCHMARK(BM_PromptToFirstFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual"})
-    ->ArgsProduct({{2000, 10000}, {1920, 3840}, {0, 1}})
+    ->ArgsProduct({{2000, 10000, 100000}, {1920, 3840}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -550,6 +550,26 @@ void StyledTextField::setFirstVisibleLine(int line)
     verticalScrollBar()->setValue(int(std::ceil(rect.top())));
 }
 
+StyledTextField::EditBatch::EditBatch(StyledTextField &field)
+    : m_view(field.viewport())
+    , m_edit(field.document())
+    , m_held(m_view->updatesEnabled())
+{
+    m_edit.beginEditBlock();
+    // At 100 pixels a full-screen view takes longer to draw than an edit
+    // takes. (Held on the view, not the window: a window whose updates are
+    // off when its update request comes stops drawing for good.)
+    if (m_held)
+        m_view->setUpdatesEnabled(false);
+}
+
+StyledTextField::EditBatch::~EditBatch()
+{
+    m_edit.endEditBlock();
+    if (m_held && m_view)
+        m_view->setUpdatesEnabled(true);
+}
+
 void StyledTextField::keyPressEvent(QKeyEvent *event)
 {
     if (onKeyDown && onKeyDown(keyDownText(*event))) {

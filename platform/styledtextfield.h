@@ -2,6 +2,8 @@
 
 #include "platform/color.h"
 
+#include <QPointer>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -118,6 +120,23 @@ public:
     // that line's top to the top of the view (as far as the text reaches).
     int firstVisibleLine() const;
     void setFirstVisibleLine(int line);
+
+    // Groups the many edits of one command that yields between them (Replace
+    // All): the text is laid out, the window drawn and the change reported
+    // once, when the batch ends, and the edits are undone as one. Edits,
+    // selections and their events go on as usual meanwhile.
+    class EditBatch
+    {
+    public:
+        explicit EditBatch(StyledTextField &field);
+        ~EditBatch();
+        Q_DISABLE_COPY_MOVE(EditBatch)
+
+    private:
+        QPointer<QWidget> m_view;
+        QTextCursor m_edit;
+        bool m_held;
+    };
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
