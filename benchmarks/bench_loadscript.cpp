@@ -23,15 +23,13 @@ namespace {
 
 using BenchSupport::startButton;
 
-constexpr int kLines = 10000;
-
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-QString scriptText()
+QString scriptText(int lines)
 {
     QString text;
-    for (int i = 1; i <= kLines; ++i)
+    for (int i = 1; i <= lines; ++i)
         text += u"Line %1 of a long script that wraps now and then across the width.\n"_s.arg(i);
     return text;
 }
@@ -41,7 +39,7 @@ void BM_LoadAndShowLongScript(benchmark::State &state)
     QTemporaryDir config;
     QTemporaryDir files;
     BenchSupport::useDefaultSettings(config);
-    const QString text = scriptText();
+    const QString text = scriptText(int(state.range(0)));
     const QString path = files.filePath(u"long.txt"_s);
     {
         QFile out(path);
@@ -88,6 +86,18 @@ void BM_LoadAndShowLongScript(benchmark::State &state)
     QApplication::processEvents();
     XMLPreferences::release();
 }
-BENCHMARK(BM_LoadAndShowLongScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LoadAndShowLongScript)
+    ->ArgName("lines")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+// A script whose wrapped lines stand some 23 million pixels tall at full screen.
+BENCHMARK(BM_LoadAndShowLongScript)
+    ->ArgName("lines")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 } // namespace

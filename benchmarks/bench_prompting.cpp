@@ -513,6 +513,13 @@ BENCHMARK(BM_PromptToFirstFrame)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The longest scripts an operator brings: fewer samples, each takes seconds.
+BENCHMARK(BM_PromptToFirstFrame)
+    ->ArgNames({"lines", "width", "dual"})
+    ->ArgsProduct({{100000}, {1920, 3840}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // Dual with the second screen mirrored: each screen's slides are pictures of their own.
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual_mirrored"})

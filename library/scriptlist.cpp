@@ -41,6 +41,18 @@ void setFileNameLabel(const QString &text)
     RE3_Edit::instance().Edit_FileName_Label()->setText(text);
 }
 
+// A script too long for the editor: the operator is told, and nothing of it
+// stays in the editor and no row is selected, so no save can write over it.
+void refuseTallScript(const QString &name)
+{
+    Dialogs::instance().messageBox(u"The script \""_s + name
+        + u"\" is too long to open at this font size and width. Choose a smaller font size, or split the script into parts."_s);
+    promptEdit()->setText(QString());
+    setFileNameLabel(u"[ NEW SCRIPT ]"_s);
+    scriptsList()->setListIndex(-1);
+    CV_EditFieldDirty = false;
+}
+
 int storesDeferred = 0;
 bool storeAsked = false;
 
@@ -338,10 +350,18 @@ void LoadScript()
         promptEdit()->setVisible(true);
         promptEdit()->setFocus();
 
-        // Forces the whole text into the prompt font, whatever the file held.
-        CV_EditFieldDirty = true;
-        CorrectTextFormatting();
-        CV_EditFieldDirty = false;
+        // Forces the whole text into the prompt font, whatever the file held. A
+        // text of more paragraphs than the editor can stack is turned away
+        // before that work, one whose wrapped lines stand too tall after it.
+        bool fits = promptEdit()->mayFitHeight();
+        if (fits) {
+            CV_EditFieldDirty = true;
+            CorrectTextFormatting();
+            CV_EditFieldDirty = false;
+            fits = promptEdit()->fitsHeight();
+        }
+        if (!fits)
+            refuseTallScript(file ? file->name() : QString());
         if (problem)
             problem();
     }

@@ -16,6 +16,7 @@
 #include "platform/windowaccessor.h"
 
 #include <array>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -247,6 +248,7 @@ void ReplaceAll()
     // Read once and changed as the field is, so a long script is not copied once per instance.
     QString text = field->text();
     int count = 0;
+    std::optional<StyledTextField::EditBatch> batch(std::in_place, *field);
     // The search goes on after the inserted text, so a replacement that holds the term ends too.
     for (qsizetype found = findTerm(text, term, 0); found >= 0;
          found = findTerm(text, term, found + replacement.size())) {
@@ -256,6 +258,7 @@ void ReplaceAll()
         ++count;
         yieldToOthers();
     }
+    batch.reset();
     Dialogs::instance().messageBox(instancesMessage(u"Replaced "_s, count));
     restoreView(field, firstLine, start);
 }
@@ -273,6 +276,7 @@ void ColorizeAll(Color color)
     // and instances that overlap are each found.
     const QString text = field->text();
     int count = 0;
+    std::optional<StyledTextField::EditBatch> batch(std::in_place, *field);
     for (qsizetype found = findTerm(text, term, 0); found >= 0; found = findTerm(text, term, found + 1)) {
         select(field, found, term.size());
         field->setSelectionTextColor(color);
@@ -280,6 +284,7 @@ void ColorizeAll(Color color)
         VARS::CV_EditFieldDirty = true;
         yieldToOthers();
     }
+    batch.reset();
     Dialogs::instance().messageBox(instancesMessage(u"Colorized "_s, count));
     restoreView(field, firstLine, start);
 }

@@ -29,6 +29,31 @@ QTextLine textLine(const Line &line)
 
 } // namespace
 
+void setLayoutWidth(QTextDocument &document, qreal width)
+{
+    const QSizeF page(width, MaxHeight);
+    if (document.pageSize() != page)
+        document.setPageSize(page);
+}
+
+bool fitsHeight(const QTextDocument &document)
+{
+    ensureLaidOut(document);
+    // Past the fixed-point range the positions wrap around: a paragraph above
+    // the one before it, or one below the limit, tells.
+    qreal bottom = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const QRectF rect = layout->boundingRect().translated(layout->position());
+        if (rect.top() < bottom - 1 || rect.bottom() > MaxHeight)
+            return false;
+        bottom = std::max(bottom, rect.bottom());
+    }
+    return true;
+}
+
 void ensureLaidOut(const QTextDocument &document)
 {
     // The layout works lazily on long texts; asking for the last block's
@@ -161,7 +186,7 @@ void BlockPrinter::layOut()
 {
     // The same page width a field wrapping at this width gives its document;
     // the clone carries the margin, default font and text options.
-    m_document->setPageSize(QSizeF(m_width, -1));
+    TextLines::setLayoutWidth(*m_document, m_width);
     m_lines.clear();
     if (m_document->isEmpty())
         return;

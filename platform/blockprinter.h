@@ -20,6 +20,18 @@ class StyledTextField;
 // their documents are laid out at the same width.
 namespace TextLines {
 
+// The tallest text, in pixels, that Qt's document layout can place: it keeps
+// positions in a fixed-point type that ends at 2^25 pixels, and lines beyond
+// that land at wrapped-around places.
+constexpr qreal MaxHeight = 32'000'000;
+
+// Lays the document out at `width`, on one page MaxHeight tall. With no page
+// height Qt stands in a page of 2^23 pixels whose end it cannot pass, and its
+// layout of a longer text never finishes.
+void setLayoutWidth(QTextDocument &document, qreal width);
+// Whether every laid-out line lies within MaxHeight, in order.
+bool fitsHeight(const QTextDocument &document);
+
 // One wrapped line: its paragraph and its index among the paragraph's lines.
 struct Line
 {

@@ -3,6 +3,8 @@
 #include "platform/blockprinter.h"
 #include "platform/window.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,8 +90,17 @@ StyledTextField::StyledTextField(const QString &name, QWidget *parent)
     // Wrapping at a fixed width (kept at width - inset) rather than at the
     // viewport's makes the breaks independent of the scroll bar's width.
     setLineWrapMode(FixedPixelWidth);
-    setLineWrapColumnOrWidth(layoutWidth());
+    setWrapWidth(layoutWidth());
 
+    // Qt scales the text's height by 100 in an int when it sets the scroll
+    // range, which wraps past 21 million pixels; the range is set again from
+    // the height itself.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this](const QSizeF &size) {
+            m_textHeight = size.height();
+            fixScrollRange();
+        });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fixScrollRange(); });
     connect(this, &QTextEdit::textChanged, this, &StyledTextField::noteTextChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &StyledTextField::noteSelectionChange);
     connect(this, &QTextEdit::selectionChanged, this, &StyledTextField::noteSelectionChange);
@@ -448,17 +460,54 @@ void StyledTextField::followWidth() const
 {
     // A hidden field gets its resize event only when shown, so its width can
     // change unseen (a control starts 100 pixels wide). Text laid out at such
-    // a stale width breaks into dozens of lines per paragraph, and Qt's layout
-    // stalls once a text is some 8 million pixels tall: 1,500 lines of a script
-    // at 100 pixels. So every entry that lays text out follows the width first.
+    // a stale width breaks into dozens of lines per paragraph, and is laid out
+    // again at once when the field is shown. So every entry that lays text
+    // out follows the width first.
+    auto *self = const_cast<StyledTextField *>(this);
     if (lineWrapColumnOrWidth() != layoutWidth())
-        const_cast<StyledTextField *>(this)->setLineWrapColumnOrWidth(layoutWidth());
+        self->setWrapWidth(layoutWidth());
+    else
+        TextLines::setLayoutWidth(*self->document(), layoutWidth());
+}
+
+void StyledTextField::setWrapWidth(int width)
+{
+    // QTextEdit gives its document a new page width with no page height, and
+    // lays out what the view shows at once; far down a long text that layout
+    // would not end. So it lays out from the top, and the page gets its height
+    // before the rest is laid out.
+    QScrollBar *bar = verticalScrollBar();
+    const int offset = bar->value();
+    bar->setValue(0);
+    setLineWrapColumnOrWidth(width);
+    TextLines::setLayoutWidth(*document(), width);
+    bar->setValue(offset);
+}
+
+bool StyledTextField::mayFitHeight() const
+{
+    // Every paragraph takes one line at least, in the field's own font once
+    // the text has been given it.
+    const qreal lineHeight = QFontMetricsF(document()->defaultFont()).height();
+    return document()->blockCount() * lineHeight <= TextLines::MaxHeight;
+}
+
+bool StyledTextField::fitsHeight() const
+{
+    if (!mayFitHeight())
+        return false;
+    syncLayout();
+    return TextLines::fitsHeight(*document());
 }
 
 void StyledTextField::syncLayout() const
 {
     followWidth();
     TextLines::ensureLaidOut(*document());
+    auto *self = const_cast<StyledTextField *>(this);
+    // The whole text is laid out now: the view can reach all of it at once.
+    self->m_textHeight = document()->documentLayout()->documentSize().height();
+    self->fixScrollRange(true);
 }
 
 int StyledTextField::lineCount() const
@@ -501,6 +550,26 @@ void StyledTextField::setFirstVisibleLine(int line)
     verticalScrollBar()->setValue(int(std::ceil(rect.top())));
 }
 
+StyledTextField::EditBatch::EditBatch(StyledTextField &field)
+    : m_view(field.viewport())
+    , m_edit(field.document())
+    , m_held(m_view->updatesEnabled())
+{
+    m_edit.beginEditBlock();
+    // At 100 pixels a full-screen view takes longer to draw than an edit
+    // takes. (Held on the view, not the window: a window whose updates are
+    // off when its update request comes stops drawing for good.)
+    if (m_held)
+        m_view->setUpdatesEnabled(false);
+}
+
+StyledTextField::EditBatch::~EditBatch()
+{
+    m_edit.endEditBlock();
+    if (m_held && m_view)
+        m_view->setUpdatesEnabled(true);
+}
+
 void StyledTextField::keyPressEvent(QKeyEvent *event)
 {
     m_keyEvent = event;
@@ -516,8 +585,22 @@ void StyledTextField::keyPressEvent(QKeyEvent *event)
 void StyledTextField::resizeEvent(QResizeEvent *event)
 {
     if (lineWrapColumnOrWidth() != layoutWidth())
-        setLineWrapColumnOrWidth(layoutWidth());
+        setWrapWidth(layoutWidth());
     QTextEdit::resizeEvent(event);
+    fixScrollRange();
+}
+
+void StyledTextField::fixScrollRange(bool laidOut)
+{
+    // Below the wrap-around Qt's range is right once its layout has caught up.
+    if (!laidOut && m_textHeight * 100 <= std::numeric_limits<int>::max())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int page = viewport()->height();
+    const int maximum = std::max(0, qRound(m_textHeight) - page);
+    if (bar->minimum() != 0 || bar->maximum() != maximum)
+        bar->setRange(0, maximum);
+    bar->setPageStep(page);
 }
 
 bool StyledTextField::canInsertFromMimeData(const QMimeData *source) const

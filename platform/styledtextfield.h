@@ -2,6 +2,8 @@
 
 #include "platform/color.h"
 
+#include <QPointer>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -109,10 +111,34 @@ public:
     // The width the text wraps at: width() - TextWidthInset, at least 1.
     int layoutWidth() const;
 
+    // Whether the text can be laid out: its lines must stand within
+    // TextLines::MaxHeight. mayFitHeight() asks the paragraph count only (a
+    // text of too many paragraphs is refused before any layout); fitsHeight()
+    // lays the text out and looks at every line.
+    bool mayFitHeight() const;
+    bool fitsHeight() const;
+
     // Scroll position as the line at the top of the view; setting it scrolls
     // that line's top to the top of the view (as far as the text reaches).
     int firstVisibleLine() const;
     void setFirstVisibleLine(int line);
+
+    // Groups the many edits of one command that yields between them (Replace
+    // All): the text is laid out, the window drawn and the change reported
+    // once, when the batch ends, and the edits are undone as one. Edits,
+    // selections and their events go on as usual meanwhile.
+    class EditBatch
+    {
+    public:
+        explicit EditBatch(StyledTextField &field);
+        ~EditBatch();
+        Q_DISABLE_COPY_MOVE(EditBatch)
+
+    private:
+        QPointer<QWidget> m_view;
+        QTextCursor m_edit;
+        bool m_held;
+    };
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -122,6 +148,8 @@ protected:
 
 private:
     void followWidth() const;
+    void setWrapWidth(int width);
+    void fixScrollRange(bool laidOut = false);
     void syncLayout() const;
     void noteTextChange();
     void noteSelectionChange();
@@ -137,4 +165,5 @@ private:
     int m_selAnchor = 0;
     int m_selPosition = 0;
     bool m_quietSelection = false;
+    qreal m_textHeight = 0; // as the layout last reported it
 };

@@ -857,6 +857,78 @@ TEST_F(ScriptList, LongScriptLoadsIntoAFreshHiddenEditor)
     EXPECT_EQ(edit->lineOfPosition(first.length() - 1) + 1, laidOutLines);
 }
 
+// A script whose wrapped lines stand taller than 2^23 pixels, on the Start
+// button's road: it loads, shows, reaches its last line and lays out to its end.
+// (Qt's layout with no page height never finished such a text.)
+TEST_F(ScriptList, ScriptTallerThanQtsPlaceholderPageLoadsShowsAndReachesItsEnd)
+{
+    const QByteArray line = "Line of a long script with several words in it for the test.\n";
+    const QString path = file(u"long.txt"_s);
+    writeText(path, line.repeated(30000));
+    setRows({path}, 0);
+    CV_FullScreen = true;
+    CV_FontName = u"Arial"_s;
+    CV_FontSize = 100;
+
+    FUNCTIONS::LoadScript();
+    FUNCTIONS::ShowEdit();
+    StyledTextField *edit = field();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&RE3_Edit::instance()));
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_EQ(label(), u"long.txt"_s);
+    EXPECT_EQ(edit->textLength(), 30000 * line.size());
+    const QAbstractTextDocumentLayout *layout = edit->document()->documentLayout();
+    ASSERT_GT(layout->documentSize().height(), 1 << 23);
+
+    // Its end in view: the last line of words in the bottom rows of the field.
+    edit->setFirstVisibleLine(edit->lastLine());
+    QApplication::processEvents();
+    const int visibleLines = edit->viewport()->height() / 100;
+    EXPECT_GE(edit->firstVisibleLine(), edit->lastLine() - visibleLines);
+    EXPECT_EQ(edit->lineText(edit->lastLine() - 1), u"it for the test.\n"_s);
+    EXPECT_GT(layout->documentSize().height(), 1 << 23);
+}
+
+// A script of more paragraphs than the editor can stack at the prompt font is
+// turned away with its name before any layout: the editor holds a new, empty
+// script with no row selected, so no save can reach the file, which stays as it was.
+TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
+{
+    const QByteArray text = QByteArray("x\n").repeated(300000);
+    const QString other = file(u"other.txt"_s);
+    const QString path = file(u"huge.txt"_s);
+    writeText(other, "Short\n");
+    writeText(path, text);
+    setRows({other, path}, 1);
+    CV_FullScreen = true;
+    CV_FontName = u"Arial"_s;
+    CV_FontSize = 100;
+
+    FUNCTIONS::LoadScript();
+    ASSERT_EQ(m_dialogs->messages.size(), 1);
+    EXPECT_EQ(m_dialogs->messages.takeFirst(),
+        u"The script \"huge.txt\" is too long to open at this font size and width. "
+        "Choose a smaller font size, or split the script into parts."_s);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(label(), u"[ NEW SCRIPT ]"_s);
+    EXPECT_EQ(list()->listIndex(), -1);
+    EXPECT_EQ(storedInteger(u"SelectedScript"_s), -1);
+    EXPECT_EQ(rowPaths(), QStringList({other, path}));
+    EXPECT_FALSE(CV_EditFieldDirty);
+
+    // The editor goes on: typing, then Save asks for a new file.
+    FUNCTIONS::ShowEdit();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&RE3_Edit::instance()));
+    QTest::keyClicks(field(), u"Hello"_s);
+    EXPECT_TRUE(CV_EditFieldDirty);
+    m_dialogs->answerCancel();
+    EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+    EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
+    QFile stored(path);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), text);
+}
+
 TEST_F(ScriptList, CancelledQuestionLoadsNothingButStillRefreshesAndStores)
 {
     const QString a = file(u"a.rtf"_s);

@@ -382,6 +382,39 @@ TEST_F(SearchReplaceTest, ReplaceAndColouriseKeepTheView)
     }
 }
 
+// Replace All and colourise over many instances change the script in one
+// edit: it is laid out and drawn once, as they leave it, not after every
+// instance (at 100 pixels a full-screen view drew slower than the
+// replacements ran: 2,000 took 17 seconds), and Replace All is undone as one.
+TEST_F(SearchReplaceTest, LongReplaceAllAndColouriseChangeTheScriptInOneEdit)
+{
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << u"Line %1: read it from the teleprompter, slowly."_s.arg(i);
+    const QString text = lines.join(u'\n');
+    loadedScript(text);
+    select(0, 0);
+    openAndType(u"teleprompter"_s, u"prompter"_s);
+    int changes = 0;
+    QObject::connect(field()->document(), &QTextDocument::contentsChange, field(), [&] { ++changes; });
+
+    FUNCTIONS::ColorizeAll(VARS::CV_MarkupColor2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(takeMessages(), QStringList {u"Colorized 1000 instances."_s});
+    EXPECT_EQ(colorAt(int(text.lastIndexOf(u"teleprompter"_s))), VARS::CV_MarkupColor2);
+
+    changes = 0;
+    m_dialogs->answer(Dialogs::Button::Action);
+    FUNCTIONS::ReplaceAll();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(takeMessages(), QStringList {u"Replaced 1000 instances."_s});
+    EXPECT_EQ(field()->text(), QString(text).replace(u"teleprompter"_s, u"prompter"_s));
+    EXPECT_TRUE(CV_EditFieldDirty);
+
+    QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), text);
+}
+
 TEST_F(SearchReplaceTest, ColouriseGivesEveryInstanceTheSwatchColour)
 {
     const struct

@@ -224,6 +224,74 @@ TEST(StyledTextField, HiddenFieldLaysTextOutAtItsWidth)
     }
 }
 
+// A field of 100-pixel words, so narrow that a paragraph stands on many
+// lines, holding `paragraphs` copies of a script's line.
+std::unique_ptr<StyledTextField> tallField(QWidget &window, int paragraphs)
+{
+    auto field = std::make_unique<StyledTextField>(QStringLiteral("Prompt_Edit"), &window);
+    field->setFieldFontName(QStringLiteral("Arial"));
+    field->setFieldFontSize(100);
+    field->resize(400, 600);
+    const QStringList lines(
+        paragraphs, QStringLiteral("Line of a long script with several words in it for the test."));
+    field->setText(lines.join(u'\n'));
+    return field;
+}
+
+// A text far taller than 2^23 pixels lays out to its end, is scrolled to its
+// last line, and takes a new width while its end is in view. (Qt's layout
+// with no page height never finished such a text, and its scroll range
+// wrapped around past 21 million pixels.)
+TEST(StyledTextField, TextTallerThanQtsStandInPageLaysOutScrollsAndRewraps)
+{
+    QWidget window;
+    window.resize(600, 600);
+    auto field = tallField(window, 25000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(field->fitsHeight());
+    const qreal height = field->document()->documentLayout()->documentSize().height();
+    ASSERT_GT(height, 22'000'000);
+    ASSERT_LT(height, TextLines::MaxHeight);
+    field->setFirstVisibleLine(field->lastLine());
+    QApplication::processEvents();
+    const int visibleLines = field->viewport()->height() / 100 + 1;
+    EXPECT_GE(field->firstVisibleLine(), field->lastLine() - visibleLines);
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), qRound(height) - field->viewport()->height());
+    EXPECT_EQ(field->lineText(field->lastLine()), QStringLiteral("test."));
+
+    field->resize(600, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->fitsHeight());
+    EXPECT_LT(field->document()->documentLayout()->documentSize().height(), height);
+    field->setFirstVisibleLine(field->lastLine());
+    QApplication::processEvents();
+    EXPECT_GE(field->firstVisibleLine(), field->lastLine() - visibleLines);
+}
+
+// Texts taller than the layout can place are told, without hanging: too many
+// paragraphs before any layout, too many wrapped lines once laid out.
+TEST(StyledTextField, TextTallerThanTheLayoutCanPlaceIsTold)
+{
+    QWidget window;
+    auto paragraphs = std::make_unique<StyledTextField>(QStringLiteral("Prompt_Edit"), &window);
+    paragraphs->setFieldFontName(QStringLiteral("Arial"));
+    paragraphs->setFieldFontSize(100);
+    paragraphs->resize(400, 600);
+    paragraphs->setText(QStringLiteral("x\n").repeated(300000));
+    EXPECT_FALSE(paragraphs->mayFitHeight());
+    EXPECT_FALSE(paragraphs->fitsHeight());
+
+    auto lines = tallField(window, 40000);
+    EXPECT_TRUE(lines->mayFitHeight());
+    EXPECT_FALSE(lines->fitsHeight());
+
+    auto fits = tallField(window, 100);
+    EXPECT_TRUE(fits->mayFitHeight());
+    EXPECT_TRUE(fits->fitsHeight());
+}
+
 TEST(StyledTextField, FirstVisibleLineReadAndSet)
 {
     auto field = monoField(Columns, 150);
