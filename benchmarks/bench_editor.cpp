@@ -54,7 +54,7 @@ public:
     Button confirm(const Confirmation &) override { return Button::Action; }
     bool selectColor(const QString &, Color &) override { return false; }
     QString openFile(const QList<FileType> &) override { return {}; }
-    QString saveFile(const FileType &, const QString &) override { return {}; }
+    QString saveFile(const FileType &, const QString &, const QString &) override { return {}; }
     bool openWithDefaultApplication(const QUrl &) override { return false; }
 };
 
