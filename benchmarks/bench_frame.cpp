@@ -14,6 +14,7 @@
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
+#include "tests/support/countingnew.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,49 +37,9 @@ std::atomic<long long> g_allocations {0};
 } // namespace
 
 // Every allocation of the program is counted, so a frame that allocates shows.
-void *operator new(std::size_t size)
+void noteAllocation()
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-// The no-throw forms too: what they hand out is freed by the deletes below.
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // two, at rest and scrolling either way, with the pointer, the progress box
 // and the speed indicator on.
 
+#include "../support/countingnew.h"
 #include "promptcanvas.h"
 
 #include "core/vars.h"
@@ -19,55 +20,12 @@ namespace {
 thread_local bool t_counting = false;
 thread_local long long t_allocations = 0;
 
-void *counted(std::size_t size)
+} // namespace
+
+void noteAllocation()
 {
     if (t_counting)
         ++t_allocations;
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    if (void *p = counted(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept
-{
-    return counted(size);
-}
-
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
-{
-    return counted(size);
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
 }
 
 using namespace PromptCanvas;
