@@ -18,6 +18,7 @@ namespace {
 
 int s_frameDepth = 0;
 bool s_yielding = false;
+quint64 s_yieldPasses = 0;
 
 // Running the event loop costs far more than a loop turn; a few ms between
 // passes keep the windows alive without slowing long loops down.
@@ -172,17 +173,24 @@ private:
 
 } // namespace
 
-void yieldToOthers()
+bool yieldToOthers()
 {
     static QElapsedTimer lastPass;
     if (s_frameDepth > 0 || s_yielding || !QCoreApplication::instance())
-        return;
+        return false;
     if (lastPass.isValid() && lastPass.elapsed() < yieldIntervalMs)
-        return;
+        return false;
     s_yielding = true;
     HeldInput::instance().processEvents();
     s_yielding = false;
     lastPass.start();
+    ++s_yieldPasses;
+    return true;
+}
+
+quint64 yieldPasses()
+{
+    return s_yieldPasses;
 }
 
 void sleepCooperatively(int ms)

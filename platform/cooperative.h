@@ -16,7 +16,12 @@
 
 // Lets pending events run; long loops call it once per turn. It does nothing
 // inside a frame or a yield, and runs the events at most once every few ms.
-void yieldToOthers();
+// True when it ran them: only then can the key state have changed for a loop
+// that polls a key (a key held on the X server shows at the next pass).
+bool yieldToOthers();
+
+// How many times a yield has run the pending events in this process.
+quint64 yieldPasses();
 
 // Sleeps ms milliseconds while events run (inside a frame it only sleeps).
 void sleepCooperatively(int ms);

@@ -57,6 +57,7 @@ KeyState::KeyState(QObject *parent)
 
 bool KeyState::isKeyDown(int macCode) const
 {
+    ++m_asks;
     if (macCode < 0 || macCode >= MacKey::Count)
         return false;
     if (m_handling[size_t(macCode)] > 0)

@@ -26,6 +26,8 @@ public:
     static KeyState *instance();
 
     bool isKeyDown(int macCode) const;
+    // How many times isKeyDown has been asked: on X11 each is a round trip.
+    quint64 asks() const { return m_asks; }
     // The menu-shortcut key: Command, which is the Control key here.
     bool isCommandDown() const;
     // Forgets the keys seen down (used when the application loses the keyboard).
@@ -60,6 +62,7 @@ private:
     std::bitset<MacKey::Count> m_seen;
     std::array<int, MacKey::Count> m_handling {};
     void *m_x11Display = nullptr; // Display *, when the platform is X11
+    mutable quint64 m_asks = 0;
 };
 
 // The keyboard as the system's code asks it.

@@ -187,7 +187,8 @@ public:
     {
         // Both lists show the same pixels (one ratio, nothing mirrored): one
         // picture serves both as long as either holds it.
-        std::weak_ptr<Picture> *shared = index < qsizetype(m_shared.size()) ? &m_shared[size_t(index)] : nullptr;
+        std::weak_ptr<Picture> *shared
+            = index < qsizetype(m_shared.size()) ? &m_shared[size_t(index)] : nullptr;
         if (shared) {
             if (PicturePtr picture = shared->lock())
                 return picture;
@@ -305,9 +306,14 @@ bool RenderSlides()
     const int blocks = slides->blockCount();
     int shownProgress = -1;
     QElapsedTimer sinceRepaint;
+    // On X11 asking for a key is a round trip to the X server, which costs more
+    // than laying out a line (a 100,000-line script rendered ten times slower):
+    // ask at the first line and after each pass of the event loop, a few ms
+    // apart, where the keys the program has seen change.
+    bool askForEscape = true;
 
     for (int block = 0; block < blocks; ++block) {
-        if (Keyboard::isKeyDown(MacKey::Escape)) {
+        if (askForEscape && Keyboard::isKeyDown(MacKey::Escape)) {
             showRenderProgress(editor, prompt, false);
             editor.Edit_Control_Panel()->setEnabled(true);
             if (editor.isVisible())
@@ -331,7 +337,7 @@ bool RenderSlides()
                 bar->repaint();
             }
         }
-        yieldToOthers();
+        askForEscape = yieldToOthers();
     }
 
     // The old lists go as the new ones come: they never both hold their pictures.

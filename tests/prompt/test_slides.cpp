@@ -10,6 +10,7 @@
 #include "editor/re3_edit.h"
 #include "panel/panelfunctions.h"
 #include "platform/canvas.h"
+#include "platform/cooperative.h"
 #include "platform/keystate.h"
 #include "platform/picture.h"
 #include "platform/progressbar.h"
@@ -432,6 +433,28 @@ TEST_F(SlidesTest, EscapeHeldAtTheStartAbortsAndKeepsTheOldSlides)
     releaseEscape();
     EXPECT_TRUE(FUNCTIONS::RenderSlides());
     EXPECT_EQ(CV_NumSlides, 12);
+}
+
+// The render asks whether Escape is held at its first line and after each
+// pass of the event loop, not at every line: on X11 each ask is a round trip
+// to the X server, and asked per line they made a long script's render ten
+// times slower.
+TEST_F(SlidesTest, TheRenderAsksForEscapeOncePerPassOfTheEventLoop)
+{
+    const int lines = 2000;
+    field->setText(numberedLines(lines));
+    editor->show();
+    const KeyState *keys = KeyState::instance();
+    ASSERT_NE(keys, nullptr);
+    const quint64 asksBefore = keys->asks();
+    const quint64 passesBefore = yieldPasses();
+    ASSERT_TRUE(FUNCTIONS::RenderSlides());
+    ASSERT_EQ(CV_NumSlides, lines);
+    const quint64 asks = keys->asks() - asksBefore;
+    const quint64 passes = yieldPasses() - passesBefore;
+    EXPECT_GE(asks, 1u);
+    EXPECT_LE(asks, passes + 1) << "asked " << asks << " times over " << lines << " lines and " << passes
+                                << " passes of the event loop";
 }
 
 TEST_F(SlidesTest, EscapeDuringTheRenderDropsThePartlyBuiltSlides)
