@@ -24,10 +24,13 @@ build-bench/benchmarks/bench_prompting --benchmark_list_tests --benchmark_filter
             2> >(grep -v '^This plugin does not support' >&2) | grep '^BM_'
     done
 # Presenting frames again on an X server, where a frame costs what it does on
-# a desktop (the scrolling cases report the server's processor time too). Its
-# one screen is at ratio 1: the frame cases of ratio 2 run only offscreen.
+# a desktop (the scrolling cases report the server's processor time too), and
+# where asking for the keyboard is a round trip to the server (the first-frame
+# cases of its one full-HD screen). Its one screen is at ratio 1: the frame
+# cases of ratio 2 run only offscreen.
 if command -v xvfb-run >/dev/null; then
-    for run in "bench_frame --benchmark_filter=-Ratio2" "bench_prompting --benchmark_filter=BM_Scroll|BM_Jump"; do
+    for run in "bench_frame --benchmark_filter=-Ratio2" "bench_prompting --benchmark_filter=BM_Scroll|BM_Jump" \
+        "bench_prompting --benchmark_filter=BM_PromptToFirstFrame/lines:[0-9]+/width:1920/dual:0"; do
         echo "== ${run%% *} on an X server (Xvfb)"
         # shellcheck disable=SC2086
         xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-bench/benchmarks/$run \
