@@ -156,16 +156,21 @@ void CorrectTextFormatting()
         const int firstLine = field->firstVisibleLine();
         // One edit from the whole-text selection on: the selection handler
         // also sets name and size, and a long script is laid out again once.
-        QTextCursor edit(field->document());
-        edit.beginEditBlock();
-        field->setSelectionStart(0);
-        field->setSelectionLength(field->textLength());
-        // Only name and size: colours, styles and alignment stay as the text has them.
-        field->setSelectionFontSize(VARS::CV_FontSize);
-        field->setSelectionFontName(VARS::CV_FontName);
-        field->setSelectionStart(start);
-        field->setSelectionLength(length);
-        edit.endEditBlock();
+        // Nothing is laid out before the text has its new fonts: selecting to
+        // the end would lay it all out as it was.
+        {
+            StyledTextField::LayoutHold hold(*field);
+            QTextCursor edit(field->document());
+            edit.beginEditBlock();
+            field->setSelectionStart(0);
+            field->setSelectionLength(field->textLength());
+            // Only name and size: colours, styles and alignment stay as the text has them.
+            field->setSelectionFontSize(VARS::CV_FontSize);
+            field->setSelectionFontName(VARS::CV_FontName);
+            field->setSelectionStart(start);
+            field->setSelectionLength(length);
+            edit.endEditBlock();
+        }
         field->setFirstVisibleLine(firstLine);
         field->setEnabled(true);
     }

@@ -343,6 +343,9 @@ void LoadScript()
                 };
             }
             // A freshly loaded script opens at its top, with the caret there.
+            // The load carried the caret to the text's end; its old place is
+            // not laid out for it, as the font correction lays the text out anew.
+            StyledTextField::LayoutHold hold(*promptEdit());
             promptEdit()->setSelectionStart(0);
             promptEdit()->setSelectionLength(0);
             setFileNameLabel(file->name());

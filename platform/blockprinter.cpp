@@ -128,9 +128,12 @@ QRectF rect(const Line &line)
 
 int lineAtY(const QTextDocument &document, qreal y)
 {
-    ensureLaidOut(document);
+    // Laid out only as far as the line found: each paragraph's rectangle lays
+    // out the text up to it.
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
     int number = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);
         const int n = linesIn(block);
         for (int i = 0; i < n; ++i, ++number) {
             if (y < rect({block, i}).bottom())

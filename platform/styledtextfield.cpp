@@ -463,6 +463,8 @@ void StyledTextField::followWidth() const
     // a stale width breaks into dozens of lines per paragraph, and is laid out
     // again at once when the field is shown. So every entry that lays text
     // out follows the width first.
+    if (m_layoutHolds > 0)
+        return;
     auto *self = const_cast<StyledTextField *>(this);
     if (lineWrapColumnOrWidth() != layoutWidth())
         self->setWrapWidth(layoutWidth());
@@ -502,6 +504,8 @@ bool StyledTextField::fitsHeight() const
 
 void StyledTextField::syncLayout() const
 {
+    if (m_layoutHolds > 0)
+        return;
     followWidth();
     TextLines::ensureLaidOut(*document());
     auto *self = const_cast<StyledTextField *>(this);
@@ -536,7 +540,9 @@ QString StyledTextField::lineText(int line) const
 
 int StyledTextField::firstVisibleLine() const
 {
-    syncLayout();
+    // Only the text down to the view is laid out for it: a text just loaded
+    // is about to be restyled and laid out anew.
+    followWidth();
     // The line under the middle of the view's top pixel row.
     return TextLines::lineAtY(*document(), verticalScrollBar()->value() + 0.5);
 }
@@ -568,6 +574,21 @@ StyledTextField::EditBatch::~EditBatch()
     m_edit.endEditBlock();
     if (m_held && m_view)
         m_view->setUpdatesEnabled(true);
+}
+
+StyledTextField::LayoutHold::LayoutHold(StyledTextField &field)
+    : m_field(field)
+{
+    // A document with no page size is not laid out; its edits and caret
+    // moves then cost no layout.
+    if (m_field.m_layoutHolds++ == 0)
+        m_field.document()->setPageSize(QSizeF(0, 0));
+}
+
+StyledTextField::LayoutHold::~LayoutHold()
+{
+    if (--m_field.m_layoutHolds == 0)
+        m_field.followWidth();
 }
 
 void StyledTextField::keyPressEvent(QKeyEvent *event)

@@ -140,6 +140,22 @@ public:
         bool m_held;
     };
 
+    // Lays nothing out while it lasts: for moving the caret and restyling a
+    // whole text that is about to be laid out anew (a script just loaded, then
+    // given the prompt font), which would otherwise be laid out first as it
+    // was. The text is laid out again, from the top, when the hold ends; what
+    // asks for lines meanwhile gets nothing true.
+    class LayoutHold
+    {
+    public:
+        explicit LayoutHold(StyledTextField &field);
+        ~LayoutHold();
+        Q_DISABLE_COPY_MOVE(LayoutHold)
+
+    private:
+        StyledTextField &m_field;
+    };
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -165,5 +181,6 @@ private:
     int m_selAnchor = 0;
     int m_selPosition = 0;
     bool m_quietSelection = false;
+    int m_layoutHolds = 0;
     qreal m_textHeight = 0; // as the layout last reported it
 };
