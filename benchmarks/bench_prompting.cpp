@@ -91,7 +91,8 @@ QStringList scriptLines(int lines)
 {
     QStringList list;
     for (int i = 1; i <= lines; ++i)
-        list << (i % CueEvery == 0 ? u"* Line %1: the quick brown fox"_s : u"Line %1: the quick brown fox"_s).arg(i);
+        list << (i % CueEvery == 0 ? u"* Line %1: the quick brown fox"_s : u"Line %1: the quick brown fox"_s)
+                    .arg(i);
     return list;
 }
 

@@ -127,7 +127,8 @@ void Window::setVisible(bool visible)
         m_opener = QApplication::activeWindow();
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
     QWidget::setVisible(visible);
-    if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this && m_opener->isVisible())
+    if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
+        && m_opener->isVisible())
         m_opener->activateWindow();
     if (!appearing || !isWindow())
         return;

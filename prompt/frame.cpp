@@ -75,7 +75,9 @@ void keepJumpTargets(bool dual)
     const double point = CV_PromptPoint;
     // Never more than a window holds, wherever the reading line is put.
     const double screenful = pitch > 0 ? std::ceil(CV_PrompterHeight / pitch) + 1 : 0;
-    const auto slides = [&](double n) { return pitch > 0 ? qsizetype(std::clamp(n, 0.0, screenful)) : 0; };
+    const auto slides = [&](double n) {
+        return pitch > 0 ? qsizetype(std::clamp(n, 0.0, screenful)) : 0;
+    };
     const qsizetype startShows = slides(std::ceil((CV_PrompterHeight - point) / pitch));
     const qsizetype endShows = slides(std::floor(point / pitch) + 2);
     const qsizetype count = CV_NumSlides;

@@ -5,33 +5,33 @@
 #include "../support/fakedisplaykit.h"
 #include "../support/programrun.h"
 #include "../support/settingswrites.h"
-#include "editor/editorfunctions.h"
-#include "editor/re3_edit.h"
-#include "library/libraryfunctions.h"
 #include "core/controls.h"
 #include "core/filetypes.h"
 #include "core/picturecatalogue.h"
 #include "core/startup.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "editor/editorfunctions.h"
+#include "editor/re3_edit.h"
+#include "library/libraryfunctions.h"
 #include "panel/re3_screen_settings.h"
 #include "panel/re3_splashscreen.h"
 #include "panel/re3_ui.h"
+#include "platform/application.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
-#include "platform/timer.h"
-#include "platform/application.h"
 #include "platform/listbox.h"
 #include "platform/statictext.h"
+#include "platform/timer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,10 +42,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <vector>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -139,8 +139,9 @@ protected:
 };
 
 const QStringList kOrder = {u"initialised"_s, u"file types"_s, u"application"_s, u"default window"_s,
-    u"event loop"_s, u"open"_s, u"screen settings"_s, u"opened"_s, u"control panel shown"_s, u"event loop ended"_s, u"pictures released"_s,
-    u"windows released"_s, u"globals released"_s, u"file types released"_s, u"settings released"_s};
+    u"event loop"_s, u"open"_s, u"screen settings"_s, u"opened"_s, u"control panel shown"_s,
+    u"event loop ended"_s, u"pictures released"_s, u"windows released"_s, u"globals released"_s,
+    u"file types released"_s, u"settings released"_s};
 
 TEST_F(StartupTest, StartsAndExitsInOrderAndQuitsWithZeroWhenTheControlPanelCloses)
 {
@@ -452,9 +453,11 @@ TEST_F(StartupTest, RestoringTheListWritesTheSettingsOnlyWhenItChanged)
     };
     for (const auto &c : cases) {
         // Screen defaults confirmed: no dialog, whose OK writes the file too.
-        QByteArray entries = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
-                             "\t<key>NumScripts</key>\n\t<integer>"
-            + QByteArray::number(c.stored.size()) + "</integer>\n\t<key>SelectedScript</key>\n\t<integer>0</integer>\n";
+        QByteArray entries
+            = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
+              "\t<key>NumScripts</key>\n\t<integer>"
+            + QByteArray::number(c.stored.size())
+            + "</integer>\n\t<key>SelectedScript</key>\n\t<integer>0</integer>\n";
         for (int i = 0; i < c.stored.size(); ++i)
             entries += scriptEntry(i + 1, c.stored[i]);
         writeSettings(entries);
@@ -657,7 +660,8 @@ TEST_F(StartupTest, ClosingTheScreenSettingsDialogKeepsTogglesAndAsksAgainNextSt
                 RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
                 ASSERT_NE(dialog, nullptr);
                 auto *dual = dialog->control<Canvas>(u"SS_DualScreen_Option"_s);
-                QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, windowRect(dual).topLeft() + QPoint(8, 8));
+                QTest::mouseClick(
+                    dialog->windowHandle(), Qt::LeftButton, {}, windowRect(dual).topLeft() + QPoint(8, 8));
                 dialog->close();
             });
         } else {
