@@ -1,6 +1,8 @@
 #include "platform/fonts.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace {
@@ -25,6 +27,11 @@ int count()
 QString name(int index)
 {
     return families().value(index);
+}
+
+int pixelSizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
 } // namespace Fonts

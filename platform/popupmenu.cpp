@@ -1,13 +1,9 @@
 #include "platform/popupmenu.h"
 
+#include "platform/fonts.h"
+
 #include <QStyle>
 #include <QStyleOptionComboBox>
-
-namespace {
-
-constexpr int SmallestPixelSize = 9;
-
-} // namespace
 
 PopupMenu::PopupMenu(QWidget *parent)
     : ControlBase<QComboBox>(parent)
@@ -50,8 +46,8 @@ void PopupMenu::fitItems()
         return true;
     };
     QFont shown = m_designFont;
-    int size = shown.pixelSize() > 0 ? shown.pixelSize() : QFontInfo(shown).pixelSize();
-    while (size > SmallestPixelSize && !fits(shown))
+    int size = Fonts::pixelSizeOf(shown);
+    while (size > Fonts::SmallestFittedPixelSize && !fits(shown))
         shown.setPixelSize(--size);
     m_shownFont = shown;
     if (font() != shown)

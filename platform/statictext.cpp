@@ -1,12 +1,8 @@
 #include "platform/statictext.h"
 
+#include "platform/fonts.h"
+
 #include <QStyle>
-
-namespace {
-
-constexpr int SmallestPixelSize = 9;
-
-} // namespace
 
 StaticText::StaticText(QWidget *parent)
     : StaticText(QString(), parent)
@@ -49,8 +45,8 @@ QRect StaticText::textRectInWindow() const
 bool StaticText::shrinkFont()
 {
     QFont smaller = font();
-    const int size = smaller.pixelSize() > 0 ? smaller.pixelSize() : QFontInfo(smaller).pixelSize();
-    if (size <= SmallestPixelSize)
+    const int size = Fonts::pixelSizeOf(smaller);
+    if (size <= Fonts::SmallestFittedPixelSize)
         return false;
     smaller.setPixelSize(size - 1);
     setFont(smaller);
