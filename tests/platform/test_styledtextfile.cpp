@@ -119,7 +119,8 @@ TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
         EXPECT_FALSE(saveStyledText(file, doc));
     }
     EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.rtf")})
+    EXPECT_EQ(
+        QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("old.rtf")})
         << "no partial file beside";
 }
 
