@@ -447,13 +447,13 @@ TEST_F(StartupTest, NamedPipeAsTheSettingsFileIsReportedThenMovedAside)
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
     FakeDialogs::Installed dialogs;
-    const PipeReaderDeadline deadline({settings, copy}, std::chrono::seconds(60));
+    const SpecialFiles::PipeWatchdog deadline({settings, copy}, std::chrono::seconds(60));
     int fontSize = 0;
     runProgram([&] {
         fontSize = VARS::CV_FontSize;
         RE3_UI::instance().close();
     });
-    EXPECT_FALSE(deadline.blocked()) << "the start waited for a writer";
+    EXPECT_FALSE(deadline.fired()) << "the start waited for a writer";
     EXPECT_EQ(fontSize, 100);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));

@@ -401,15 +401,15 @@ TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
             if (struct stat status = {};
                 ::stat(QFile::encodeName(prefPath()).constData(), &status) == 0 && S_ISFIFO(status.st_mode))
                 opens.emplace(prefPath());
-            const PipeReaderDeadline deadline({prefPath(), pipe}, 20s);
+            const SpecialFiles::PipeWatchdog deadline({prefPath(), pipe}, 20s);
             InitPrefFile(PrefName);
-            EXPECT_FALSE(deadline.blocked()) << "the start waited for a writer";
+            EXPECT_FALSE(deadline.fired()) << "the start waited for a writer";
             EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
             EXPECT_EQ(GetPrefInteger(u"FontSize"_s, 100), 100);
 
             SetPrefInteger(u"Margin"_s, 3);
             WritePrefFile();
-            EXPECT_FALSE(deadline.blocked());
+            EXPECT_FALSE(deadline.fired());
             if (opens)
                 EXPECT_EQ(opens->count(), 0) << "the pipe was opened";
         }
@@ -436,7 +436,7 @@ TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(prefPath()).constData(), 0600), 0);
     ASSERT_TRUE(QDir(m_config.path()).mkpath(u"Reruri3.pref.unreadable/inside"_s));
-    const PipeReaderDeadline deadline({prefPath()}, 20s);
+    const SpecialFiles::PipeWatchdog deadline({prefPath()}, 20s);
     InitPrefFile(PrefName);
     SetPrefInteger(u"Margin"_s, 3);
     WritePrefFile();
@@ -447,7 +447,7 @@ TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
     ASSERT_TRUE(QDir(copy).removeRecursively());
     SetPrefInteger(u"FontSize"_s, 50);
     WritePrefFile();
-    EXPECT_FALSE(deadline.blocked());
+    EXPECT_FALSE(deadline.fired());
     EXPECT_EQ(m_dialogs->messages.size(), 2);
     EXPECT_EQ(fileType(copy), mode_t(S_IFIFO));
     const auto entries = fileEntries();

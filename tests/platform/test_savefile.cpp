@@ -2,6 +2,7 @@
 // clean-up of what a killed save leaves, and reading that never waits on a pipe.
 #include "platform/savefile.h"
 
+#include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
 #include "../support/pipewatch.h"
 #include "../support/qstringprinter.h"
@@ -39,17 +40,9 @@ protected:
 
     QString writeFile(const QString &name, const QByteArray &bytes) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        return writeBytes(path(name), bytes);
     }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray readFile(const QString &path) { return readBytes(path); }
 
     // Every entry of a folder, hidden ones too.
     static QStringList entries(const QString &folder)
@@ -252,9 +245,9 @@ TEST_F(SaveFile, APipeOrSocketInThePlaceOfTheFileIsReplacedUnopened)
     for (const QString &odd : {makePipe(u"pipe"_s), makeSocket(u"socket"_s)}) {
         OpenCount opens(odd);
         ASSERT_TRUE(opens.isWatching());
-        const PipeReaderDeadline deadline({odd}, 20s);
+        const SpecialFiles::PipeWatchdog deadline({odd}, 20s);
         ASSERT_TRUE(saveFileWhole(odd, "file"));
-        EXPECT_FALSE(deadline.blocked());
+        EXPECT_FALSE(deadline.fired());
         EXPECT_EQ(opens.count(), 0);
         EXPECT_EQ(fileType(odd), mode_t(S_IFREG));
         EXPECT_EQ(readFile(odd), "file");
@@ -357,11 +350,11 @@ TEST_F(SaveFile, OnlyRegularFilesAreRead)
     OpenCount pipeOpens(pipe);
     ASSERT_TRUE(pipeOpens.isWatching());
     for (const Case &c : cases) {
-        const PipeReaderDeadline deadline({pipe}, 20s);
+        const SpecialFiles::PipeWatchdog deadline({pipe}, 20s);
         QByteArray bytes = "before";
         QString reason;
         EXPECT_EQ(readRegularFile(c.path, &bytes, &reason), c.read) << c.path.toStdString();
-        EXPECT_FALSE(deadline.blocked()) << c.path.toStdString();
+        EXPECT_FALSE(deadline.fired()) << c.path.toStdString();
         EXPECT_EQ(reason, c.reason) << c.path.toStdString();
         if (c.path.startsWith(u"/proc"_s))
             EXPECT_TRUE(bytes.startsWith("Name:"));
@@ -434,9 +427,9 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
                 ASSERT_TRUE(pipeOpens.back()->isWatching());
             }
         }
-        const PipeReaderDeadline deadline(pipes, 20s);
+        const SpecialFiles::PipeWatchdog deadline(pipes, 20s);
         EXPECT_EQ(keepBeside(file, copy), c.kept);
-        EXPECT_FALSE(deadline.blocked());
+        EXPECT_FALSE(deadline.fired());
         for (const auto &opens : pipeOpens)
             EXPECT_EQ(opens->count(), 0) << "a pipe was opened";
         EXPECT_EQ(fileType(file), c.fileLeft);

@@ -3,6 +3,7 @@
 
 #include "platform/rtfwriter.h"
 
+#include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
 #include "../support/specialfiles.h"
 
@@ -27,17 +28,9 @@ protected:
 
     QString writeFile(const char *name, const QByteArray &bytes) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        return writeBytes(path(name), bytes);
     }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray readFile(const QString &path) { return readBytes(path); }
 
     QTemporaryDir m_dir;
 };
