@@ -3,6 +3,7 @@
 #include "platform/qtdialogs.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/modalguard.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -127,22 +128,6 @@ TEST(Dialogs, InstallingReturnsThePreviousImplementation)
     EXPECT_EQ(&Dialogs::instance(), before);
 }
 
-// Clicks the button with `caption` of the next modal message box once it is up.
-void clickWhenShown(const QString &caption, QString *text)
-{
-    QTimer::singleShot(0, qApp, [caption, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            clickWhenShown(caption, text);
-            return;
-        }
-        *text = box->text() + u'|' + box->informativeText();
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == caption)
-                button->click();
-    });
-}
-
 TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
 {
     QtDialogs dialogs;
@@ -158,41 +143,26 @@ TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
         Dialogs::Button button;
     } cases[] = {{"Save", Dialogs::Button::Action}, {"Don't Save", Dialogs::Button::Alternate},
         {"Cancel", Dialogs::Button::Cancel}};
+    // Each box is answered with the button of this caption.
+    QString caption;
+    QString shown;
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        shown = box.text() + u'|' + box.informativeText();
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == caption)
+                button->click();
+    });
     for (const auto &c : cases) {
-        QString shown;
-        clickWhenShown(QString::fromUtf8(c.caption), &shown);
+        caption = QString::fromUtf8(c.caption);
+        shown.clear();
         EXPECT_EQ(dialogs.confirm(confirmation), c.button) << c.caption;
         EXPECT_EQ(shown, confirmation.message + u'|' + confirmation.explanation);
     }
 
-    QString shown;
-    clickWhenShown(QStringLiteral("OK"), &shown);
+    caption = QStringLiteral("OK");
+    shown.clear();
     dialogs.messageBox(QStringLiteral("first\n\nsecond"));
     EXPECT_EQ(shown, QStringLiteral("first\n\nsecond|"));
-}
-
-// Types `name` into the next modal save dialog once it is up and presses
-// Return; records the folder it opened in.
-void typeNameWhenShown(const QString &name, QString *openedIn)
-{
-    QTimer::singleShot(0, qApp, [name, openedIn] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            typeNameWhenShown(name, openedIn);
-            return;
-        }
-        *openedIn = dialog->directory().absolutePath();
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->clear();
-        QTest::keyClicks(field, name);
-        QTest::keyClick(field, Qt::Key_Return);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog did not take " << name.toStdString() << " in "
-                          << openedIn->toStdString();
-            dialog->reject();
-        }
-    });
 }
 
 TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExtension)
@@ -226,11 +196,30 @@ TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExten
         {"a name with its own extension", scripts, "notes.txt", scripts, "notes.txt"},
         {"a name that ends in the extension", scripts, "Script.rtf", scripts, "Script.rtf"},
     };
+    // Each save dialog gets the name typed and Return; the folder it opened in is recorded.
+    QString typed;
+    QString openedIn;
+    const ModalGuard::Expected<QFileDialog> saveDialogs([&](QFileDialog &dialog) {
+        openedIn = dialog.directory().absolutePath();
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!field) {
+            ADD_FAILURE() << "the save dialog has no name field";
+            return;
+        }
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog did not take " << typed.toStdString() << " in "
+                          << openedIn.toStdString();
+            dialog.reject();
+        }
+    });
     QtDialogs dialogs;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QString openedIn;
-        typeNameWhenShown(QString::fromUtf8(c.typed), &openedIn);
+        typed = QString::fromUtf8(c.typed);
+        openedIn.clear();
         const QString chosen = dialogs.saveFile(
             {QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Script"), c.folder);
         EXPECT_EQ(openedIn.toStdString(), c.expectedFolder.toStdString());

@@ -1,6 +1,7 @@
 // Windows opened over the full-screen editor on a real X server with no
 // window manager: each comes up on top of the editor and takes the keys, also
 // when it was shown and hidden before the editor came back from the prompt.
+#include "../support/modalguard.h"
 #include "../support/xserver.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -62,34 +63,30 @@ void promptAndBack(RE3_Edit &editor)
     ASSERT_TRUE(waitFor([&] { return editor.isVisible() && inputFocus() == editor.winId(); }, Deadline));
 }
 
-// Once a dialog of type D is the modal window, before the deadline: records
-// its text and whether it came up in front of each of `below` with the keys,
-// then answers it with `keys`.
+// While the returned expectation lives, each dialog of type D that comes up
+// records its text and whether it came up in front of each of `below` with the
+// keys, and is answered with `keys`.
 template<class D>
-void answerInFront(const QList<QWidget *> &below, const QString &keys, bool *inFront, QString *text,
-    QDeadlineTimer deadline = QDeadlineTimer(Deadline))
+ModalGuard::Expected<D> answerInFront(
+    const QList<QWidget *> &below, const QString &keys, bool *inFront, QString *text)
 {
-    QTimer::singleShot(20, qApp, [=] {
-        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (!deadline.hasExpired())
-                answerInFront<D>(below, keys, inFront, text, deadline);
-            return;
-        }
+    return ModalGuard::Expected<D>([=](D &dialog) {
         if constexpr (std::is_same_v<D, QMessageBox>)
-            *text = dialog->text();
+            *text = dialog.text();
         else
-            *text = dialog->windowTitle();
+            *text = dialog.windowTitle();
         *inFront = waitFor(
             [&] {
                 for (QWidget *window : below) {
-                    if (!inFrontWithTheKeys(dialog, window))
+                    if (!inFrontWithTheKeys(&dialog, window))
                         return false;
                 }
                 return true;
             },
             Deadline);
         EXPECT_TRUE(pressKeys(keys));
+        EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }, Deadline))
+            << "the dialog did not take " << keys.toStdString();
     });
 }
 
@@ -128,7 +125,8 @@ void overTheEditorScenario()
     // A message over the search window and the editor: the term is nowhere.
     bool messageInFront = false;
     QString message;
-    answerInFront<QMessageBox>({search, &editor}, u"Return"_s, &messageInFront, &message);
+    const auto messageAnswer
+        = answerInFront<QMessageBox>({search, &editor}, u"Return"_s, &messageInFront, &message);
     ASSERT_TRUE(pressKeys(u"Return"_s));
     EXPECT_TRUE(waitFor([&] { return !message.isEmpty() && !showing<QMessageBox>(); }, Deadline));
     EXPECT_EQ(message, u"That term was not found in your script"_s);
@@ -155,7 +153,7 @@ void overTheEditorScenario()
     // A file dialog: Save As, cancelled with Escape.
     bool saveInFront = false;
     QString title;
-    answerInFront<QFileDialog>({&editor}, u"Escape"_s, &saveInFront, &title);
+    const auto saveAnswer = answerInFront<QFileDialog>({&editor}, u"Escape"_s, &saveInFront, &title);
     click(editor.button(u"Edit_SaveAs_Btn"_s));
     EXPECT_TRUE(waitFor([&] { return !title.isEmpty() && !showing<QFileDialog>(); }, Deadline));
     EXPECT_TRUE(saveInFront) << "the save dialog is under the editor";

@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
+#include "../support/modalguard.h"
 #include "../support/textat.h"
 #include "scriptlistfixture.h"
 
@@ -687,28 +688,20 @@ TEST_F(ScriptList, UnreadableScriptAndFailedSaveThroughQtDialogs)
     };
     QList<Shown> shown;
     const QStringList clicks = {u"OK"_s, u"Replace"_s, u"OK"_s};
-    const QDeadlineTimer deadline(std::chrono::seconds(60));
-    std::function<void()> answer = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (!deadline.hasExpired())
-                QTimer::singleShot(10, qApp, answer);
-            return;
-        }
-        Shown seen {box->text(), box->informativeText(), {}};
+    // A box whose button is not the one expected next is left up: the guard
+    // fails the test with it.
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        Shown seen {box.text(), box.informativeText(), {}};
         QAbstractButton *click = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
+        for (QAbstractButton *button : box.buttons()) {
             seen.buttons << button->text().remove(u'&');
             if (seen.buttons.last() == clicks.value(shown.size()))
                 click = button;
         }
         shown << seen;
-        ASSERT_NE(click, nullptr);
-        QTest::mouseClick(click, Qt::LeftButton);
-        if (shown.size() < clicks.size())
-            QTimer::singleShot(10, qApp, answer);
-    };
-    QTimer::singleShot(0, qApp, answer);
+        if (click)
+            QTest::mouseClick(click, Qt::LeftButton);
+    });
     FUNCTIONS::LoadScript();
     // More than the disk takes.
     const QString typed = QString(u"Typed over it. "_s).repeated(200);
