@@ -127,6 +127,8 @@ public:
 
     // Shows the window application-modal and returns when it is hidden or closed.
     void showModal();
+    // True while showModal runs its loop.
+    bool runsModal() const { return !m_modalLoop.isNull(); }
 
     // Registers the window for dropped files (Event_DropObject).
     void setAcceptFileDrops(bool on) { setAcceptDrops(on); }

@@ -3,6 +3,7 @@
 // and the ways the control panel quits.
 #include "../support/fakedialogs.h"
 #include "../support/fakedisplaykit.h"
+#include "../support/modalguard.h"
 #include "../support/pipewatch.h"
 #include "../support/programrun.h"
 #include "../support/settingswrites.h"
@@ -44,6 +45,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
@@ -69,6 +71,9 @@ protected:
     int runProgram(std::function<void()> whenOpened, std::function<void(const QString &)> atStep = {},
         QList<QByteArray> arguments = {})
     {
+        std::optional<ModalGuard::Expected<RE3_Screen_Settings>> confirmed;
+        if (m_answerStartup)
+            confirmed.emplace(ProgramRun::confirm);
         Startup::trace = [this, whenOpened, atStep](const QString &step) {
             m_steps << step;
             if (m_answerStartup)
@@ -352,31 +357,19 @@ TEST_F(StartupTest, AnsweredStartUpMessageLeavesTheProgramRunning)
 {
     writeSettings("\t<key>InitialRun</key>\n\t<false/>\n\t<key>FontColor</key>\n\t<string>white</string>\n");
     QStringList answered;
-    std::unique_ptr<QTimer> answerer;
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        answered << box.text();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
     bool stillRunning = false;
-    const int code = runProgram(
-        [&] {
-            EXPECT_TRUE(RE3_UI::instance().isVisible());
-            EXPECT_EQ(VARS::CV_FontColor, Color::RGB(255, 255, 255));
-            QTimer::singleShot(50, qApp, [&] {
-                stillRunning = true;
-                RE3_UI::instance().close();
-            });
-        },
-        [&](const QString &step) {
-            if (step != u"application"_s)
-                return;
-            answerer = std::make_unique<QTimer>();
-            QObject::connect(answerer.get(), &QTimer::timeout, [&] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box || !box->isVisible())
-                    return;
-                answered << box->text();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
-            answerer->start(10);
+    const int code = runProgram([&] {
+        EXPECT_TRUE(RE3_UI::instance().isVisible());
+        EXPECT_EQ(VARS::CV_FontColor, Color::RGB(255, 255, 255));
+        QTimer::singleShot(50, qApp, [&] {
+            stillRunning = true;
+            RE3_UI::instance().close();
         });
-    answerer.reset();
+    });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(stillRunning);
     ASSERT_EQ(answered.size(), 1);
@@ -624,24 +617,22 @@ TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel
     QElapsedTimer sinceSplash;
     qint64 splashStood = -1;
     bool asked = false;
+    const ModalGuard::Expected<RE3_Screen_Settings> screenSettings([&](RE3_Screen_Settings &dialog) {
+        asked = true;
+        EXPECT_EQ(RE3_Screen_Settings::existing(), &dialog);
+        const RE3_UI &ui = RE3_UI::instance();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        EXPECT_FALSE(ui.isVisible());
+        EXPECT_EQ(dialog.left() - ui.left(), 19);
+        EXPECT_EQ(dialog.top() - ui.top(), 16);
+        EXPECT_EQ(dialog.control<Canvas>(u"SS_AutoResolution_Option"_s)->backdrop(), CheckBoxDown());
+        EXPECT_EQ(dialog.control<Canvas>(u"SS_FullScreen_Option"_s)->backdrop(), CheckBoxDown());
+        EXPECT_EQ(dialog.control<Canvas>(u"SS_DualScreen_Option"_s)->backdrop(), CheckBoxUp());
+        ProgramRun::confirm(dialog);
+    });
     const auto atStep = [&](const QString &step) {
-        if (step == u"screen settings"_s) {
-            QTimer::singleShot(0, qApp, [&] {
-                asked = true;
-                RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
-                ASSERT_NE(dialog, nullptr);
-                const RE3_UI &ui = RE3_UI::instance();
-                EXPECT_TRUE(dialog->isVisible());
-                EXPECT_EQ(QApplication::activeModalWidget(), dialog);
-                EXPECT_FALSE(ui.isVisible());
-                EXPECT_EQ(dialog->left() - ui.left(), 19);
-                EXPECT_EQ(dialog->top() - ui.top(), 16);
-                EXPECT_EQ(dialog->control<Canvas>(u"SS_AutoResolution_Option"_s)->backdrop(), CheckBoxDown());
-                EXPECT_EQ(dialog->control<Canvas>(u"SS_FullScreen_Option"_s)->backdrop(), CheckBoxDown());
-                EXPECT_EQ(dialog->control<Canvas>(u"SS_DualScreen_Option"_s)->backdrop(), CheckBoxUp());
-                ProgramRun::pressScreenSettingsOK();
-            });
-        } else if (step == u"opened"_s) {
+        if (step == u"opened"_s) {
             RE3_SplashScreen *splash = RE3_SplashScreen::existing();
             ASSERT_NE(splash, nullptr);
             const RE3_UI &ui = RE3_UI::instance();
@@ -685,19 +676,14 @@ TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel
 TEST_F(StartupTest, ClosingTheScreenSettingsDialogKeepsTogglesAndAsksAgainNextStart)
 {
     m_answerStartup = false;
+    const ModalGuard::Expected<RE3_Screen_Settings> screenSettings([](RE3_Screen_Settings &dialog) {
+        auto *dual = dialog.control<Canvas>(u"SS_DualScreen_Option"_s);
+        QTest::mouseClick(
+            dialog.windowHandle(), Qt::LeftButton, {}, windowRect(dual).topLeft() + QPoint(8, 8));
+        dialog.close();
+    });
     const auto atStep = [&](const QString &step) {
-        if (step == u"screen settings"_s) {
-            QTimer::singleShot(0, qApp, [] {
-                RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
-                ASSERT_NE(dialog, nullptr);
-                auto *dual = dialog->control<Canvas>(u"SS_DualScreen_Option"_s);
-                QTest::mouseClick(
-                    dialog->windowHandle(), Qt::LeftButton, {}, windowRect(dual).topLeft() + QPoint(8, 8));
-                dialog->close();
-            });
-        } else {
-            ProgramRun::answerStartup(step, [] { RE3_UI::instance().close(); });
-        }
+        ProgramRun::answerStartup(step, [] { RE3_UI::instance().close(); });
     };
     EXPECT_EQ(runProgram([] {}, atStep), 0);
     EXPECT_TRUE(m_steps.contains(u"control panel shown"_s));
@@ -719,10 +705,9 @@ TEST_F(StartupTest, SplashClosedEarlyStillHandsOverToThePanel)
 {
     m_answerStartup = false;
     bool shown = false;
+    const auto confirmed = ProgramRun::confirmScreenSettings();
     const auto atStep = [&](const QString &step) {
-        if (step == u"screen settings"_s) {
-            QTimer::singleShot(0, qApp, ProgramRun::pressScreenSettingsOK);
-        } else if (step == u"opened"_s) {
+        if (step == u"opened"_s) {
             QTimer::singleShot(0, qApp, [] { RE3_SplashScreen::instance().close(); });
             // A program left with no window would run unseen: end it, failed.
             QTimer::singleShot(10000, qApp, [] { Application::Quit(1); });

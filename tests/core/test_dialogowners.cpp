@@ -4,6 +4,7 @@
 // a design leaves untitled, and Qt's untitled message boxes, show the
 // program's name; every other window keeps the title its design gives it.
 #include "../library/scriptlistfixture.h"
+#include "../support/modalguard.h"
 
 #include "bindings/bindingsfunctions.h"
 #include "bindings/re3_controls.h"
@@ -24,7 +25,6 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -77,53 +77,57 @@ bool activeInTheApplication(QWidget *window)
 }
 
 // Records every modal window that comes up while it lives and answers Qt's
-// dialogs: a message box with the next caption of `captions` (or its escape
-// button), any other dialog with Cancel. Windows of ours are recorded when
-// the test asks, as their opening returns at once.
+// dialogs as their loop starts: a message box with the next caption of
+// `captions` (or its escape button), any other dialog with Cancel. Windows of
+// ours are recorded when the test asks, as their opening returns at once.
 class ModalWatch
 {
 public:
     explicit ModalWatch(QStringList captions = {})
         : m_captions(std::move(captions))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
-        m_timer.start(10);
-    }
+        , m_dialogs([this](QDialog &dialog) { answer(dialog); })
+    { }
 
     // The modal window now up, recorded once for each time it comes up; nil
     // when there is none.
     QWidget *recordCurrent()
     {
-        m_up.removeIf([](const QPointer<QWidget> &window) { return !window || !window->isVisible(); });
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && !m_up.contains(modal)) {
-            m_up << modal;
-            seen << appeared(modal);
-        }
+        if (modal && modal->isVisible())
+            record(modal);
         return modal;
     }
 
     QList<Appeared> seen;
 
 private:
-    void look()
+    void record(QWidget *window)
     {
-        auto *dialog = qobject_cast<QDialog *>(recordCurrent());
-        if (!dialog || !dialog->isVisible() || qobject_cast<Window *>(dialog))
+        m_up.removeIf([](const QPointer<QWidget> &up) { return !up || !up->isVisible(); });
+        if (!m_up.contains(window)) {
+            m_up << window;
+            seen << appeared(window);
+        }
+    }
+
+    void answer(QDialog &dialog)
+    {
+        record(&dialog);
+        if (qobject_cast<Window *>(&dialog))
             return;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && !m_captions.isEmpty()) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog); box && !m_captions.isEmpty()) {
             const QString caption = m_captions.takeFirst();
             for (QAbstractButton *button : box->buttons())
                 if (button->text() == caption)
                     return button->click();
             ADD_FAILURE() << "no button " << caption.toStdString();
         }
-        dialog->reject();
+        dialog.reject();
     }
 
     QStringList m_captions;
-    QTimer m_timer;
     QList<QPointer<QWidget>> m_up;
+    const ModalGuard::Expected<QDialog> m_dialogs;
 };
 
 class DialogOwners : public ScriptListTest

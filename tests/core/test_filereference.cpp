@@ -3,6 +3,7 @@
 #include "platform/qtdialogs.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/modalguard.h"
 #include "../support/specialfiles.h"
 
 #include <QApplication>
@@ -173,22 +174,6 @@ TEST(Dialogs, InstallingReturnsThePreviousImplementation)
     EXPECT_EQ(&Dialogs::instance(), before);
 }
 
-// Clicks the button with `caption` of the next modal message box once it is up.
-void clickWhenShown(const QString &caption, QString *text)
-{
-    QTimer::singleShot(0, qApp, [caption, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            clickWhenShown(caption, text);
-            return;
-        }
-        *text = box->text() + u'|' + box->informativeText();
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == caption)
-                button->click();
-    });
-}
-
 TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
 {
     QtDialogs dialogs;
@@ -204,44 +189,49 @@ TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
         Dialogs::Button button;
     } cases[] = {{"Save", Dialogs::Button::Action}, {"Don't Save", Dialogs::Button::Alternate},
         {"Cancel", Dialogs::Button::Cancel}};
+    // Each box is answered with the button of this caption.
+    QString caption;
+    QString shown;
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        shown = box.text() + u'|' + box.informativeText();
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == caption)
+                button->click();
+    });
     for (const auto &c : cases) {
-        QString shown;
-        clickWhenShown(QString::fromUtf8(c.caption), &shown);
+        caption = QString::fromUtf8(c.caption);
+        shown.clear();
         EXPECT_EQ(dialogs.confirm(confirmation), c.button) << c.caption;
         EXPECT_EQ(shown, confirmation.message + u'|' + confirmation.explanation);
     }
 
-    QString shown;
-    clickWhenShown(QStringLiteral("OK"), &shown);
+    caption = QStringLiteral("OK");
+    shown.clear();
     dialogs.messageBox(QStringLiteral("first\n\nsecond"));
     EXPECT_EQ(shown, QStringLiteral("first\n\nsecond|"));
 }
 
-// Types `name` into the next modal file dialog once it is up and presses
-// Return; records the folder it opened in. With `goTo`, the dialog is first
-// taken to that folder, as the operator would.
-void typeNameWhenShown(const QString &name, QString *openedIn, const QString &goTo = QString())
+// Answers a file dialog as the operator would: with `goTo`, takes it to that
+// folder first; types `name` and presses Return. Records the folder it opened in.
+void typeName(QFileDialog &dialog, const QString &name, QString *openedIn, const QString &goTo = QString())
 {
-    QTimer::singleShot(0, qApp, [name, openedIn, goTo] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            typeNameWhenShown(name, openedIn, goTo);
-            return;
-        }
-        *openedIn = dialog->directory().absolutePath();
-        if (!goTo.isEmpty())
-            dialog->setDirectory(goTo);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->clear();
-        QTest::keyClicks(field, name);
-        QTest::keyClick(field, Qt::Key_Return);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog did not take " << name.toStdString() << " in "
-                          << openedIn->toStdString();
-            dialog->reject();
-        }
-    });
+    *openedIn = dialog.directory().absolutePath();
+    if (!goTo.isEmpty())
+        dialog.setDirectory(goTo);
+    auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!field) {
+        ADD_FAILURE() << "the file dialog has no name field";
+        dialog.reject();
+        return;
+    }
+    field->clear();
+    QTest::keyClicks(field, name);
+    QTest::keyClick(field, Qt::Key_Return);
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog did not take " << name.toStdString() << " in "
+                      << openedIn->toStdString();
+        dialog.reject();
+    }
 }
 
 TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExtension)
@@ -275,11 +265,16 @@ TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExten
         {"a name with its own extension", scripts, "notes.txt", scripts, "notes.txt"},
         {"a name that ends in the extension", scripts, "Script.rtf", scripts, "Script.rtf"},
     };
+    // Each save dialog gets the name typed and Return; the folder it opened in is recorded.
+    QString typed;
+    QString openedIn;
+    const ModalGuard::Expected<QFileDialog> saveDialogs(
+        [&](QFileDialog &dialog) { typeName(dialog, typed, &openedIn); });
     QtDialogs dialogs;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QString openedIn;
-        typeNameWhenShown(QString::fromUtf8(c.typed), &openedIn);
+        typed = QString::fromUtf8(c.typed);
+        openedIn.clear();
         const QString chosen = dialogs.saveFile(
             {QStringLiteral("script"), {QStringLiteral("rtf")}}, QStringLiteral("Script"), c.folder);
         EXPECT_EQ(openedIn.toStdString(), c.expectedFolder.toStdString());
@@ -310,7 +305,9 @@ TEST(QtDialogs, OpenDialogGivesAPipeWithoutWaiting)
     {
         const PipeWatchdog watchdog({pipe});
         // The dialog opens wherever a dialog was last used.
-        typeNameWhenShown(QStringLiteral("pipe.rtf"), &openedIn, dir.path());
+        const ModalGuard::Expected<QFileDialog> openDialog([&](QFileDialog &dialog) {
+            typeName(dialog, QStringLiteral("pipe.rtf"), &openedIn, dir.path());
+        });
         chosen = QtDialogs().openFile(
             {{QStringLiteral("Scripts"), {QStringLiteral("txt"), QStringLiteral("rtf")}},
                 {QStringLiteral("All Files"), {}}});

@@ -3,6 +3,7 @@
 // when it was shown and hidden before the editor came back from the prompt,
 // and tells the X server whose window it is (WM_TRANSIENT_FOR) and, for a
 // message box, the program's name as its title.
+#include "../support/modalguard.h"
 #include "../support/xserver.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -78,36 +79,32 @@ void promptAndBack(RE3_Edit &editor)
     ASSERT_TRUE(waitFor([&] { return editor.isVisible() && inputFocus() == editor.winId(); }, Deadline));
 }
 
-// Once a dialog of type D is the modal window, before the deadline: records
-// its text and whether it came up in front of each of `below` with the keys,
-// then answers it with `keys`.
+// While the returned expectation lives, each dialog of type D that comes up
+// records its text and whether it came up in front of each of `below` with the
+// keys, and is answered with `keys`.
 template<class D>
-void answerInFront(const QList<QWidget *> &below, const QString &keys, bool *inFront, QString *text,
-    NativeWindow *native = nullptr, QDeadlineTimer deadline = QDeadlineTimer(Deadline))
+ModalGuard::Expected<D> answerInFront(const QList<QWidget *> &below, const QString &keys, bool *inFront,
+    QString *text, NativeWindow *native = nullptr)
 {
-    QTimer::singleShot(20, qApp, [=] {
-        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (!deadline.hasExpired())
-                answerInFront<D>(below, keys, inFront, text, native, deadline);
-            return;
-        }
+    return ModalGuard::Expected<D>([=](D &dialog) {
         if (native)
-            *native = nativeOf(dialog);
+            *native = nativeOf(&dialog);
         if constexpr (std::is_same_v<D, QMessageBox>)
-            *text = dialog->text();
+            *text = dialog.text();
         else
-            *text = dialog->windowTitle();
+            *text = dialog.windowTitle();
         *inFront = waitFor(
             [&] {
                 for (QWidget *window : below) {
-                    if (!inFrontWithTheKeys(dialog, window))
+                    if (!inFrontWithTheKeys(&dialog, window))
                         return false;
                 }
                 return true;
             },
             Deadline);
         EXPECT_TRUE(pressKeys(keys));
+        EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }, Deadline))
+            << "the dialog did not take " << keys.toStdString();
     });
 }
 
@@ -149,7 +146,8 @@ void overTheEditorScenario()
     bool messageInFront = false;
     QString message;
     NativeWindow messageWindow;
-    answerInFront<QMessageBox>({search, &editor}, u"Return"_s, &messageInFront, &message, &messageWindow);
+    const auto messageAnswer = answerInFront<QMessageBox>(
+        {search, &editor}, u"Return"_s, &messageInFront, &message, &messageWindow);
     ASSERT_TRUE(pressKeys(u"Return"_s));
     EXPECT_TRUE(waitFor([&] { return !message.isEmpty() && !showing<QMessageBox>(); }, Deadline));
     EXPECT_EQ(message, u"That term was not found in your script"_s);
@@ -182,7 +180,8 @@ void overTheEditorScenario()
     bool saveInFront = false;
     QString title;
     NativeWindow saveWindow;
-    answerInFront<QFileDialog>({&editor}, u"Escape"_s, &saveInFront, &title, &saveWindow);
+    const auto saveAnswer
+        = answerInFront<QFileDialog>({&editor}, u"Escape"_s, &saveInFront, &title, &saveWindow);
     click(editor.button(u"Edit_SaveAs_Btn"_s));
     EXPECT_TRUE(waitFor([&] { return !title.isEmpty() && !showing<QFileDialog>(); }, Deadline));
     EXPECT_TRUE(saveInFront) << "the save dialog is under the editor";
@@ -195,7 +194,8 @@ void overTheEditorScenario()
     bool questionInFront = false;
     QString question;
     NativeWindow questionWindow;
-    answerInFront<QMessageBox>({&editor}, u"Escape"_s, &questionInFront, &question, &questionWindow);
+    const auto questionAnswer
+        = answerInFront<QMessageBox>({&editor}, u"Escape"_s, &questionInFront, &question, &questionWindow);
     click(editor.findChild<QWidget *>(u"Edit_Menu_Btn"_s));
     EXPECT_TRUE(waitFor([&] { return !question.isEmpty() && !showing<QMessageBox>(); }, Deadline));
     EXPECT_EQ(question, u"Do you want to save changes to this script?"_s);

@@ -2,6 +2,7 @@
 // picker (answered by the test, and once Qt's own), the swatches of the window
 // and of the editor's colour toggles, the settings file, Defaults and OK.
 
+#include "../support/modalguard.h"
 #include "core/swatchicon.h"
 #include "library/libraryfunctions.h"
 #include "library/re3_markupcolors.h"
@@ -262,22 +263,18 @@ TEST_F(MarkupColorsTest, QtColorDialogDefinesTheColour)
     RE3_MarkupColors &window = openFromEditor();
     std::unique_ptr<Dialogs> fake = Dialogs::set(std::make_unique<QtDialogs>());
     QString title;
-    const auto choose = [&title](bool ok) {
-        QTimer::singleShot(0, qApp, [&title, ok] {
-            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            title = dialog->windowTitle();
-            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
-            if (ok)
-                dialog->accept();
-            else
-                dialog->reject();
-        });
-    };
-    choose(false);
+    bool ok = false;
+    const ModalGuard::Expected<QColorDialog> picker([&](QColorDialog &dialog) {
+        title = dialog.windowTitle();
+        dialog.setCurrentColor(QColor(0x12, 0x34, 0x56));
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+    });
     click(window, u"Markup_Color_Btn1"_s);
     EXPECT_EQ(VARS::CV_MarkupColor1, Defaults[0]);
-    choose(true);
+    ok = true;
     click(window, u"Markup_Color_Btn1"_s);
     Dialogs::set(std::move(fake));
     EXPECT_EQ(title, u"Define Color #1"_s);

@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
+#include "../support/modalguard.h"
 #include "../support/specialfiles.h"
 #include "../support/textat.h"
 #include "scriptlistfixture.h"
@@ -134,24 +135,17 @@ public:
 
     explicit QtBoxAnswers(QStringList clicks)
         : m_clicks(std::move(clicks))
-    {
-        QTimer::singleShot(0, &m_timers, [this] { answer(); });
-    }
+        , m_boxes([this](QMessageBox &box) { answer(box); })
+    { }
 
     const QList<Shown> &shown() const { return m_shown; }
 
 private:
-    void answer()
+    void answer(QMessageBox &box)
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (!m_deadline.hasExpired())
-                QTimer::singleShot(10, &m_timers, [this] { answer(); });
-            return;
-        }
-        Shown seen {box->text(), box->informativeText(), {}};
+        Shown seen {box.text(), box.informativeText(), {}};
         QAbstractButton *click = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
+        for (QAbstractButton *button : box.buttons()) {
             seen.buttons << button->text().remove(u'&');
             if (seen.buttons.last() == m_clicks.value(m_shown.size()))
                 click = button;
@@ -162,16 +156,13 @@ private:
         } else {
             ADD_FAILURE() << "a box without " << m_clicks.value(m_shown.size() - 1).toStdString() << ": "
                           << seen.text.toStdString();
-            box->done(QMessageBox::Cancel);
+            box.done(QMessageBox::Cancel);
         }
-        if (m_shown.size() < m_clicks.size())
-            QTimer::singleShot(10, &m_timers, [this] { answer(); });
     }
 
     const QStringList m_clicks;
-    const QDeadlineTimer m_deadline {std::chrono::seconds(60)};
     QList<Shown> m_shown;
-    QObject m_timers; // the pending answers go with it
+    const ModalGuard::Expected<QMessageBox> m_boxes;
 };
 
 TEST_F(ScriptList, AddScriptThatChangesNothing)

@@ -3,6 +3,7 @@
 // swatches, and the window's life beside the editor. Dialogs are answered by
 // the test, and once by Qt's own.
 
+#include "../support/modalguard.h"
 #include "../support/textat.h"
 #include "../support/textcolors.h"
 #include "library/libraryfunctions.h"
@@ -593,21 +594,13 @@ TEST_F(SearchReplaceTest, ReplaceAllThroughQtDialogs)
     openAndType(u"the"_s, u"one"_s);
     std::unique_ptr<Dialogs> fake = Dialogs::set(std::make_unique<QtDialogs>());
     QStringList shown;
-    std::function<void()> answer = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(0, qApp, answer);
-            return;
-        }
-        shown << box->text();
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        shown << box.text();
         const QString caption = shown.size() == 1 ? u"Replace All"_s : u"OK"_s;
-        for (QAbstractButton *button : box->buttons())
+        for (QAbstractButton *button : box.buttons())
             if (button->text() == caption)
                 button->click();
-        if (shown.size() == 1)
-            QTimer::singleShot(0, qApp, answer);
-    };
-    QTimer::singleShot(0, qApp, answer);
+    });
     click(u"CV_Edit_ReplaceAllButton"_s);
     Dialogs::set(std::move(fake));
     EXPECT_EQ(shown,

@@ -27,19 +27,15 @@ protected:
     int runAnswering(const std::function<void(RE3_Screen_Settings &)> &answer)
     {
         m_asked = false;
-        Startup::trace = [this, answer](const QString &step) {
-            if (step == u"screen settings"_s) {
+        const ModalGuard::Expected<RE3_Screen_Settings> screenSettings(
+            [this, answer](RE3_Screen_Settings &dialog) {
                 m_asked = true;
-                QTimer::singleShot(0, qApp, [answer] {
-                    RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
-                    ASSERT_NE(dialog, nullptr);
-                    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
-                    EXPECT_FALSE(RE3_UI::instance().isVisible());
-                    answer(*dialog);
-                });
-                return;
-            }
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+                EXPECT_FALSE(RE3_UI::instance().isVisible());
+                answer(dialog);
+            });
+        Startup::trace = [](const QString &step) {
             ProgramRun::answerStartup(step, [] { QApplication::quit(); });
         };
         static char name[] = "corvel";

@@ -5,16 +5,23 @@
 #include "platform/application.h"
 #include "platform/keystate.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -49,11 +56,12 @@ protected:
     }
 };
 
+int argc = 1;
+char name[] = "test_application";
+char *argv[] = {name, nullptr};
+
 int runChild()
 {
-    static int argc = 1;
-    static char name[] = "test_application";
-    static char *argv[] = {name, nullptr};
     int code = 0;
     {
         ChildApp app(argc, argv);
@@ -73,21 +81,58 @@ int runChild()
     std::exit(code);
 }
 
+// A loop that never takes up its termination signal, with the grace nobody
+// set: the watchdog ends the process, and its forced-end action tells how long
+// after the signal it ran.
+int runStuckChild()
+{
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> signalledAt {0};
+    Application app(argc, argv);
+    Application::setForcedEndAction([] {
+        const Clock::time_point signalled {Clock::duration(signalledAt.load())};
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+        std::printf("forced end %lld ms after the signal\n", static_cast<long long>(after.count()));
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(0, &app, [] {
+        signalledAt = Clock::now().time_since_epoch().count();
+        ::kill(::getpid(), SIGTERM);
+        // Stuck from here on, far beyond any grace the test tells apart.
+        const QDeadlineTimer stuck(std::chrono::minutes(2));
+        while (!stuck.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::printf("still running\n");
+        std::fflush(stdout);
+        std::_Exit(3);
+    });
+    app.exec();
+    std::_Exit(4);
+}
+
 // Runs before main in the child only.
-const int childCode = qEnvironmentVariableIsSet(childVariable) ? runChild() : 0;
+const int childCode = qEnvironmentVariableIsSet(childVariable)
+    ? (qgetenv(childVariable) == "stuck" ? runStuckChild() : runChild())
+    : 0;
+
+// Runs this program again as a child of the given kind and waits for its end.
+QString runChildProcess(QProcess &child, const QString &kind)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), kind);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    EXPECT_TRUE(child.waitForFinished(90000));
+    return QString::fromLocal8Bit(child.readAllStandardOutput());
+}
 
 } // namespace
 
 TEST(Application, OpenComesFirstAndQuitEndsTheLoopWithItsCode)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString output = runChildProcess(child, QStringLiteral("open"));
     SCOPED_TRACE(output.toStdString());
 
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
@@ -110,4 +155,24 @@ TEST(Application, FolderIsTheExecutablesAbsoluteFolder)
     EXPECT_TRUE(
         QFileInfo::exists(folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     EXPECT_FALSE(folder.endsWith(u'/'));
+}
+
+// A termination request that the event loop never takes up ends the process
+// after 3 s when nothing set another grace: not sooner, and not at a grace
+// many times as long. The bounds leave a loaded machine seconds to wake the
+// watchdog, yet tell 3 s from 30.
+TEST(Application, UntakenTerminationSignalEndsTheProcessAfterTheDefaultGrace)
+{
+    QProcess child;
+    const QString output = runChildProcess(child, QStringLiteral("stuck"));
+    SCOPED_TRACE(output.toStdString());
+
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(child.exitCode(), SIGTERM);
+    const QRegularExpressionMatch ended
+        = QRegularExpression(QStringLiteral("forced end (\\d+) ms after the signal")).match(output);
+    ASSERT_TRUE(ended.hasMatch());
+    const int afterMs = ended.captured(1).toInt();
+    EXPECT_GE(afterMs, 3000);
+    EXPECT_LT(afterMs, 10000);
 }

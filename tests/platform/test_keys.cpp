@@ -4,6 +4,7 @@
 #include "platform/keystate.h"
 #include "tests/support/skips.h"
 
+#include "../support/modalguard.h"
 #include "../support/windowsysteminput.h"
 
 #include <QGuiApplication>
@@ -324,8 +325,8 @@ TEST_F(KeyStateTest, KeyReleasedWhileAModalDialogIsUpReadsAsUpAfterwards)
         bool dropped = false;
         void keyPressEvent(QKeyEvent *) override
         {
-            QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Modal"), QMessageBox::Ok);
-            QTimer::singleShot(0, &box, [this, &box] {
+            // The keys are let go while the box runs its loop.
+            const ModalGuard::Expected<QMessageBox> released([this](QMessageBox &box) {
                 QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
                     windowHandle(), QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
                 QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
@@ -333,6 +334,7 @@ TEST_F(KeyStateTest, KeyReleasedWhileAModalDialogIsUpReadsAsUpAfterwards)
                 dropped = true;
                 box.accept();
             });
+            QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Modal"), QMessageBox::Ok);
             box.exec();
         }
     } opener;

@@ -1,5 +1,6 @@
 // The window base: life and events, geometry reports, frames, full screen,
 // modal runs, file drops and the input events, on the offscreen screens.
+#include "../support/modalguard.h"
 #include "platform/bevelbutton.h"
 #include "platform/graphics.h"
 #include "platform/listbox.h"
@@ -525,10 +526,12 @@ TEST_F(WindowTest, ModalRunEndsWhenTheWindowIsHiddenOrClosed)
         SCOPED_TRACE(closeIt ? "closed" : "hidden");
         Recorder *w = openWindow();
         bool ranInside = false;
-        QTimer::singleShot(20, w, [&] {
+        const ModalGuard::Expected<Recorder> answer([&](Recorder &modal) {
             ranInside = true;
+            EXPECT_EQ(&modal, w);
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(w->isModal());
+            EXPECT_TRUE(w->runsModal());
             if (closeIt)
                 w->close();
             else
@@ -536,6 +539,7 @@ TEST_F(WindowTest, ModalRunEndsWhenTheWindowIsHiddenOrClosed)
         });
         w->showModal();
         EXPECT_TRUE(ranInside);
+        EXPECT_FALSE(w->runsModal());
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(w->isClosed(), closeIt);
         if (!closeIt) {

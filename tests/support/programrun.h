@@ -5,6 +5,8 @@
 // program answers as an operator would: it presses the dialog's OK (a real
 // click inside the dialog's modal loop) and lets the splash timer run out at
 // once, then runs its scenario when the control panel is shown.
+#include "modalguard.h"
+
 #include "core/startup.h"
 #include "panel/re3_screen_settings.h"
 #include "panel/re3_splashscreen.h"
@@ -19,22 +21,26 @@
 
 namespace ProgramRun {
 
-inline void pressScreenSettingsOK()
+// Presses the screen-settings dialog's OK.
+inline void confirm(RE3_Screen_Settings &dialog)
 {
-    RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
-    if (!dialog)
-        return;
-    if (auto *ok = dialog->control<BevelButton>(QStringLiteral("SS_OK_Btn")))
+    if (auto *ok = dialog.control<BevelButton>(QStringLiteral("SS_OK_Btn")))
         QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-// The part of a trace that answers start-up; `scenario` runs once the control
-// panel has been shown.
+// While the returned expectation lives, the screen-settings dialog of a first
+// start is answered with OK.
+inline ModalGuard::Expected<RE3_Screen_Settings> confirmScreenSettings()
+{
+    return ModalGuard::Expected<RE3_Screen_Settings>(confirm);
+}
+
+// The part of a trace that answers start-up after the screen-settings dialog
+// (confirmScreenSettings answers that); `scenario` runs once the control panel
+// has been shown.
 inline void answerStartup(const QString &step, const std::function<void()> &scenario)
 {
-    if (step == QLatin1String("screen settings")) {
-        QTimer::singleShot(0, qApp, pressScreenSettingsOK);
-    } else if (step == QLatin1String("opened")) {
+    if (step == QLatin1String("opened")) {
         if (RE3_SplashScreen *splash = RE3_SplashScreen::existing())
             splash->Splash_Timer()->setPeriod(0);
     } else if (step == QLatin1String("control panel shown")) {
@@ -51,6 +57,7 @@ inline int run(const std::function<void()> &scenario, const std::function<void(c
             atStep(step);
         answerStartup(step, scenario);
     };
+    const auto confirmed = confirmScreenSettings();
     static char name[] = "corvel";
     char *argv[] = {name, nullptr};
     const int code = Startup::run(1, argv);
