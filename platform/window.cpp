@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/controlbase.h"
+#include "platform/framefunctions.h"
 #include "platform/keystate.h"
 #include "platform/screens.h"
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -126,6 +128,8 @@ void Window::setVisible(bool visible)
     if (appearing)
         m_opener = QApplication::activeWindow();
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
+    if (appearing)
+        advertiseFrame();
     QWidget::setVisible(visible);
     if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
         && m_opener->isVisible())
@@ -217,6 +221,8 @@ void Window::setResizable(bool on)
     } else {
         setFixedSize(size());
     }
+    if (isVisible())
+        advertiseFrame();
 }
 
 void Window::applyFlags()
@@ -243,8 +249,23 @@ void Window::applyFlags()
     setGeometry(bounds);
     // Putting it back is no placing: an unplaced dialog still opens centred.
     setAttribute(Qt::WA_Moved, placed);
-    if (wasVisible)
+    if (wasVisible) {
+        advertiseFrame();
         QWidget::setVisible(true);
+    }
+}
+
+void Window::advertiseFrame()
+{
+    if (!isWindow() || m_frameKind == PlainBox || m_fullScreen
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Qt would offer every function to a framed window without boxes and
+    // resizing to a fixed-size one. The native window is made (not shown) so
+    // that the hints are there before the window manager first sees it.
+    create();
+    if (QWindow *handle = windowHandle())
+        advertiseFrameFunctions(*handle, {m_resizable, m_closeBox, m_minimizeBox});
 }
 
 void Window::setFullScreen(bool on)
@@ -383,8 +404,17 @@ void Window::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Without a close box the desktop cannot close the window; code still can.
-    if ((event->spontaneous() && !m_closeBox) || Event_CancelClose()) {
+    // Without a close box the desktop does not close the window; code still can.
+    if (event->spontaneous() && !m_closeBox) {
+        event->ignore();
+        // Outside the close event: the way out may ask a question, or close the window.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed)
+                closeRequestedByDesktop();
+        });
+        return;
+    }
+    if (Event_CancelClose()) {
         event->ignore();
         return;
     }
