@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 bool onWayland()
@@ -72,9 +74,32 @@ QString keyDownText(const QKeyEvent &event)
     }
 }
 
+namespace {
+
+// Qt's own decorations on Wayland draw a minimise and a maximise box on
+// Qt's dialogs too: a dialog minimised so goes as Escape takes it (hidden,
+// its modal run would hold the program with nothing on screen), and one of a
+// fixed size is not maximised. Our windows see to their own states.
+void keepDialogStates(QWidget &dialog)
+{
+    QWindow *handle = dialog.windowHandle();
+    if (!handle || qobject_cast<Window *>(&dialog) || handle->property("corvelStatesKept").toBool())
+        return;
+    handle->setProperty("corvelStatesKept", true);
+    QObject::connect(handle, &QWindow::windowStateChanged, &dialog, [d = &dialog](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized)
+            QTimer::singleShot(0, d, [d] { d->close(); });
+        else if (state == Qt::WindowMaximized && d->minimumSize() == d->maximumSize())
+            QTimer::singleShot(0, d, [d] { d->setWindowState(d->windowState() & ~Qt::WindowMaximized); });
+    });
+}
+
+} // namespace
+
 void showInFront(QWidget &window)
 {
     window.show();
+    keepDialogStates(window);
     window.raise();
     window.activateWindow();
 }
@@ -323,8 +348,11 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 void Window::showEvent(QShowEvent *event)
 {
     // Installing again only moves the filter to the front.
-    if (QWindow *handle = windowHandle())
+    if (QWindow *handle = windowHandle()) {
         handle->installEventFilter(this);
+        connect(
+            handle, &QWindow::windowStateChanged, this, &Window::windowStateChanged, Qt::UniqueConnection);
+    }
     QWidget::showEvent(event);
 }
 
@@ -396,6 +424,37 @@ void Window::hideEvent(QHideEvent *event)
     // A minimised window is still up; only a real hide ends a modal run.
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+}
+
+void Window::windowStateChanged(Qt::WindowState state)
+{
+    // Qt's own decorations on Wayland draw a maximise and a minimise box on
+    // every framed window and set the state straight on the native window:
+    // what the design has not offered is taken back.
+    const bool minimized = state == Qt::WindowMinimized && !m_minimizeBox;
+    if ((state == Qt::WindowMaximized && !m_resizable) || minimized)
+        QTimer::singleShot(0, this, [this, minimized] { undoStateNotOffered(minimized); });
+}
+
+void Window::undoStateNotOffered(bool wasMinimized)
+{
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    if (!m_resizable)
+        state &= ~Qt::WindowMaximized;
+    if (state != windowState())
+        setWindowState(state);
+    // Without a minimise box nothing may bring the window back but the program.
+    if (!wasMinimized || !isVisible())
+        return;
+    if (onWayland()) {
+        // No Wayland request takes a minimise back: the window comes again as a new one.
+        const QPointer<QEventLoop> modalLoop = std::exchange(m_modalLoop, nullptr);
+        QWidget::setVisible(false);
+        QWidget::setVisible(true);
+        m_modalLoop = modalLoop;
+    }
+    raise();
+    activateWindow();
 }
 
 void Window::closeEvent(QCloseEvent *event)

@@ -160,6 +160,8 @@ protected:
 private:
     void applyFlags();
     void advertiseFrame();
+    void windowStateChanged(Qt::WindowState state);
+    void undoStateNotOffered(bool wasMinimized);
     void applyGeometry(const QRect &bounds);
     void askForFullScreen();
     void reportGeometry();

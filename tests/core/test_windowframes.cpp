@@ -15,6 +15,7 @@
 #include "platform/timer.h"
 
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -205,6 +206,81 @@ TEST_F(WindowFramesTest, DesktopCloseOfOtherWindowsWithoutCloseBoxDoesWhatTheirW
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->isClosed());
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the desktop's minimise and maximise boxes do to windows that do not
+// offer them (Qt's own decorations on Wayland draw both on every framed
+// window and set the state on the native window, as here).
+TEST_F(WindowFramesTest, StatesTheDesignDoesNotOfferAreTakenBack)
+{
+    struct Case
+    {
+        const char *window;
+        std::function<Window &()> build;
+        Qt::WindowState state;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"control panel maximised", []() -> Window & { return RE3_UI::instance(); }, Qt::WindowMaximized,
+            false},
+        {"search minimised", []() -> Window & { return *FUNCTIONS::SearchReplaceWindow(); },
+            Qt::WindowMinimized, false},
+        {"windowed editor minimised", []() -> Window & { return editorShown(false); }, Qt::WindowMinimized,
+            false},
+        // The design's own boxes: the panel minimises, the resizable editor may fill the screen.
+        {"control panel minimised", []() -> Window & { return RE3_UI::instance(); }, Qt::WindowMinimized,
+            true},
+        {"windowed editor maximised", []() -> Window & { return editorShown(false); }, Qt::WindowMaximized,
+            true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        Window &w = c.build();
+        showInFront(w);
+        ASSERT_NE(w.windowHandle(), nullptr);
+        w.windowHandle()->setWindowState(c.state);
+        letQueuedCallsRun();
+        letQueuedCallsRun();
+        EXPECT_EQ(w.windowHandle()->windowState() == c.state, c.kept);
+        EXPECT_TRUE(w.isVisible());
+        w.windowHandle()->setWindowState(Qt::WindowNoState);
+        w.setVisible(false);
+    }
+}
+
+// Qt's question box minimised by the desktop: answered as Escape answers it,
+// not left running out of sight.
+TEST_F(WindowFramesTest, AQuestionMinimisedByTheDesktopIsCancelled)
+{
+    bool minimised = false;
+    bool stuck = false;
+    std::function<void()> minimiseWhenShown = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle()) {
+            QTimer::singleShot(10, qApp, minimiseWhenShown);
+            return;
+        }
+        minimised = true;
+        box->windowHandle()->setWindowState(Qt::WindowMinimized);
+        // Still running at the deadline: the test fails, and does not hang.
+        QTimer::singleShot(Deadline, box, [box, &stuck] {
+            stuck = true;
+            box->reject();
+        });
+    };
+    QTimer::singleShot(0, qApp, minimiseWhenShown);
+    Dialogs::Confirmation question;
+    question.message = u"Do you want to save changes to this script?"_s;
+    question.alternateVisible = true;
+    question.alternateCaption = u"Don't Save"_s;
+    EXPECT_EQ(Dialogs::instance().confirm(question), Dialogs::Button::Cancel);
+    EXPECT_TRUE(minimised);
+    EXPECT_FALSE(stuck) << "the minimised question kept running";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
