@@ -4,8 +4,6 @@
 #include "platform/cooperative.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -564,11 +562,10 @@ bool LoadXML(const DictionaryPtr &dictionary, const FileReferencePtr &file)
 {
     if (!file)
         return false;
-    QFile in(file->absolutePath());
-    if (!in.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a named pipe would hold the start-up until something wrote to it.
+    QByteArray text;
+    if (!readRegularFile(file->absolutePath(), &text))
         return false;
-    const QByteArray text = in.readAll();
-    in.close();
     return LoadXML(dictionary, text);
 }
 

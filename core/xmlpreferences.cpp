@@ -3,8 +3,6 @@
 #include "platform/dialogs.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-
 namespace XMLPreferences {
 
 namespace {
@@ -31,19 +29,13 @@ void show(const QString &message)
 bool fileUnreadable = false;
 
 // Keeps the unreadable settings file beside itself, under the same name with
-// ".unreadable" added (replacing an older copy), written whole. False when no
-// copy could be made of a file that is there.
+// ".unreadable" added (replacing an older copy): a file is copied whole, a
+// named pipe, socket or device is moved there. False when what is there could
+// not be kept.
 bool keepUnreadableCopy()
 {
     const QString path = prefFile->absolutePath();
-    QFile source(path);
-    if (!source.exists())
-        return true;
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    return source.error() == QFileDevice::NoError
-        && saveFileWhole(path + QStringLiteral(".unreadable"), bytes);
+    return keepBeside(path, path + QStringLiteral(".unreadable"));
 }
 
 // The stored value under `key` when the store is bound and the kinds agree, else nothing.

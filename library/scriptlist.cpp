@@ -83,11 +83,21 @@ void tellFolderGone(const QString &name, const QString &path)
          u"It opens as a new script."_s.arg(quoted(name), QFileInfo(path).absolutePath()));
 }
 
-void tellUnreadable(const QString &name, const QString &reason)
+// A folder, a pipe, a socket or a device: no file can take its place unasked,
+// and none is put there asked either, as whatever uses it would lose it.
+bool holdsNoFile(FileReference::Kind kind)
 {
-    tell(u"The script %1 could not be read.\n\n%2\n\n"
-         u"It opens as an empty script. The file stays as it is: saving over it asks first."_s.arg(
-             quoted(name), reason));
+    return kind != FileReference::Kind::None && kind != FileReference::Kind::File
+        && kind != FileReference::Kind::Loop;
+}
+
+void tellUnreadable(const QString &name, const QString &reason, FileReference::Kind kind)
+{
+    const QString after = holdsNoFile(kind)
+        ? u"It opens as an empty script. Nothing can be saved in its place: Save As saves the script "
+          u"under another name."_s
+        : u"It opens as an empty script. The file stays as it is: saving over it asks first."_s;
+    tell(u"The script %1 could not be read.\n\n%2\n\n%3"_s.arg(quoted(name), reason, after));
 }
 
 void tellSaveFailed(const QString &name, const QString &reason)
@@ -97,20 +107,31 @@ void tellSaveFailed(const QString &name, const QString &reason)
              quoted(name), reason));
 }
 
+void tellNothingSavedInItsPlace(const QString &name, FileReference::Kind kind)
+{
+    tell(u"The script %1 could not be saved.\n\n%2 Nothing can be saved in its place.\n\n"
+         u"It is left as it was, and your changes are still in the editor, unsaved. Save As saves "
+         u"them under another name."_s.arg(quoted(name), kindReason(kind)));
+}
+
 // True when the text may be written to `file`: always, but over a file whose
 // text the editor never held only when the operator says so, knowing what goes.
-bool mayReplace(const FileReference &file)
+bool mayReplace(const FileReference &file, FileReference::Kind kind)
 {
-    if (file.absolutePath() != unreadScriptPath || !file.exists())
+    if (file.absolutePath() != unreadScriptPath || kind == FileReference::Kind::None)
         return true;
     Dialogs::Confirmation question;
     question.icon = Dialogs::CautionIcon;
     question.actionCaption = u"Replace"_s;
     question.cancelVisible = true;
     question.message = u"Replace %1 with the text in the editor?"_s.arg(quoted(file.name()));
+    const QString lost = kind == FileReference::Kind::Loop
+        ? u"It is a symbolic link that leads round in a loop: the link will be replaced."_s
+        : u"Everything it holds now (%1) will be lost."_s.arg(
+            dataSizeText(QFileInfo(file.absolutePath()).size()));
     question.explanation = u"The file could not be read when the script was opened, so the editor does "
-                           u"not hold its text. Everything it holds now (%1) will be lost."_s.arg(
-                               dataSizeText(QFileInfo(file.absolutePath()).size()));
+                           u"not hold its text. "_s
+        + lost;
     return Dialogs::instance().confirm(question) == Dialogs::Button::Action;
 }
 
@@ -286,7 +307,12 @@ bool SaveScript(bool saveAs)
                 u"Its folder %1 does not exist."_s.arg(QFileInfo(path).absolutePath()));
         return false;
     }
-    if (!mayReplace(*target))
+    const FileReference::Kind kind = target->kind();
+    if (holdsNoFile(kind)) {
+        tellNothingSavedInItsPlace(target->name(), kind);
+        return false;
+    }
+    if (!mayReplace(*target, kind))
         return false;
 
     // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
@@ -329,7 +355,7 @@ void LoadScript()
             // A file that cannot be read gives an empty script under its name, never
             // the previous script's text, which a save would then write into it.
             QString reason;
-            if (!file->exists()) {
+            if (file->kind() == FileReference::Kind::None) {
                 promptEdit()->setText(QString());
                 unreadScriptPath = file->absolutePath();
                 problem = [name = file->name(), path = file->absolutePath()] {
@@ -338,8 +364,8 @@ void LoadScript()
             } else if (!loadStyledText(file->absolutePath(), *promptEdit()->document(), &reason)) {
                 promptEdit()->setText(QString());
                 unreadScriptPath = file->absolutePath();
-                problem = [name = file->name(), reason] {
-                    tellUnreadable(name, reason);
+                problem = [name = file->name(), reason, kind = file->kind()] {
+                    tellUnreadable(name, reason, kind);
                 };
             }
             // A freshly loaded script opens at its top, with the caret there.

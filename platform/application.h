@@ -39,6 +39,9 @@ public:
     static int minorVersion() { return CORVEL_VERSION_MINOR; }
     static int bugVersion() { return CORVEL_VERSION_PATCH; }
 
+    // The program's name, as window titles show it.
+    static QString productName() { return QStringLiteral("Corvel"); }
+
     // The folder of the program's executable, as an absolute POSIX path.
     static QString applicationFolder();
 

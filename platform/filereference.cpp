@@ -4,9 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 FileReference::FileReference(QString cleanAbsolutePath)
     : m_path(std::move(cleanAbsolutePath))
@@ -61,6 +66,27 @@ bool FileReference::exists() const
 bool FileReference::isFolder() const
 {
     return QFileInfo(m_path).isDir();
+}
+
+FileReference::Kind FileReference::kindOfMode(unsigned mode)
+{
+    if (S_ISREG(mode))
+        return Kind::File;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    if (S_ISSOCK(mode))
+        return Kind::Socket;
+    return Kind::Device;
+}
+
+FileReference::Kind FileReference::kind() const
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0)
+        return kindOfMode(status.st_mode);
+    return errno == ELOOP ? Kind::Loop : Kind::None;
 }
 
 FileReferencePtr FileReference::child(const QString &name) const

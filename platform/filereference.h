@@ -25,10 +25,27 @@ public:
     // The folder that holds the program's executable.
     static FileReferencePtr applicationFolder();
 
+    // What a path names, its symbolic links followed. Only a File holds a script; a Loop is a link
+    // that leads back round to itself; None is nothing at all (a link to nothing among it).
+    enum class Kind
+    {
+        None,
+        File,
+        Folder,
+        Pipe,
+        Socket,
+        Device,
+        Loop
+    };
+    // The kind of an item from its mode bits (st_mode of stat).
+    static Kind kindOfMode(unsigned mode);
+
     QString name() const;
     QString absolutePath() const { return m_path; }
     bool exists() const;
     bool isFolder() const;
+    // Asks only the file system about the item, never opens it, so a pipe cannot block it.
+    Kind kind() const;
 
     // The item called `name` inside this folder; nil when `name` is no plain file name.
     FileReferencePtr child(const QString &name) const;

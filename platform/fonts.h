@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 
@@ -12,6 +13,9 @@ namespace Fonts {
 int count();
 // The family's name; empty for an index out of range.
 QString name(int index);
+// The database's names with each family once: a family from several foundries, which the
+// database names "Family [foundry]" once per foundry, becomes one "Family".
+QStringList withoutFoundries(const QStringList &families);
 
 // Text made smaller to fit the room the design gives it stops at this size.
 constexpr int SmallestFittedPixelSize = 9;

@@ -18,12 +18,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs a dialog modally in front of every window of the program, a
-// full-screen editor included.
+// full-screen editor included, tied to the window it opens over.
 int execInFront(QDialog &dialog)
 {
-    const QPointer<QWidget> opener = QApplication::activeWindow();
+    const QPointer<QWidget> opener = windowOpenedOver(&dialog);
     // Modal before it shows: Qt takes a new modality only from a hidden window.
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.winId();
+    setOwnerWindow(dialog, opener);
+    showProgramNameIfUntitled(dialog);
     showInFront(dialog);
     const int result = dialog.exec();
     // The keys go back where they were; no window manager may be there to do it.

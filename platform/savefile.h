@@ -1,14 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-// Replaces the file at `path` with `bytes`, whole: written beside it, then renamed over it, so that a
-// failure at any point (a full disk, a file-size limit) leaves the old file as it was. Returns false
-// when the file could not be written, with the system's reason in `reason` when given.
+// Replaces the file at `path` with `bytes`, whole: written beside it under a hidden name of the
+// program's own (temporaryNamePrefix()), then renamed over it, so that a failure at any point (a full
+// disk, a file-size limit) leaves the old file as it was. A symbolic link is followed to the file it
+// names, which is replaced and keeps its permissions. Returns false when the file could not be
+// written, with the system's reason in `reason` when given.
 bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason = nullptr);
 
+// How the temporary file of a save of a file called `fileName` begins: a dot, that name and a mark no
+// one gives a file of their own; six letters or digits follow.
+QString temporaryNamePrefix(const QString &fileName);
+
 // Removes the temporary files that saves of `path` left beside it when the process was killed
-// before their rename: the file's name, a dot and six letters (where the file system names its
-// temporary files at all). Nothing else is touched.
+// before their rename. Nothing else is touched.
 void removeUnfinishedSaves(const QString &path);
+
+// Reads the whole of `path` into `bytes` when it is a regular file (or a link to one). Anything else
+// (a named pipe, a socket, a device, a folder) is refused without being opened for reading, and
+// nothing waits for a writer. False with the system's reason in `reason` when given.
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason = nullptr);
+
+// Keeps what is at `path` under `copyPath` before something is written over it: a regular file is
+// copied whole; a named pipe, socket or device (or a link that ends in none of the above), which
+// holds nothing that can be read without waiting, is moved there itself. True when nothing is at
+// `path`; false for a folder and when the copy could not be made.
+bool keepBeside(const QString &path, const QString &copyPath);

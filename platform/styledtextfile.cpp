@@ -10,7 +10,12 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,10 +102,54 @@ QString dataSizeText(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+QString kindReason(FileReference::Kind kind)
+{
+    switch (kind) {
+    case FileReference::Kind::None:
+    case FileReference::Kind::File:
+        break;
+    case FileReference::Kind::Folder:
+        return QStringLiteral("It is a folder, not a file.");
+    case FileReference::Kind::Pipe:
+        return QStringLiteral("It is a named pipe, not a file.");
+    case FileReference::Kind::Socket:
+        return QStringLiteral("It is a socket, not a file.");
+    case FileReference::Kind::Device:
+        return QStringLiteral("It is a device, not a file.");
+    case FileReference::Kind::Loop:
+        return QStringLiteral("It is a symbolic link that leads round in a loop, to no file.");
+    }
+    return QString();
+}
+
 bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, and asked what it is once open: a named pipe would hold open() until
+    // some program writes into it, and a check before the open could meet another file than the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; its kind says more than the system's reason.
+        const FileReferencePtr item = FileReference::fromPath(path);
+        const QString kind = error == ELOOP ? kindReason(FileReference::Kind::Loop)
+                                            : kindReason(item ? item->kind() : FileReference::Kind::None);
+        setReason(reason, kind.isEmpty() ? qt_error_string(error) : kind);
+        return false;
+    }
+    struct stat status;
+    const FileReference::Kind kind
+        = ::fstat(fd, &status) == 0 ? FileReference::kindOfMode(status.st_mode) : FileReference::Kind::None;
+    if (kind != FileReference::Kind::File) {
+        const int error = errno;
+        ::close(fd);
+        setReason(reason, kind == FileReference::Kind::None ? qt_error_string(error) : kindReason(kind));
+        return false;
+    }
+    // A regular file never waits; its reads go as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         setReason(reason, file.errorString());
         return false;
     }

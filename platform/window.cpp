@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/application.h"
 #include "platform/controlbase.h"
 #include "platform/framefunctions.h"
 #include "platform/keystate.h"
@@ -31,6 +32,33 @@ bool onWayland()
 bool isModalKind(Window::FrameKind kind)
 {
     return kind == Window::MovableModal || kind == Window::ModalDialog;
+}
+
+// The windows that had the keys, the latest last; a few are enough to find
+// one still shown behind the dialogs that just went.
+QList<QPointer<QWidget>> &hadTheKeys()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void followTheKeys()
+{
+    static QPointer<QCoreApplication> followed;
+    if (!qApp || followed == qApp)
+        return;
+    followed = qApp;
+    hadTheKeys().clear();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] {
+        QWidget *active = QApplication::activeWindow();
+        if (!active)
+            return;
+        QList<QPointer<QWidget>> &windows = hadTheKeys();
+        windows.removeIf([active](const QPointer<QWidget> &window) { return !window || window == active; });
+        windows << active;
+        if (windows.size() > 8)
+            windows.removeFirst();
+    });
 }
 
 } // namespace
@@ -104,11 +132,51 @@ void showInFront(QWidget &window)
     window.activateWindow();
 }
 
+QWidget *windowOpenedOver(const QWidget *appearing)
+{
+    followTheKeys();
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != appearing)
+        return active;
+    const QList<QPointer<QWidget>> &windows = hadTheKeys();
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
+        if (*window && *window != appearing && (*window)->isVisible())
+            return *window;
+    }
+    return nullptr;
+}
+
+void setOwnerWindow(QWidget &dialog, QWidget *owner)
+{
+    QWindow *handle = dialog.windowHandle();
+    if (!handle)
+        return;
+    QWindow *ownerHandle = nullptr;
+    if (owner && owner->window() != &dialog && owner->window()->isVisible())
+        ownerHandle = owner->window()->windowHandle();
+    // Never a circle of transients: Qt walks the chain without end.
+    for (const QWindow *up = ownerHandle; up; up = up->transientParent()) {
+        if (up == handle) {
+            ownerHandle = nullptr;
+            break;
+        }
+    }
+    handle->setTransientParent(ownerHandle);
+}
+
+void showProgramNameIfUntitled(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    if (handle && window.windowTitle().isEmpty())
+        handle->setTitle(Application::productName());
+}
+
 Window::Window(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
+    followTheKeys();
     applyFlags();
 }
 
@@ -151,7 +219,7 @@ void Window::setVisible(bool visible)
     }
     const bool appearing = visible && !isVisible();
     if (appearing)
-        m_opener = QApplication::activeWindow();
+        m_opener = windowOpenedOver(this);
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
     if (appearing)
         advertiseFrame();
@@ -353,6 +421,11 @@ void Window::showEvent(QShowEvent *event)
         connect(
             handle, &QWindow::windowStateChanged, this, &Window::windowStateChanged, Qt::UniqueConnection);
     }
+    // Each appearance belongs to the window it opened over; new flags make a
+    // new native window, which needs its title again.
+    if (!event->spontaneous() && isModalKind(m_frameKind))
+        setOwnerWindow(*this, m_opener);
+    showProgramNameIfUntitled(*this);
     QWidget::showEvent(event);
 }
 

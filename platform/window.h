@@ -26,6 +26,29 @@ QString keyDownText(const QKeyEvent &event);
 // possibly under a full-screen one, where a modal window freezes the program.
 void showInFront(QWidget &window);
 
+// The window of ours that a window appearing now opens over: the active one
+// or, while the keys are on their way back (a dialog has just gone and the
+// window system has not yet activated the window that had them before it),
+// the last one still shown that had them. Never `appearing` itself; nil when
+// none is up.
+QWidget *windowOpenedOver(const QWidget *appearing);
+
+// Makes `dialog`, a top-level dialog about to appear (one of Qt's, or a window
+// of ours with a modal frame), the transient of `owner`, the window it opens
+// over: window managers keep it above that window and keep their panels under
+// a full-screen owner while it is up, and compositors place it over that
+// window. No owner (nil, hidden, the dialog itself, or a window that is the
+// dialog's own transient) leaves it with none. Only the native windows are
+// tied: neither widget owns the other, and an owner that goes first leaves
+// the dialog up with none. Needs the dialog's native window (winId()).
+void setOwnerWindow(QWidget &dialog, QWidget *owner);
+
+// Shows the program's name as the title of `window` when the window has no
+// title of its own, where Qt would show the executable's file name; the
+// title its design gives it (windowTitle()) stays as it is. Needs the
+// window's native window.
+void showProgramNameIfUntitled(QWidget &window);
+
 // The base of every window of the system: a top-level widget with the design's
 // properties and the Event_ handlers that window classes override.
 //
@@ -40,6 +63,8 @@ void showInFront(QWidget &window);
 // Event_Close and destroys it. Geometry events are raised after every change of size or position once the
 // window is open, also for changes made in code through the setters here and while hidden; use
 // setBounds/setLeft/... rather than QWidget's move/resize so hidden windows report too.
+// A modal window is the transient of the window it opens over (setOwnerWindow),
+// and a window without a title shows the program's name.
 class Window : public QWidget
 {
     Q_OBJECT

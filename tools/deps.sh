@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
           libpugixml-dev libx11-dev libxrandr-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 fonts-dejavu-core xvfb xauth xdotool imagemagick
+          fonts-liberation2 fonts-dejavu-core fonts-urw-base35 xvfb xauth xdotool imagemagick
           qt6-wayland weston xwayland)
 missing=()
 for p in "${packages[@]}"; do

@@ -61,6 +61,25 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
         echo "$id"
     }
 
+    # The control panel: the visible window titled "Corvel" of the panel's
+    # size (639 x 433); the splash, untitled by design, shows that name too.
+    panel() {
+        local id
+        for _ in $(seq 1 100); do
+            for id in $(xdotool search --onlyvisible --name '^Corvel$' 2>/dev/null); do
+                if xdotool getwindowgeometry "$id" 2>/dev/null \
+                    | grep -q "Geometry: $((639 * ratio))x$((433 * ratio))\$"; then
+                    echo "$id"
+                    return 0
+                fi
+            done
+            sleep 0.2
+        done
+        echo "the control panel never appeared" >&2
+        import -window root "$out/failure.png"
+        exit 1
+    }
+
     if [ "$(basename "$program")" != corvel ]; then
         window "Corvel Editor" >/dev/null
         photo editor
@@ -80,7 +99,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     sleep 0.3
     import -window root "$out/splash.png"
     echo "$out/splash.png"
-    panel=$(window Corvel)
+    panel=$(panel)
     photo panel
     # The picture tabs (104 x 36) stand at 216, 320 and 421 on row 35; Scripts at 112.
     for page in styles:268 settings:372 help:473; do

@@ -26,6 +26,19 @@ visible_window() {
     echo "$id"
 }
 
+# The control panel: the visible window titled "Corvel" of the panel's size
+# (639 x 433); the splash, untitled by design, shows the program's name too.
+control_panel() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Corvel$' 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Geometry: 639x433$'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # A first start asks for the screen defaults: OK lies at 250,360 (100 x 20).
 # A click that comes before the dialog takes input is lost on a busy machine:
 # it is clicked again while it stays, until the control panel (after the
@@ -37,7 +50,7 @@ for attempt in $(seq 1 20); do
         xdotool mousemove --window "$dialog" 300 370 click 1
     fi
     for _ in $(seq 1 10); do
-        window=$(xdotool search --onlyvisible --name '^Corvel$' 2>/dev/null | head -n 1)
+        window=$(control_panel)
         [ -n "$window" ] && break 2
         sleep 0.5
     done

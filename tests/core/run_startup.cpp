@@ -3,6 +3,7 @@
 // and the ways the control panel quits.
 #include "../support/fakedialogs.h"
 #include "../support/fakedisplaykit.h"
+#include "../support/pipewatch.h"
 #include "../support/programrun.h"
 #include "../support/settingswrites.h"
 #include "core/controls.h"
@@ -29,6 +30,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -433,6 +436,34 @@ TEST_F(StartupTest, UnreadableSettingsFileIsKeptBeforeItIsReplaced)
     QFile kept(copy);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged[1]);
+}
+
+// A named pipe as the settings file holds nothing up: the program starts with
+// the defaults and reports it once; its first write (the first-run flag) moves
+// the pipe aside as the unreadable copy and puts a file in its place.
+TEST_F(StartupTest, NamedPipeAsTheSettingsFileIsReportedThenMovedAside)
+{
+    const QString settings = m_config.filePath(u"Reruri3.pref"_s);
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    FakeDialogs::Installed dialogs;
+    const SpecialFiles::PipeWatchdog deadline({settings, copy}, std::chrono::seconds(60));
+    int fontSize = 0;
+    runProgram([&] {
+        fontSize = VARS::CV_FontSize;
+        RE3_UI::instance().close();
+    });
+    EXPECT_FALSE(deadline.fired()) << "the start waited for a writer";
+    EXPECT_EQ(fontSize, 100);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));
+    struct stat kept = {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(copy).constData(), &kept) == 0 && S_ISFIFO(kept.st_mode))
+        << "the pipe is kept beside";
+    QFile written(settings);
+    ASSERT_TRUE(QFileInfo(settings).isFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("<key>InitialRun</key>\n\t<false/>"));
 }
 
 // Restoring the list stores nothing when it comes back as stored, and stores

@@ -3,6 +3,7 @@
 #include "platform/qtdialogs.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/specialfiles.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -61,6 +62,51 @@ TEST(FileReference, ChildrenExistenceAndPersistentForm)
     EXPECT_EQ(rebuilt->absolutePath(), child->absolutePath());
     EXPECT_EQ(FileReference::fromPersistentForm("not/absolute"), nullptr);
     EXPECT_EQ(FileReference::fromPersistentForm(QByteArray("/a\0b", 4)), nullptr);
+}
+
+// What a path names, its links followed, asked without opening it.
+TEST(FileReference, KindsOfItems)
+{
+    using namespace SpecialFiles;
+    using Kind = FileReference::Kind;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto at = [&dir](const char *name) {
+        return dir.filePath(QLatin1String(name));
+    };
+    QFile file(at("file.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(at("file.rtf"), at("link.rtf")));
+    ASSERT_TRUE(QDir().mkdir(at("folder.rtf")));
+    makePipe(at("pipe.rtf"));
+    makeSocket(at("socket.rtf"));
+    makeDevice(at("device.rtf"));
+    makeLoop(at("loop.rtf"));
+    ASSERT_TRUE(QFile::link(at("nowhere.rtf"), at("dangling.rtf")));
+
+    const struct
+    {
+        const char *name;
+        Kind kind;
+    } cases[] = {
+        {"file.rtf", Kind::File},
+        {"link.rtf", Kind::File},
+        {"folder.rtf", Kind::Folder},
+        {"pipe.rtf", Kind::Pipe},
+        {"socket.rtf", Kind::Socket},
+        {"device.rtf", Kind::Device},
+        {"loop.rtf", Kind::Loop},
+        {"dangling.rtf", Kind::None},
+        {"missing.rtf", Kind::None},
+        {"missing-folder/file.rtf", Kind::None},
+    };
+    const PipeWatchdog watchdog({at("pipe.rtf")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileReference::fromPath(at(c.name))->kind(), c.kind);
+    }
+    EXPECT_FALSE(watchdog.fired());
 }
 
 TEST(FileReference, WellKnownFolders)
@@ -171,17 +217,20 @@ TEST(QtDialogs, ConfirmationReportsTheButtonClicked)
     EXPECT_EQ(shown, QStringLiteral("first\n\nsecond|"));
 }
 
-// Types `name` into the next modal save dialog once it is up and presses
-// Return; records the folder it opened in.
-void typeNameWhenShown(const QString &name, QString *openedIn)
+// Types `name` into the next modal file dialog once it is up and presses
+// Return; records the folder it opened in. With `goTo`, the dialog is first
+// taken to that folder, as the operator would.
+void typeNameWhenShown(const QString &name, QString *openedIn, const QString &goTo = QString())
 {
-    QTimer::singleShot(0, qApp, [name, openedIn] {
+    QTimer::singleShot(0, qApp, [name, openedIn, goTo] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            typeNameWhenShown(name, openedIn);
+            typeNameWhenShown(name, openedIn, goTo);
             return;
         }
         *openedIn = dialog->directory().absolutePath();
+        if (!goTo.isEmpty())
+            dialog->setDirectory(goTo);
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
         field->clear();
@@ -241,6 +290,34 @@ TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExten
     QDir::setCurrent(oldCurrent);
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// The open dialog, in a folder of a named pipe, a socket, a device and a link
+// that loops, gives back the pipe when its name is typed, waiting on none.
+TEST(QtDialogs, OpenDialogGivesAPipeWithoutWaiting)
+{
+    using namespace SpecialFiles;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.rtf"));
+    makePipe(pipe);
+    makeSocket(dir.filePath(QStringLiteral("socket.rtf")));
+    makeDevice(dir.filePath(QStringLiteral("device.txt")));
+    makeLoop(dir.filePath(QStringLiteral("loop.rtf")));
+
+    QString chosen;
+    QString openedIn;
+    {
+        const PipeWatchdog watchdog({pipe});
+        // The dialog opens wherever a dialog was last used.
+        typeNameWhenShown(QStringLiteral("pipe.rtf"), &openedIn, dir.path());
+        chosen = QtDialogs().openFile(
+            {{QStringLiteral("Scripts"), {QStringLiteral("txt"), QStringLiteral("rtf")}},
+                {QStringLiteral("All Files"), {}}});
+        EXPECT_FALSE(watchdog.fired()) << "the dialog waited on the pipe";
+    }
+    EXPECT_EQ(chosen, pipe);
+    EXPECT_EQ(FileReference::fromPath(pipe)->kind(), FileReference::Kind::Pipe);
 }
 
 TEST(QtDialogs, NameFilters)

@@ -4,6 +4,9 @@
 
 #include "../support/fakedialogs.h"
 #include "../support/filesizelimit.h"
+#include "../support/pipewatch.h"
+#include "../support/qstringprinter.h"
+#include "../support/unfinishedsave.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace XMLPreferences;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -69,6 +81,20 @@ protected:
         auto entries = XMLDictionary::Dictionary::create();
         XMLDictionary::LoadXML(entries, fileText());
         return entries;
+    }
+
+    // Every entry of the folder, hidden ones too.
+    QStringList folderEntries() const
+    {
+        return QDir(m_config.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static mode_t fileType(const QString &path)
+    {
+        struct stat status = {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & S_IFMT;
     }
 
     static QByteArray settingsFile(const QByteArray &body, const QByteArray &version = "1.1")
@@ -292,33 +318,141 @@ TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
     }
     EXPECT_EQ(m_dialogs->messages, QStringList {WriteFailedMessage});
     EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(QDir(m_config.path()).entryList(QDir::Files), QStringList {PrefName})
-        << "no partial file beside";
+    EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "no partial file beside";
 }
 
-// A run killed just before its rename leaves the temporary file of the save
-// beside the settings; the next start removes such files of its own and
-// nothing else.
-TEST_F(XMLPreferencesTest, BindingRemovesTheTemporaryFilesOfUnfinishedWrites)
+// A run killed before its rename leaves the temporary file of the save beside
+// the settings (or beside the copy of an unreadable file); the next start
+// removes those and leaves every other file alone, the user's own copies too.
+TEST_F(XMLPreferencesTest, BindingRemovesWhatKilledWritesLeftAndNothingElse)
 {
     writeFile(settingsFile("<key>FontSize</key><integer>72</integer>"));
-    const QStringList leftovers
-        = {u"Reruri3.pref.AbCdEf"_s, u"Reruri3.pref.qwerty"_s, u"Reruri3.pref.unreadable.XyZabc"_s};
-    const QStringList others = {u"Reruri3.pref.unreadable"_s, u"Reruri3.pref.backup1"_s,
-        u"Reruri3.pref.ab3def"_s, u"Reruri3.pref.abcdefg"_s, u"Reruri3.prefXabcdef"_s, u"Other.pref.abcdef"_s,
-        u"Reruri3.pref.abcde"_s, u"Reruri3.pref.unreadable.ab"_s};
-    for (const QString &name : leftovers + others) {
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    const QStringList others = {u"Reruri3.pref.backup"_s, u"Reruri3.pref.before"_s, u"Reruri3.pref.orig"_s,
+        u"Reruri3.pref.bak"_s, u"Reruri3.pref.AbCdEf"_s, u"Reruri3.pref.qwerty"_s,
+        u"Reruri3.pref.unreadable.XyZabc"_s, u"Reruri3.pref.unreadable"_s, u"Reruri3.pref.backup1"_s,
+        u"Reruri3.prefXabcdef"_s, u"Other.pref.abcdef"_s, u".Reruri3.pref.backup"_s};
+    for (const QString &name : others) {
         QFile file(m_config.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(settingsFile("<key>FontSize</key><integer>10</integer>"));
     }
+    const QStringList before = folderEntries();
+    InitPrefFile(PrefName);
+    EXPECT_EQ(folderEntries(), before) << "a start with nothing left over removes nothing";
+
+    release();
+    ASSERT_TRUE(leaveUnfinishedSave(prefPath()));
+    ASSERT_TRUE(leaveUnfinishedSave(copy));
+    ASSERT_EQ(folderEntries().size(), before.size() + 2);
+
     InitPrefFile(PrefName);
     EXPECT_EQ(GetPrefInteger(u"FontSize"_s, 0), 72);
-    for (const QString &name : leftovers)
-        EXPECT_FALSE(QFile::exists(m_config.filePath(name))) << name.toStdString();
-    for (const QString &name : others)
-        EXPECT_TRUE(QFile::exists(m_config.filePath(name))) << name.toStdString();
+    EXPECT_EQ(folderEntries(), before);
     EXPECT_TRUE(m_dialogs->messages.isEmpty());
+}
+
+// A settings file that is no file (a named pipe, a socket, a device) is
+// unreadable: the start goes on at once with the defaults and M2, without
+// opening it; the first write moves it aside as the unreadable copy and puts a
+// file in its place.
+TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
+{
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    const QString pipe = m_config.filePath(u"pipe"_s);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        mode_t movedAside;
+    };
+    const Case cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(prefPath()).constData(), 0600), 0); },
+            S_IFIFO},
+        {"a link to a named pipe",
+            [&] {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+                ASSERT_TRUE(QFile::link(pipe, prefPath()));
+            },
+            S_IFLNK},
+        {"a socket",
+            [&] {
+                sockaddr_un address {};
+                address.sun_family = AF_UNIX;
+                qstrncpy(
+                    address.sun_path, QFile::encodeName(prefPath()).constData(), sizeof address.sun_path);
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+                ::close(fd);
+            },
+            S_IFSOCK},
+        {"a link to a device", [&] { ASSERT_TRUE(QFile::link(u"/dev/null"_s, prefPath())); }, S_IFLNK},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        release();
+        m_dialogs->messages.clear();
+        for (const QString &name : {prefPath(), copy, pipe})
+            QFile::remove(name);
+        c.make();
+        {
+            // A pipe, also one a link names, is watched for opens.
+            std::optional<OpenCount> opens;
+            if (struct stat status = {};
+                ::stat(QFile::encodeName(prefPath()).constData(), &status) == 0 && S_ISFIFO(status.st_mode))
+                opens.emplace(prefPath());
+            const SpecialFiles::PipeWatchdog deadline({prefPath(), pipe}, 20s);
+            InitPrefFile(PrefName);
+            EXPECT_FALSE(deadline.fired()) << "the start waited for a writer";
+            EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+            EXPECT_EQ(GetPrefInteger(u"FontSize"_s, 100), 100);
+
+            SetPrefInteger(u"Margin"_s, 3);
+            WritePrefFile();
+            EXPECT_FALSE(deadline.fired());
+            if (opens)
+                EXPECT_EQ(opens->count(), 0) << "the pipe was opened";
+        }
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+        EXPECT_EQ(fileType(copy), c.movedAside);
+        EXPECT_EQ(fileType(prefPath()), mode_t(S_IFREG));
+        EXPECT_EQ(fileEntries()->value(u"Margin"_s).toInteger(), 3);
+
+        // The next start reads the new file; the copy stays as it is.
+        release();
+        InitPrefFile(PrefName);
+        EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 3);
+        SetPrefInteger(u"Margin"_s, 4);
+        WritePrefFile();
+        EXPECT_EQ(fileType(copy), c.movedAside);
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+    }
+}
+
+// A folder where the unreadable copy would go: the pipe cannot be kept, so it
+// is not replaced either (M3, values kept) until the folder is gone.
+TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
+{
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(prefPath()).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(m_config.path()).mkpath(u"Reruri3.pref.unreadable/inside"_s));
+    const SpecialFiles::PipeWatchdog deadline({prefPath()}, 20s);
+    InitPrefFile(PrefName);
+    SetPrefInteger(u"Margin"_s, 3);
+    WritePrefFile();
+    EXPECT_EQ(m_dialogs->messages, QStringList({RejectedFileMessage, WriteFailedMessage}));
+    EXPECT_EQ(fileType(prefPath()), mode_t(S_IFIFO));
+    EXPECT_EQ(fileType(copy), mode_t(S_IFDIR));
+
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    SetPrefInteger(u"FontSize"_s, 50);
+    WritePrefFile();
+    EXPECT_FALSE(deadline.fired());
+    EXPECT_EQ(m_dialogs->messages.size(), 2);
+    EXPECT_EQ(fileType(copy), mode_t(S_IFIFO));
+    const auto entries = fileEntries();
+    EXPECT_EQ(entries->value(u"Margin"_s).toInteger(), 3);
+    EXPECT_EQ(entries->value(u"FontSize"_s).toInteger(), 50);
 }
 
 TEST_F(XMLPreferencesTest, TheFolderIsCreatedWhenMissing)

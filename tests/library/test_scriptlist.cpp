@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
+#include "../support/specialfiles.h"
 #include "../support/textat.h"
 #include "scriptlistfixture.h"
 
@@ -117,6 +118,61 @@ private:
 };
 
 using ScriptList = ScriptListTest;
+
+// Answers Qt's own message boxes as they come up, clicking the captions given
+// in turn, and records each box. A box without the expected button is closed
+// at once: the test fails and goes on, instead of waiting in it.
+class QtBoxAnswers
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString informative;
+        QStringList buttons;
+    };
+
+    explicit QtBoxAnswers(QStringList clicks)
+        : m_clicks(std::move(clicks))
+    {
+        QTimer::singleShot(0, &m_timers, [this] { answer(); });
+    }
+
+    const QList<Shown> &shown() const { return m_shown; }
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (!m_deadline.hasExpired())
+                QTimer::singleShot(10, &m_timers, [this] { answer(); });
+            return;
+        }
+        Shown seen {box->text(), box->informativeText(), {}};
+        QAbstractButton *click = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            seen.buttons << button->text().remove(u'&');
+            if (seen.buttons.last() == m_clicks.value(m_shown.size()))
+                click = button;
+        }
+        m_shown << seen;
+        if (click) {
+            QTest::mouseClick(click, Qt::LeftButton);
+        } else {
+            ADD_FAILURE() << "a box without " << m_clicks.value(m_shown.size() - 1).toStdString() << ": "
+                          << seen.text.toStdString();
+            box->done(QMessageBox::Cancel);
+        }
+        if (m_shown.size() < m_clicks.size())
+            QTimer::singleShot(10, &m_timers, [this] { answer(); });
+    }
+
+    const QStringList m_clicks;
+    const QDeadlineTimer m_deadline {std::chrono::seconds(60)};
+    QList<Shown> m_shown;
+    QObject m_timers; // the pending answers go with it
+};
 
 TEST_F(ScriptList, AddScriptThatChangesNothing)
 {
@@ -679,36 +735,8 @@ TEST_F(ScriptList, UnreadableScriptAndFailedSaveThroughQtDialogs)
     ASSERT_TRUE(QFile::resize(big, 68 * 1024 * 1024));
     setRows({big}, 0);
     std::unique_ptr<Dialogs> fake = Dialogs::set(std::make_unique<QtDialogs>());
-    struct Shown
-    {
-        QString text;
-        QString informative;
-        QStringList buttons;
-    };
-    QList<Shown> shown;
-    const QStringList clicks = {u"OK"_s, u"Replace"_s, u"OK"_s};
-    const QDeadlineTimer deadline(std::chrono::seconds(60));
-    std::function<void()> answer = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (!deadline.hasExpired())
-                QTimer::singleShot(10, qApp, answer);
-            return;
-        }
-        Shown seen {box->text(), box->informativeText(), {}};
-        QAbstractButton *click = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
-            seen.buttons << button->text().remove(u'&');
-            if (seen.buttons.last() == clicks.value(shown.size()))
-                click = button;
-        }
-        shown << seen;
-        ASSERT_NE(click, nullptr);
-        QTest::mouseClick(click, Qt::LeftButton);
-        if (shown.size() < clicks.size())
-            QTimer::singleShot(10, qApp, answer);
-    };
-    QTimer::singleShot(0, qApp, answer);
+    const QtBoxAnswers answers({u"OK"_s, u"Replace"_s, u"OK"_s});
+    const QList<QtBoxAnswers::Shown> &shown = answers.shown();
     FUNCTIONS::LoadScript();
     // More than the disk takes.
     const QString typed = QString(u"Typed over it. "_s).repeated(200);
@@ -732,6 +760,195 @@ TEST_F(ScriptList, UnreadableScriptAndFailedSaveThroughQtDialogs)
         << shown[2].text.toStdString();
     EXPECT_EQ(QFileInfo(big).size(), 68 * 1024 * 1024);
     EXPECT_EQ(field()->text(), typed);
+}
+
+// What the editor says of an item that holds no script, when it opens.
+QString unreadableMessage(const QString &name, const QString &reason, bool replaceable)
+{
+    return u"The script \u201C%1\u201D could not be read.\n\n%2\n\nIt opens as an empty script. "_s.arg(
+               name, reason)
+        + (replaceable
+                ? u"The file stays as it is: saving over it asks first."_s
+                : u"Nothing can be saved in its place: Save As saves the script under another name."_s);
+}
+
+// What a save in place of a folder, a pipe, a socket or a device says.
+QString nothingSavedMessage(const QString &name, const QString &reason)
+{
+    return u"The script \u201C%1\u201D could not be saved.\n\n%2 Nothing can be saved in its place.\n\n"
+           u"It is left as it was, and your changes are still in the editor, unsaved. Save As saves them "
+           u"under another name."_s.arg(name, reason);
+}
+
+const QString loopExplanation
+    = u"The file could not be read when the script was opened, so the editor does not "
+      u"hold its text. It is a symbolic link that leads round in a loop: the link will "
+      u"be replaced."_s;
+
+// Items that hold no script: a named pipe, a socket, a device, a folder, a
+// link that loops. Each opens as an empty script under its name, with a
+// message that names it and says what it is, at once: no open waits on a
+// pipe. Nothing is ever put in place of a pipe, a socket, a device or a
+// folder: Save, the question's Save and Save As onto it are refused with a
+// message. A loop is replaced only when the operator agrees. After every
+// refusal and every Cancel the item is as it was and the changes unsaved.
+TEST_F(ScriptList, ItemsThatHoldNoScriptAreToldAndNeverWrittenOverUnasked)
+{
+    using namespace SpecialFiles;
+    const QString pipe = file(u"pipe.rtf"_s);
+    makePipe(pipe);
+    const QString toPipe = file(u"to-pipe.rtf"_s);
+    ASSERT_TRUE(QFile::link(pipe, toPipe));
+    const QString socket = file(u"socket.rtf"_s);
+    makeSocket(socket);
+    const QString device = file(u"device.rtf"_s);
+    makeDevice(device);
+    const QString folder = file(u"x.rtf"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeText(folder + u"/inside.txt"_s, QByteArray(4000, 'x'));
+    const QString loop = file(u"loop.rtf"_s);
+    makeLoop(loop);
+
+    struct Case
+    {
+        QString path;
+        QString reason;
+        bool replaceable;
+    };
+    const Case cases[] = {
+        {pipe, u"It is a named pipe, not a file."_s, false},
+        {toPipe, u"It is a named pipe, not a file."_s, false},
+        {socket, u"It is a socket, not a file."_s, false},
+        {device, u"It is a device, not a file."_s, false},
+        {folder, u"It is a folder, not a file."_s, false},
+        {loop, u"It is a symbolic link that leads round in a loop, to no file."_s, true},
+    };
+    for (const Case &c : cases) {
+        const QString name = QFileInfo(c.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const QString before = describe(c.path);
+        const QString folderBefore = describe(folder + u"/inside.txt"_s);
+        const auto untouched = [&] {
+            EXPECT_EQ(describe(c.path), before);
+            EXPECT_EQ(describe(folder + u"/inside.txt"_s), folderBefore);
+            EXPECT_EQ(field()->text(), u"New words"_s);
+            EXPECT_EQ(label(), name);
+            EXPECT_TRUE(CV_EditFieldDirty);
+            EXPECT_EQ(rowPaths(), QStringList {c.path});
+        };
+        m_dialogs->messages.clear();
+        m_dialogs->confirmations.clear();
+        setRows({c.path}, 0);
+        field()->setText(u"The previous script"_s);
+        CV_EditFieldDirty = false;
+        {
+            const PipeWatchdog watchdog({pipe});
+            FUNCTIONS::LoadScript();
+            EXPECT_FALSE(watchdog.fired()) << "the load waited on the pipe";
+        }
+        EXPECT_TRUE(field()->text().isEmpty());
+        EXPECT_EQ(label(), name);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_EQ(m_dialogs->messages, QStringList {unreadableMessage(name, c.reason, c.replaceable)});
+        EXPECT_EQ(describe(c.path), before);
+        m_dialogs->messages.clear();
+
+        field()->setText(u"New words"_s);
+        CV_EditFieldDirty = true;
+        if (c.replaceable) {
+            m_dialogs->answer(Dialogs::Button::Cancel);
+            EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+            ASSERT_EQ(m_dialogs->confirmations.size(), 1);
+            EXPECT_EQ(m_dialogs->confirmations[0].message,
+                u"Replace \u201C%1\u201D with the text in the editor?"_s.arg(name));
+            EXPECT_EQ(m_dialogs->confirmations[0].explanation, loopExplanation);
+            untouched();
+            // The question's Save asks too.
+            m_dialogs->answer(Dialogs::Button::Action);
+            m_dialogs->answer(Dialogs::Button::Cancel);
+            EXPECT_FALSE(FUNCTIONS::CheckForSave());
+            EXPECT_EQ(m_dialogs->confirmations.size(), 3);
+            EXPECT_TRUE(m_dialogs->messages.isEmpty());
+            untouched();
+        } else {
+            const QString refused = nothingSavedMessage(name, c.reason);
+            EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+            EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+            untouched();
+            m_dialogs->answer(Dialogs::Button::Action);
+            EXPECT_FALSE(FUNCTIONS::CheckForSave());
+            EXPECT_EQ(m_dialogs->confirmations.size(), 1);
+            untouched();
+            // Chosen in the save dialog, it is refused all the same.
+            m_dialogs->answer(c.path);
+            EXPECT_FALSE(FUNCTIONS::SaveScript(true));
+            untouched();
+            EXPECT_EQ(m_dialogs->messages, (QStringList {refused, refused, refused}));
+            m_dialogs->messages.clear();
+        }
+        // The question's Cancel.
+        m_dialogs->answer(Dialogs::Button::Cancel);
+        EXPECT_FALSE(FUNCTIONS::CheckForSave());
+        untouched();
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+        EXPECT_TRUE(m_dialogs->messages.isEmpty());
+
+        if (c.replaceable) {
+            // Agreed: the script takes the link's place, and the next save asks no more.
+            m_dialogs->answer(Dialogs::Button::Action);
+            EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+            EXPECT_TRUE(QFileInfo(c.path).isFile());
+            EXPECT_FALSE(QFileInfo(c.path).isSymLink());
+            EXPECT_EQ(readText(c.path), u"New words"_s);
+            EXPECT_FALSE(CV_EditFieldDirty);
+            const qsizetype asked = m_dialogs->confirmations.size();
+            EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+            EXPECT_EQ(m_dialogs->confirmations.size(), asked);
+        }
+        CV_EditFieldDirty = false;
+    }
+}
+
+// Qt's own boxes on that road: a named pipe is told and refused, and a loop's
+// question cancelled leaves the link as it was.
+TEST_F(ScriptList, PipeAndLoopThroughQtDialogs)
+{
+    using namespace SpecialFiles;
+    const QString pipe = file(u"pipe.rtf"_s);
+    makePipe(pipe);
+    const QString loop = file(u"loop.rtf"_s);
+    makeLoop(loop);
+    const QString loopBefore = describe(loop);
+    std::unique_ptr<Dialogs> fake = Dialogs::set(std::make_unique<QtDialogs>());
+    const QtBoxAnswers answers({u"OK"_s, u"OK"_s, u"OK"_s, u"Cancel"_s});
+    const QList<QtBoxAnswers::Shown> &shown = answers.shown();
+    {
+        const PipeWatchdog watchdog({pipe});
+        setRows({pipe, loop}, 0);
+        FUNCTIONS::LoadScript();
+        field()->setText(u"Typed"_s);
+        EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+        CV_EditFieldDirty = false;
+        list()->setListIndex(1);
+        FUNCTIONS::LoadScript();
+        field()->setText(u"Typed"_s);
+        EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+        EXPECT_FALSE(watchdog.fired()) << "an open waited on the pipe";
+    }
+    Dialogs::set(std::move(fake));
+    CV_EditFieldDirty = false;
+
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0].text, unreadableMessage(u"pipe.rtf"_s, u"It is a named pipe, not a file."_s, false));
+    EXPECT_EQ(shown[0].buttons, QStringList {u"OK"_s});
+    EXPECT_EQ(shown[1].text, nothingSavedMessage(u"pipe.rtf"_s, u"It is a named pipe, not a file."_s));
+    EXPECT_TRUE(shown[2].text.startsWith(u"The script \u201Cloop.rtf\u201D could not be read."_s))
+        << shown[2].text.toStdString();
+    EXPECT_EQ(shown[3].text, u"Replace \u201Cloop.rtf\u201D with the text in the editor?"_s);
+    EXPECT_EQ(shown[3].informative, loopExplanation);
+    EXPECT_EQ(shown[3].buttons, (QStringList {u"Replace"_s, u"Cancel"_s}));
+    EXPECT_EQ(describe(loop), loopBefore);
+    EXPECT_EQ(FileReference::fromPath(pipe)->kind(), FileReference::Kind::Pipe);
 }
 
 TEST_F(ScriptList, LoadGivesEveryCharacterThePromptFontAndKeepsTheRest)

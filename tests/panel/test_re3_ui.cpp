@@ -1,5 +1,6 @@
 // The control panel's Scripts page and Start button, driven by real clicks and drops.
 #include "../library/scriptlistfixture.h"
+#include "../support/specialfiles.h"
 
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -193,6 +194,51 @@ TEST_F(ControlPanel, StartOpensTheSelectedScriptInAFreshEditor)
         EXPECT_FALSE(CV_EditFieldDirty);
         EXPECT_EQ(storedInteger(u"SelectedScript"_s), 1);
     }
+}
+
+// A named pipe dropped on the list, started, and stepped onto with the
+// editor's buttons: the operator is told each time it opens, and nothing
+// waits on it.
+TEST_F(ControlPanel, DroppedPipeIsStartedAndSteppedOntoWithoutWaiting)
+{
+    const QString a = file(u"a.rtf"_s), pipe = file(u"pipe.rtf"_s);
+    writeScript(a, u"Alpha script"_s);
+    SpecialFiles::makePipe(pipe);
+    const QString told
+        = u"The script \u201Cpipe.rtf\u201D could not be read.\n\nIt is a named pipe, not a file."
+          u"\n\nIt opens as an empty script. Nothing can be saved in its place: Save As saves "
+          u"the script under another name."_s;
+    const SpecialFiles::PipeWatchdog watchdog({pipe});
+    setRows({a}, 0);
+    EXPECT_TRUE(drop(list()->viewport(), {QUrl::fromLocalFile(pipe)}));
+    EXPECT_EQ(rowPaths(), (QStringList {a, pipe}));
+    EXPECT_EQ(list()->listIndex(), 1);
+
+    closeEditor();
+    releaseOnStart(QPoint(40, 30));
+    RE3_Edit *editor = RE3_Edit::existing();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Prompt_Edit()->text().isEmpty());
+    EXPECT_EQ(editor->Edit_FileName_Label()->text(), u"pipe.rtf"_s);
+    EXPECT_EQ(m_dialogs->messages, QStringList {told});
+    m_dialogs->messages.clear();
+
+    const auto step = [editor](const QString &button) {
+        BevelButton *b = editor->button(button);
+        ASSERT_TRUE(b && b->isVisibleTo(editor)) << button.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QApplication::processEvents();
+    };
+    step(u"Edit_PrevScript_Btn"_s);
+    EXPECT_EQ(editor->Prompt_Edit()->text(), u"Alpha script"_s);
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    step(u"Edit_NextScript_Btn"_s);
+    EXPECT_TRUE(editor->Prompt_Edit()->text().isEmpty());
+    EXPECT_EQ(editor->Edit_FileName_Label()->text(), u"pipe.rtf"_s);
+    EXPECT_EQ(m_dialogs->messages, QStringList {told});
+    m_dialogs->messages.clear();
+    EXPECT_FALSE(watchdog.fired()) << "an open waited on the pipe";
+    EXPECT_EQ(FileReference::fromPath(pipe)->kind(), FileReference::Kind::Pipe);
 }
 
 TEST_F(ControlPanel, StartWithNoRowSelectedOpensANewScript)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,47 @@ TEST(Fonts, ListsTheInstalledFamiliesInTheDatabasesOrder)
         EXPECT_FALSE(QFontDatabase::isPrivateFamily(name)) << name.toStdString();
     EXPECT_EQ(Fonts::name(-1), QString());
     EXPECT_EQ(Fonts::name(Fonts::count()), QString());
+}
+
+TEST(Fonts, AFamilyFromSeveralFoundriesIsListedOnceByItsPlainName)
+{
+    struct Case
+    {
+        QStringList database;
+        QStringList listed;
+    };
+    // As Qt names them where ghostscript's fonts are installed beside others of the same family.
+    const Case cases[] = {
+        {{u"C059 [UKWN]"_s, u"C059 [urw]"_s, u"DejaVu Sans"_s}, {u"C059"_s, u"DejaVu Sans"_s}},
+        {{u"D050000L [urw]"_s, u"D050000L [URW ]"_s}, {u"D050000L"_s}},
+        {{u"Nimbus Sans [urw]"_s, u"Nimbus Sans [URW ]"_s, u"Nimbus Sans [UKWN]"_s,
+             u"Nimbus Sans Narrow [urw]"_s, u"Nimbus Sans Narrow [UKWN]"_s},
+            {u"Nimbus Sans"_s, u"Nimbus Sans Narrow"_s}},
+        // Brackets that name no foundry stay.
+        {{u"[Bracketed]"_s, u"Odd ]"_s}, {u"[Bracketed]"_s, u"Odd ]"_s}},
+        {{}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Fonts::withoutFoundries(c.database), c.listed) << c.database.join(u", "_s).toStdString();
+}
+
+TEST(Fonts, EveryFamilyNamedWithItsFoundryHereIsListedAndResolvesByItsPlainName)
+{
+    const QStringList names = listed();
+    int qualified = 0;
+    for (const QString &family : QFontDatabase::families()) {
+        const qsizetype open = family.lastIndexOf(u" ["_s);
+        if (!family.endsWith(u']') || open <= 0 || QFontDatabase::isPrivateFamily(family))
+            continue;
+        ++qualified;
+        const QString plain = family.left(open);
+        EXPECT_TRUE(names.contains(plain)) << family.toStdString();
+        // Qt names the face it picks with its foundry too.
+        EXPECT_EQ(Fonts::withoutFoundries({QFontInfo(QFont(plain)).family()}), QStringList {plain})
+            << family.toStdString();
+    }
+    if (qualified == 0)
+        GTEST_SKIP() << "no family here comes from several foundries";
 }
 
 TEST(Fonts, AFontInstalledWhileRunningIsListedAtOnce)

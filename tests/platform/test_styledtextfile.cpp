@@ -3,7 +3,9 @@
 
 #include "platform/rtfwriter.h"
 
+#include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
+#include "../support/specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,17 +28,9 @@ protected:
 
     QString writeFile(const char *name, const QByteArray &bytes) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        return writeBytes(path(name), bytes);
     }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray readFile(const QString &path) { return readBytes(path); }
 
     QTemporaryDir m_dir;
 };
@@ -119,7 +113,8 @@ TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
         EXPECT_FALSE(saveStyledText(file, doc));
     }
     EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.rtf")})
+    EXPECT_EQ(
+        QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("old.rtf")})
         << "no partial file beside";
 }
 
@@ -133,6 +128,60 @@ TEST_F(StyledTextFile, FilesThatReportNoSize)
     doc.setPlainText(QStringLiteral("keep me"));
     EXPECT_FALSE(loadStyledText(QStringLiteral("/dev/zero"), doc)) << "endless";
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+}
+
+// Only a regular file is read. A named pipe, a socket, a device, a folder or a
+// link that loops is refused at once, with a reason that says what it is, and
+// stays as it was; a pipe no program writes into never holds the load.
+TEST_F(StyledTextFile, ItemsThatAreNoRegularFileAreRefusedWithoutWaiting)
+{
+    using namespace SpecialFiles;
+    const QString pipe = path("pipe.rtf");
+    makePipe(pipe);
+    const QString socket = path("socket.rtf");
+    makeSocket(socket);
+    const QString device = path("device.rtf");
+    makeDevice(device);
+    const QString zero = path("zero.txt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString loop = path("loop.rtf");
+    makeLoop(loop);
+    const QString linkToPipe = path("to-pipe.rtf");
+    ASSERT_TRUE(QFile::link(pipe, linkToPipe));
+    const QString folder = path("folder.rtf");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {pipe, QStringLiteral("It is a named pipe, not a file.")},
+        {linkToPipe, QStringLiteral("It is a named pipe, not a file.")},
+        {socket, QStringLiteral("It is a socket, not a file.")},
+        {device, QStringLiteral("It is a device, not a file.")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("It is a device, not a file.")},
+        {zero, QStringLiteral("It is a device, not a file.")},
+        {loop, QStringLiteral("It is a symbolic link that leads round in a loop, to no file.")},
+        {folder, QStringLiteral("It is a folder, not a file.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString before = describe(c.path);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("keep me"));
+        QString reason;
+        bool loaded = true;
+        {
+            const PipeWatchdog watchdog({pipe});
+            loaded = loadStyledText(c.path, doc, &reason);
+            EXPECT_FALSE(watchdog.fired()) << "the load waited on the pipe";
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+        EXPECT_EQ(describe(c.path), before);
+    }
 }
 
 // The address space the process holds now, in bytes (sanitizers reserve terabytes up front).

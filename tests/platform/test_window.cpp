@@ -88,6 +88,13 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Until the application takes `window` as its active window (Qt's own wait
+// also ends on what the platform says, before the application has heard).
+bool activeInTheApplication(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 struct WindowTest : ::testing::Test
 {
     void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
@@ -374,6 +381,141 @@ TEST_F(WindowTest, FullScreenCoversTheWindowsOwnScreen)
             EXPECT_EQ(w->isVisible(), shown);
             delete window;
         }
+    }
+}
+
+// A window with a modal frame belongs to the window it opens over, the active
+// one, on each appearance: the native windows are tied, the widgets are not.
+// A document window, or a dialog with nothing active under it, belongs to none.
+TEST_F(WindowTest, DialogsBelongToTheWindowTheyOpenOver)
+{
+    struct Case
+    {
+        const char *name;
+        Window::FrameKind kind;
+        bool overAnActiveWindow;
+        bool owned;
+    };
+    for (const Case &c : {Case {"movable modal", Window::MovableModal, true, true},
+             Case {"modal dialog", Window::ModalDialog, true, true},
+             Case {"document window", Window::DocumentWindow, true, false},
+             Case {"nothing active", Window::ModalDialog, false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto *under = new Window;
+        under->setBounds(50, 50, 400, 300);
+        if (c.overAnActiveWindow) {
+            showInFront(*under);
+            ASSERT_TRUE(activeInTheApplication(under));
+        }
+        auto *dialog = new Window;
+        dialog->setFrameKind(c.kind);
+        dialog->setFixedSize(200, 100);
+        showInFront(*dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), c.owned ? under->windowHandle() : nullptr);
+        EXPECT_EQ(dialog->parentWidget(), nullptr);
+        delete dialog;
+        delete under;
+    }
+}
+
+// The owner may go first: the dialog stays up and belongs to none, and its
+// next appearance belongs to the window it then opens over. A window that is
+// itself the dialog's transient is never made its owner: Qt would walk the
+// circle for ever.
+TEST_F(WindowTest, DialogOutlivesItsOwnerAndNeverOwnsItsOwner)
+{
+    auto *editor = new Window;
+    editor->setBounds(50, 50, 400, 300);
+    showInFront(*editor);
+    ASSERT_TRUE(activeInTheApplication(editor));
+    auto *search = new Window;
+    search->setFrameKind(Window::MovableModal);
+    search->setFixedSize(200, 100);
+    showInFront(*search);
+    ASSERT_TRUE(activeInTheApplication(search));
+    ASSERT_EQ(search->windowHandle()->transientParent(), editor->windowHandle());
+
+    // The owner closes while the dialog is up.
+    editor->close();
+    flushDeletes();
+    QApplication::processEvents();
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+
+    // Hidden, and shown again over a rebuilt owner.
+    search->hide();
+    auto *rebuilt = new Window;
+    rebuilt->setBounds(60, 60, 400, 300);
+    showInFront(*rebuilt);
+    ASSERT_TRUE(activeInTheApplication(rebuilt));
+    showInFront(*search);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    EXPECT_EQ(search->windowHandle()->transientParent(), rebuilt->windowHandle());
+
+    // A question over the dialog, then the dialog shown again while the
+    // question has the keys: the question is its transient, so no owner.
+    auto *question = new Window;
+    question->setFrameKind(Window::ModalDialog);
+    question->setFixedSize(150, 80);
+    ASSERT_TRUE(activeInTheApplication(search));
+    showInFront(*question);
+    ASSERT_TRUE(activeInTheApplication(question));
+    ASSERT_EQ(question->windowHandle()->transientParent(), search->windowHandle());
+    search->hide();
+    question->activateWindow();
+    ASSERT_TRUE(activeInTheApplication(question));
+    showInFront(*search);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(question->windowHandle()->transientParent(), search->windowHandle());
+    // The same rule for a dialog given its owner directly.
+    setOwnerWindow(*search, question);
+    EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+    setOwnerWindow(*search, search);
+    EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+    // A child widget stands for its window; a hidden window owns nothing.
+    auto *child = new QWidget(rebuilt);
+    setOwnerWindow(*search, child);
+    EXPECT_EQ(search->windowHandle()->transientParent(), rebuilt->windowHandle());
+    rebuilt->hide();
+    setOwnerWindow(*search, rebuilt);
+    EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+    delete question;
+    delete search;
+    delete rebuilt;
+}
+
+// A window whose design gives it no title shows the program's name, as its
+// native window's title, also after new flags made it a new native window;
+// its own title stays empty. A titled window shows its title.
+TEST_F(WindowTest, UntitledWindowsShowTheProgramsName)
+{
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString shown;
+    };
+    for (const Case &c : {Case {"untitled", QString(), QStringLiteral("Corvel")},
+             Case {"titled", QStringLiteral("Search/Replace"), QStringLiteral("Search/Replace")}}) {
+        SCOPED_TRACE(c.name);
+        auto *w = new Window;
+        w->setWindowTitle(c.title);
+        w->setFrameKind(Window::ModalDialog);
+        w->setFixedSize(200, 100);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_EQ(w->windowHandle()->title(), c.shown);
+        EXPECT_EQ(w->windowTitle(), c.title);
+        w->setFrameKind(Window::PlainBox);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_EQ(w->windowHandle()->title(), c.shown);
+        w->hide();
+        w->show();
+        EXPECT_EQ(w->windowHandle()->title(), c.shown);
+        EXPECT_EQ(w->windowTitle(), c.title);
+        delete w;
     }
 }
 

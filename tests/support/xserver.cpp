@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <qwindowdefs.h>
+#include <string>
 
 #include <X11/Xlib.h>
 
@@ -118,6 +119,41 @@ WId inputFocus()
     XGetInputFocus(display, &focus, &revert);
     XCloseDisplay(display);
     return WId(focus);
+}
+
+WId transientFor(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    ::Window owner = 0;
+    if (XGetTransientForHint(display, static_cast<::Window>(window), &owner) == 0)
+        owner = 0;
+    XCloseDisplay(display);
+    return WId(owner);
+}
+
+std::string textProperty(WId window, const char *name)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, static_cast<::Window>(window), XInternAtom(display, name, False), 0, 1024,
+            False, AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        if (format == 8)
+            value.assign(reinterpret_cast<const char *>(data), count);
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return value;
 }
 
 } // namespace XvfbSupport

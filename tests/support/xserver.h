@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +247,11 @@ QList<unsigned long> motifHints(WId window);
 bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
 WId inputFocus();
+// The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
+WId transientFor(WId window);
+// A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
+// WM_NAME in Latin-1); empty when it has none.
+std::string textProperty(WId window, const char *name);
 
 // The whole program on the private X server, with a fresh settings folder.
 class ProgramUnderXvfb : public ::testing::Test

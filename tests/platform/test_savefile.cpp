@@ -1,0 +1,444 @@
+// Files written whole (a temporary of the program's own beside the file, renamed over it), the
+// clean-up of what a killed save leaves, and reading that never waits on a pipe.
+#include "platform/savefile.h"
+
+#include "../support/filebytes.h"
+#include "../support/filesizelimit.h"
+#include "../support/pipewatch.h"
+#include "../support/qstringprinter.h"
+#include "../support/unfinishedsave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SaveFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldMask = ::umask(022);
+    }
+    void TearDown() override { ::umask(m_oldMask); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        return writeBytes(path(name), bytes);
+    }
+    static QByteArray readFile(const QString &path) { return readBytes(path); }
+
+    // Every entry of a folder, hidden ones too.
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QStringList entries() const { return entries(m_dir.path()); }
+
+    static mode_t permissions(const QString &path)
+    {
+        struct stat status = {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & 07777;
+    }
+
+    static mode_t fileType(const QString &path)
+    {
+        struct stat status = {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & S_IFMT;
+    }
+
+    QString makePipe(const QString &name) const
+    {
+        const QString pipe = path(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        return pipe;
+    }
+
+    // A socket bound at `name`, left in the folder (the descriptor is closed again).
+    QString makeSocket(const QString &name) const
+    {
+        const QString socket = path(name);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(socket);
+        EXPECT_LT(size_t(encoded.size()), sizeof address.sun_path);
+        qstrncpy(address.sun_path, encoded.constData(), sizeof address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        return socket;
+    }
+
+    QString link(const QString &name, const QString &target) const
+    {
+        EXPECT_TRUE(QFile::link(target, path(name))) << name.toStdString();
+        return path(name);
+    }
+
+    QTemporaryDir m_dir;
+    mode_t m_oldMask = 0;
+};
+
+TEST_F(SaveFile, SavesReplaceTheFileWholeAndLeaveNothingBeside)
+{
+    const QString file = path(u"Reruri3.pref"_s);
+    QString reason = u"untouched"_s;
+    ASSERT_TRUE(saveFileWhole(file, "first", &reason));
+    EXPECT_EQ(readFile(file), "first");
+    ASSERT_TRUE(saveFileWhole(file, "the second, longer", &reason));
+    EXPECT_EQ(readFile(file), "the second, longer");
+    ASSERT_TRUE(saveFileWhole(file, QByteArray(), &reason));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_EQ(reason, u"untouched"_s) << "a save that works gives no reason";
+    EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+}
+
+// A new file gets the usual permissions; a replaced one keeps its own.
+TEST_F(SaveFile, PermissionsOfTheReplacedFileAreKept)
+{
+    const QString fresh = path(u"fresh"_s);
+    ASSERT_TRUE(saveFileWhole(fresh, "x"));
+    EXPECT_EQ(permissions(fresh), mode_t(0644));
+
+    for (const mode_t mode : {0600, 0640, 0604, 0666, 0755}) {
+        const QString file = writeFile(u"kept"_s, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        ASSERT_TRUE(saveFileWhole(file, "new"));
+        EXPECT_EQ(readFile(file), "new");
+        EXPECT_EQ(permissions(file), mode) << std::oct << mode;
+    }
+}
+
+// A link is followed to the file it names, which is replaced there (its temporary beside it, in its
+// own folder); the link stays. A link that leads nowhere creates the file it names; a loop of links,
+// which names no file, is replaced itself.
+TEST_F(SaveFile, ALinkIsFollowedToTheFileItNames)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString real = elsewhere.filePath(u"real.pref"_s);
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString absolute = link(u"absolute"_s, real);
+    const QString chain = link(u"chain"_s, absolute);
+    for (const QString &name : {absolute, chain}) {
+        ASSERT_TRUE(
+            saveFileWhole(name, QByteArray("through " + QFile::encodeName(QFileInfo(name).fileName()))));
+        EXPECT_EQ(fileType(name), mode_t(S_IFLNK));
+        EXPECT_EQ(readFile(real), "through " + QFile::encodeName(QFileInfo(name).fileName()));
+        EXPECT_EQ(permissions(real), mode_t(0640));
+        EXPECT_EQ(entries(elsewhere.path()), QStringList {u"real.pref"_s});
+    }
+    // A link relative to its own folder.
+    writeFile(u"here"_s, "old");
+    const QString relative = path(u"relative"_s);
+    ASSERT_EQ(::symlink("here", QFile::encodeName(relative).constData()), 0);
+    ASSERT_TRUE(saveFileWhole(relative, "relative"));
+    EXPECT_EQ(fileType(relative), mode_t(S_IFLNK));
+    EXPECT_EQ(readFile(path(u"here"_s)), "relative");
+
+    // Dangling: the file it names is made.
+    const QString dangling = link(u"dangling"_s, elsewhere.filePath(u"made"_s));
+    ASSERT_TRUE(saveFileWhole(dangling, "made"));
+    EXPECT_EQ(fileType(dangling), mode_t(S_IFLNK));
+    EXPECT_EQ(readFile(elsewhere.filePath(u"made"_s)), "made");
+
+    // A loop: the link itself becomes the file.
+    const QString loop = link(u"loop"_s, path(u"loop2"_s));
+    link(u"loop2"_s, loop);
+    ASSERT_TRUE(saveFileWhole(loop, "loop"));
+    EXPECT_EQ(fileType(loop), mode_t(S_IFREG));
+    EXPECT_EQ(readFile(loop), "loop");
+    EXPECT_EQ(entries(),
+        QStringList(
+            {u"absolute"_s, u"chain"_s, u"dangling"_s, u"here"_s, u"loop"_s, u"loop2"_s, u"relative"_s}));
+}
+
+// Saves `file` in a child process, as a user other than the superuser (who may write anything) when
+// the tests run as the superuser. The save's reason, or "saved" when it was saved.
+QString saveAsAnOrdinaryUser(const QString &file)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return u"no pipe"_s;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(2);
+        QString why;
+        const QByteArray answer = saveFileWhole(file, "new", &why) ? QByteArray("saved") : why.toUtf8();
+        _exit(::write(pipe[1], answer.constData(), size_t(answer.size())) == answer.size() ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray answer;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        answer.append(buffer, n > 0 ? n : 0);
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return u"the child failed"_s;
+    return QString::fromUtf8(answer);
+}
+
+// A save that cannot be made leaves the old file as it was and nothing beside it, and says why in the
+// system's words.
+TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndGivesTheSystemsReason)
+{
+    QString reason;
+    EXPECT_FALSE(saveFileWhole(m_dir.path(), "x", &reason));
+    EXPECT_EQ(reason, u"Is a directory"_s);
+    EXPECT_FALSE(saveFileWhole(path(u"no-such-folder/file"_s), "x", &reason));
+    EXPECT_EQ(reason, u"No such file or directory"_s);
+
+    const QString file = writeFile(u"old"_s, "old");
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.isActive());
+        EXPECT_FALSE(saveFileWhole(file, QByteArray(8192, 'x'), &reason));
+    }
+    EXPECT_EQ(reason, u"File too large"_s);
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(entries(), QStringList {u"old"_s});
+
+    // A file its owner made read-only is not replaced, though the folder would allow the rename.
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied"_s);
+    // A folder in which no file may be made.
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied"_s);
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(entries(), QStringList {u"old"_s});
+}
+
+// A pipe or socket where the file should be is replaced by the file, without being opened.
+TEST_F(SaveFile, APipeOrSocketInThePlaceOfTheFileIsReplacedUnopened)
+{
+    for (const QString &odd : {makePipe(u"pipe"_s), makeSocket(u"socket"_s)}) {
+        OpenCount opens(odd);
+        ASSERT_TRUE(opens.isWatching());
+        const SpecialFiles::PipeWatchdog deadline({odd}, 20s);
+        ASSERT_TRUE(saveFileWhole(odd, "file"));
+        EXPECT_FALSE(deadline.fired());
+        EXPECT_EQ(opens.count(), 0);
+        EXPECT_EQ(fileType(odd), mode_t(S_IFREG));
+        EXPECT_EQ(readFile(odd), "file");
+    }
+}
+
+// A save killed before its rename leaves a hidden temporary named for the file; the clean-up removes
+// exactly those, here and beside the file a link names, and leaves every other file alone.
+TEST_F(SaveFile, TheCleanUpRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    const QString file = writeFile(u"Reruri3.pref"_s, "settings");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString real = elsewhere.filePath(u"real.pref"_s);
+    const QString linked = link(u"linked.pref"_s, real);
+    ASSERT_TRUE(saveFileWhole(linked, "real"));
+
+    const QString prefix = temporaryNamePrefix(u"Reruri3.pref"_s);
+    EXPECT_EQ(prefix, u".Reruri3.pref.corvel-save-"_s);
+    const QStringList mine = {u"Reruri3.pref.backup"_s, u"Reruri3.pref.before"_s, u"Reruri3.pref.orig"_s,
+        u"Reruri3.pref.bak"_s, u"Reruri3.pref.AbCdEf"_s, u"Reruri3.pref.qwerty"_s, u".Reruri3.pref"_s,
+        u".Reruri3.pref.backup"_s, prefix + u"abcde"_s, prefix + u"abcdefg"_s, prefix + u"abc-ef"_s,
+        u".Other.pref.corvel-save-abcdef"_s, u"Reruri3.pref.corvel-save-abcdef"_s};
+    for (const QString &name : mine)
+        writeFile(name, "mine");
+    // Names only a save uses, but no regular file: not what a save leaves.
+    makePipe(prefix + u"PiPe00"_s);
+    link(prefix + u"LiNk00"_s, file);
+    const QStringList before = entries();
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(leaveUnfinishedSave(file));
+        ASSERT_TRUE(leaveUnfinishedSave(linked));
+    }
+    EXPECT_EQ(readFile(file), "settings");
+    EXPECT_EQ(readFile(real), "real");
+    const QStringList left = entries();
+    ASSERT_EQ(left.size(), before.size() + 2) << left.join(u' ').toStdString();
+    for (const QString &name : left) {
+        if (!before.contains(name)) {
+            EXPECT_TRUE(name.startsWith(prefix)) << name.toStdString();
+            EXPECT_EQ(name.size(), prefix.size() + 6) << name.toStdString();
+        }
+    }
+    ASSERT_EQ(entries(elsewhere.path()).size(), 3);
+
+    removeUnfinishedSaves(file);
+    EXPECT_EQ(entries(), before);
+    removeUnfinishedSaves(linked);
+    EXPECT_EQ(entries(elsewhere.path()), QStringList {u"real.pref"_s});
+    EXPECT_EQ(entries(), before);
+    for (const QString &name : mine)
+        EXPECT_EQ(readFile(path(name)), "mine") << name.toStdString();
+}
+
+// The temporary name stays within the file system's limit, however long the file's name, and the
+// clean-up finds it.
+TEST_F(SaveFile, LongNamesSaveAndCleanUp)
+{
+    const QString names[] = {QString(255, u'n'), QString(200, u'n'), QString(120, u'\u00e9') + u'x',
+        QStringLiteral("\U0001F600").repeated(60)};
+    for (const QString &name : names) {
+        const QString file = path(name);
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        ASSERT_TRUE(saveFileWhole(file, "long")) << name.size();
+        EXPECT_EQ(readFile(file), "long");
+        ASSERT_TRUE(leaveUnfinishedSave(file));
+        EXPECT_EQ(entries().size(), 2);
+        removeUnfinishedSaves(file);
+        EXPECT_EQ(entries(), QStringList {name});
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+TEST_F(SaveFile, OnlyRegularFilesAreRead)
+{
+    const QString file = writeFile(u"file"_s, "bytes");
+    writeFile(u"empty"_s, QByteArray());
+    const QString pipe = makePipe(u"pipe"_s);
+    struct Case
+    {
+        QString path;
+        bool read;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {file, true, "bytes", {}},
+        {link(u"link"_s, file), true, "bytes", {}},
+        {path(u"empty"_s), true, {}, {}},
+        {u"/proc/self/status"_s, true, {}, {}}, // reports no size
+        {pipe, false, {}, u"No such device"_s},
+        {link(u"pipe-link"_s, pipe), false, {}, u"No such device"_s},
+        {makeSocket(u"socket"_s), false, {}, u"No such device"_s},
+        {link(u"null"_s, u"/dev/null"_s), false, {}, u"No such device"_s},
+        {m_dir.path(), false, {}, u"Is a directory"_s},
+        {path(u"missing"_s), false, {}, u"No such file or directory"_s},
+        {link(u"loop"_s, path(u"loop"_s)), false, {}, u"Too many levels of symbolic links"_s},
+    };
+    OpenCount pipeOpens(pipe);
+    ASSERT_TRUE(pipeOpens.isWatching());
+    for (const Case &c : cases) {
+        const SpecialFiles::PipeWatchdog deadline({pipe}, 20s);
+        QByteArray bytes = "before";
+        QString reason;
+        EXPECT_EQ(readRegularFile(c.path, &bytes, &reason), c.read) << c.path.toStdString();
+        EXPECT_FALSE(deadline.fired()) << c.path.toStdString();
+        EXPECT_EQ(reason, c.reason) << c.path.toStdString();
+        if (c.path.startsWith(u"/proc"_s))
+            EXPECT_TRUE(bytes.startsWith("Name:"));
+        else
+            EXPECT_EQ(bytes, c.read ? c.bytes : QByteArray("before")) << c.path.toStdString();
+    }
+    EXPECT_EQ(pipeOpens.count(), 0) << "the pipe was opened";
+    // The watch itself sees an open of the pipe.
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(pipeOpens.count(), 1);
+}
+
+// What stands where a file is to be written is kept beside it first: a file as a copy, a pipe, socket
+// or device (or a link to one) moved there, unopened; a folder is neither.
+TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
+{
+    const QString file = path(u"Reruri3.pref"_s);
+    const QString copy = path(u"Reruri3.pref.unreadable"_s);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        bool kept;
+        mode_t fileLeft; // what stands at the file's place afterwards (0: nothing)
+        mode_t copyType;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true, 0, 0},
+        {"a file", [&] { writeFile(u"Reruri3.pref"_s, "damaged"); }, true, S_IFREG, S_IFREG},
+        {"a pipe", [&] { makePipe(u"Reruri3.pref"_s); }, true, 0, S_IFIFO},
+        {"a socket", [&] { makeSocket(u"Reruri3.pref"_s); }, true, 0, S_IFSOCK},
+        {"a link to a pipe", [&] { link(u"Reruri3.pref"_s, makePipe(u"pipe"_s)); }, true, 0, S_IFLNK},
+        {"a link to a device", [&] { link(u"Reruri3.pref"_s, u"/dev/null"_s); }, true, 0, S_IFLNK},
+        {"a loop", [&] { link(u"Reruri3.pref"_s, file); }, true, 0, S_IFLNK},
+        {"a link to nothing", [&] { link(u"Reruri3.pref"_s, path(u"gone"_s)); }, true, S_IFLNK, 0},
+        {"a folder", [&] { QDir(m_dir.path()).mkdir(u"Reruri3.pref"_s); }, false, S_IFDIR, 0},
+        {"a file over an older copy that is a pipe",
+            [&] {
+                writeFile(u"Reruri3.pref"_s, "damaged");
+                makePipe(u"Reruri3.pref.unreadable"_s);
+            },
+            true, S_IFREG, S_IFREG},
+        {"a pipe over an older copy",
+            [&] {
+                makePipe(u"Reruri3.pref"_s);
+                writeFile(u"Reruri3.pref.unreadable"_s, "older");
+            },
+            true, 0, S_IFIFO},
+        {"a pipe over a folder",
+            [&] {
+                makePipe(u"Reruri3.pref"_s);
+                QDir(m_dir.path()).mkpath(u"Reruri3.pref.unreadable/inside"_s);
+            },
+            false, S_IFIFO, S_IFDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+        c.make();
+        const QStringList pipes = {file, copy, path(u"pipe"_s)};
+        // Every pipe in the folder, or named by a link there, is watched.
+        std::vector<std::unique_ptr<OpenCount>> pipeOpens;
+        for (const QString &name : pipes) {
+            struct stat status = {};
+            if (::stat(QFile::encodeName(name).constData(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+                pipeOpens.push_back(std::make_unique<OpenCount>(name));
+                ASSERT_TRUE(pipeOpens.back()->isWatching());
+            }
+        }
+        const SpecialFiles::PipeWatchdog deadline(pipes, 20s);
+        EXPECT_EQ(keepBeside(file, copy), c.kept);
+        EXPECT_FALSE(deadline.fired());
+        for (const auto &opens : pipeOpens)
+            EXPECT_EQ(opens->count(), 0) << "a pipe was opened";
+        EXPECT_EQ(fileType(file), c.fileLeft);
+        EXPECT_EQ(fileType(copy), c.copyType);
+        if (c.copyType == S_IFREG)
+            EXPECT_EQ(readFile(copy), "damaged");
+        if (c.fileLeft == S_IFREG)
+            EXPECT_EQ(readFile(file), "damaged");
+    }
+}
+
+} // namespace
