@@ -100,6 +100,11 @@ void RE3_KeyAccept::KeyAccept_Disable_Btn_Action()
     instance().setVisible(false);
 }
 
+void RE3_KeyAccept::closeRequestedByDesktop()
+{
+    KeyAccept_Cancel_Btn_Action();
+}
+
 void RE3_KeyAccept::KeyAccept_Cancel_Btn_Action()
 {
     instance().setVisible(false);

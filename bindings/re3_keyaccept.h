@@ -20,6 +20,8 @@ public:
 
 protected:
     bool Event_KeyDown(const QString &key) override;
+    // The window manager's close (Alt+F4): as Cancel, nothing changes.
+    void closeRequestedByDesktop() override;
 
 private:
     void Layout();

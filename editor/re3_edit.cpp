@@ -342,6 +342,11 @@ void RE3_Edit::Event_Moved()
     m_clamping = false;
 }
 
+void RE3_Edit::closeRequestedByDesktop()
+{
+    FUNCTIONS::EditFunctionQuit();
+}
+
 void RE3_Edit::Event_Close()
 {
     if (Window *search = FUNCTIONS::SearchReplaceWindow())

@@ -38,7 +38,6 @@ public:
     // One of the 28 bevel buttons of the icon panel by its name; nil for another name.
     BevelButton *button(const QString &name) const;
 
-
     // The layout rule for the current size (steps 1-6: the editor's own controls).
     void layoutControls();
 
@@ -47,6 +46,9 @@ protected:
     void Event_Close() override;
     void Event_Resized() override;
     void Event_Moved() override;
+    // The window manager's close (some offer a close box anyway, Alt+F4):
+    // what Control+Q does, the unsaved-changes question first.
+    void closeRequestedByDesktop() override;
 
 private:
     void buildControls();

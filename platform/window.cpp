@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/controlbase.h"
+#include "platform/framefunctions.h"
 #include "platform/keystate.h"
 #include "platform/screens.h"
 
@@ -15,8 +16,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -98,9 +102,32 @@ QString keyDownText(const QKeyEvent &event)
     }
 }
 
+namespace {
+
+// Qt's own decorations on Wayland draw a minimise and a maximise box on
+// Qt's dialogs too: a dialog minimised so goes as Escape takes it (hidden,
+// its modal run would hold the program with nothing on screen), and one of a
+// fixed size is not maximised. Our windows see to their own states.
+void keepDialogStates(QWidget &dialog)
+{
+    QWindow *handle = dialog.windowHandle();
+    if (!handle || qobject_cast<Window *>(&dialog) || handle->property("corvelStatesKept").toBool())
+        return;
+    handle->setProperty("corvelStatesKept", true);
+    QObject::connect(handle, &QWindow::windowStateChanged, &dialog, [d = &dialog](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized)
+            QTimer::singleShot(0, d, [d] { d->close(); });
+        else if (state == Qt::WindowMaximized && d->minimumSize() == d->maximumSize())
+            QTimer::singleShot(0, d, [d] { d->setWindowState(d->windowState() & ~Qt::WindowMaximized); });
+    });
+}
+
+} // namespace
+
 void showInFront(QWidget &window)
 {
     window.show();
+    keepDialogStates(window);
     window.raise();
     window.activateWindow();
 }
@@ -194,6 +221,8 @@ void Window::setVisible(bool visible)
     if (appearing)
         m_opener = windowOpenedOver(this);
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
+    if (appearing)
+        advertiseFrame();
     QWidget::setVisible(visible);
     if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
         && m_opener->isVisible())
@@ -285,6 +314,8 @@ void Window::setResizable(bool on)
     } else {
         setFixedSize(size());
     }
+    if (isVisible())
+        advertiseFrame();
 }
 
 void Window::applyFlags()
@@ -311,8 +342,23 @@ void Window::applyFlags()
     setGeometry(bounds);
     // Putting it back is no placing: an unplaced dialog still opens centred.
     setAttribute(Qt::WA_Moved, placed);
-    if (wasVisible)
+    if (wasVisible) {
+        advertiseFrame();
         QWidget::setVisible(true);
+    }
+}
+
+void Window::advertiseFrame()
+{
+    if (!isWindow() || m_frameKind == PlainBox || m_fullScreen
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Qt would offer every function to a framed window without boxes and
+    // resizing to a fixed-size one. The native window is made (not shown) so
+    // that the hints are there before the window manager first sees it.
+    create();
+    if (QWindow *handle = windowHandle())
+        advertiseFrameFunctions(*handle, {m_resizable, m_closeBox, m_minimizeBox});
 }
 
 void Window::setFullScreen(bool on)
@@ -370,8 +416,11 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 void Window::showEvent(QShowEvent *event)
 {
     // Installing again only moves the filter to the front.
-    if (QWindow *handle = windowHandle())
+    if (QWindow *handle = windowHandle()) {
         handle->installEventFilter(this);
+        connect(
+            handle, &QWindow::windowStateChanged, this, &Window::windowStateChanged, Qt::UniqueConnection);
+    }
     // Each appearance belongs to the window it opened over; new flags make a
     // new native window, which needs its title again.
     if (!event->spontaneous() && isModalKind(m_frameKind))
@@ -450,14 +499,54 @@ void Window::hideEvent(QHideEvent *event)
         m_modalLoop->quit();
 }
 
+void Window::windowStateChanged(Qt::WindowState state)
+{
+    // Qt's own decorations on Wayland draw a maximise and a minimise box on
+    // every framed window and set the state straight on the native window:
+    // what the design has not offered is taken back.
+    const bool minimized = state == Qt::WindowMinimized && !m_minimizeBox;
+    if ((state == Qt::WindowMaximized && !m_resizable) || minimized)
+        QTimer::singleShot(0, this, [this, minimized] { undoStateNotOffered(minimized); });
+}
+
+void Window::undoStateNotOffered(bool wasMinimized)
+{
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    if (!m_resizable)
+        state &= ~Qt::WindowMaximized;
+    if (state != windowState())
+        setWindowState(state);
+    // Without a minimise box nothing may bring the window back but the program.
+    if (!wasMinimized || !isVisible())
+        return;
+    if (onWayland()) {
+        // No Wayland request takes a minimise back: the window comes again as a new one.
+        const QPointer<QEventLoop> modalLoop = std::exchange(m_modalLoop, nullptr);
+        QWidget::setVisible(false);
+        QWidget::setVisible(true);
+        m_modalLoop = modalLoop;
+    }
+    raise();
+    activateWindow();
+}
+
 void Window::closeEvent(QCloseEvent *event)
 {
     if (m_closed) {
         event->accept();
         return;
     }
-    // Without a close box the desktop cannot close the window; code still can.
-    if ((event->spontaneous() && !m_closeBox) || Event_CancelClose()) {
+    // Without a close box the desktop does not close the window; code still can.
+    if (event->spontaneous() && !m_closeBox) {
+        event->ignore();
+        // Outside the close event: the way out may ask a question, or close the window.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed)
+                closeRequestedByDesktop();
+        });
+        return;
+    }
+    if (Event_CancelClose()) {
         event->ignore();
         return;
     }

@@ -162,6 +162,11 @@ protected:
     // Deltas in wheel notches; deltaY > 0 turns toward the user (scrolls down).
     virtual bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) { return false; }
     virtual void Event_DropObject(const QStringList &absolutePaths) { }
+    // The desktop closed a window that has no close box (a window manager
+    // may offer one anyway, and Alt+F4 reaches any window): the window stays,
+    // and this runs once the event loop is free again. A window does here
+    // what its own way out does; by default nothing happens.
+    virtual void closeRequestedByDesktop() { }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -181,6 +186,9 @@ protected:
 
 private:
     void applyFlags();
+    void advertiseFrame();
+    void windowStateChanged(Qt::WindowState state);
+    void undoStateNotOffered(bool wasMinimized);
     void applyGeometry(const QRect &bounds);
     void askForFullScreen();
     void reportGeometry();

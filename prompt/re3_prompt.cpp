@@ -162,6 +162,11 @@ void RE3_Prompt::Event_Open()
 
 void RE3_Prompt::Event_Close() { }
 
+void RE3_Prompt::closeRequestedByDesktop()
+{
+    PromptInput::runAction(PromptAction::Exit);
+}
+
 void RE3_Prompt::Event_Resized()
 {
     m_canvas->setGeometry(0, 0, width(), height());

@@ -47,6 +47,8 @@ public:
 protected:
     void Event_Open() override;
     void Event_Close() override;
+    // The window manager's close (Alt+F4): what the exit key does.
+    void closeRequestedByDesktop() override;
     void Event_Resized() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;

@@ -23,7 +23,10 @@ RE3_Wait_Screen::RE3_Wait_Screen()
     setMenuBarVisible(false);
     setResizable(false);
     setFullScreen(true);
-    show();
+    // Built hidden, although the design shows it: a window shown and hidden
+    // at once is still mapped by a window manager that answers the map
+    // request after the hide, and covers the desktop for the rest of the run.
+    // Only the stand-by on a second display shows it.
 }
 
 RE3_Wait_Screen &RE3_Wait_Screen::instance()

@@ -4,7 +4,7 @@
 
 // The stand-by window: covers the second display with the stand-by picture,
 // centred and mirrored like the second display's slides, while the operator
-// edits. Made (visible, full screen) on first use and kept for the run.
+// edits. Made (hidden, full screen) on first use and kept for the run.
 class RE3_Wait_Screen : public Window
 {
     Q_OBJECT

@@ -58,10 +58,12 @@ void ShowWaitingScreen(bool show)
 {
     RE3_Wait_Screen &waitScreen = RE3_Wait_Screen::instance();
     if (show && CV_DualScreen) {
-        waitScreen.setVisible(true);
+        // Put on the second display before it shows: leaving full screen
+        // there would frame a visible window and map it once more.
         waitScreen.setFullScreen(false);
         waitScreen.setBounds(Screens::bounds(CV_Screen2));
         waitScreen.setFullScreen(true);
+        waitScreen.setVisible(true);
         waitScreen.repaint();
     } else {
         waitScreen.setVisible(false);

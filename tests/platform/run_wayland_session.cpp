@@ -3,6 +3,8 @@
 // there. In such a session the program runs through XWayland unless told
 // otherwise; told to use Wayland, it runs there. Either way a full-screen
 // window covers its own output whole, the compositor's panel included.
+#include "../support/westonsession.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,77 +34,26 @@ constexpr int SecondOutputLeft = 850;
 // Where the pointer rests, on the first output.
 constexpr QPoint Pointer(400, 300);
 
-// Waits up to `ms` for the condition, checking every few milliseconds.
-template<class Condition> bool waitFor(Condition condition, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-QString findProgram(const QString &name)
-{
-    return QStandardPaths::findExecutable(name);
-}
+using WestonSupport::findProgram;
+using WestonSupport::waitFor;
 
 class WaylandSession : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        for (const QString &program : {u"Xvfb"_s, u"weston"_s, u"Xwayland"_s, u"xdotool"_s, u"import"_s}) {
+        for (const QString &program : {u"xdotool"_s, u"import"_s}) {
             if (findProgram(program).isEmpty()) {
                 s_missing = program + u" is not installed"_s;
                 return;
             }
         }
-        s_dir = std::make_unique<QTemporaryDir>();
-        QFile::setPermissions(
-            s_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        // Xvfb names its display on the descriptor given, here its standard output.
-        s_xvfb = std::make_unique<QProcess>();
-        s_xvfb->start(findProgram(u"Xvfb"_s),
-            {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1700x700x24"_s, u"-nolisten"_s, u"tcp"_s});
-        if (!s_xvfb->waitForReadyRead(20000)) {
-            s_missing = u"Xvfb did not start"_s;
+        s_session = std::make_unique<WestonSupport::WestonSession>();
+        s_missing = s_session->start({1700, 700}, 2, {OutputWidth, OutputHeight});
+        if (!s_missing.isEmpty())
             return;
-        }
-        s_xvfbDisplay = u":"_s + QString::fromLatin1(s_xvfb->readLine().trimmed());
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DISPLAY"_s, s_xvfbDisplay);
-        environment.insert(u"XDG_RUNTIME_DIR"_s, s_dir->path());
-        environment.remove(u"WAYLAND_DISPLAY"_s);
-        s_weston = std::make_unique<QProcess>();
-        s_weston->setProcessEnvironment(environment);
-        s_weston->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString log = s_dir->filePath(u"weston.log"_s);
-        s_weston->start(findProgram(u"weston"_s),
-            {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--no-config"_s, u"--output-count=2"_s,
-                u"--width=%1"_s.arg(OutputWidth), u"--height=%1"_s.arg(OutputHeight),
-                u"--socket=corvel-test"_s, u"--xwayland"_s, u"--idle-time=0"_s, u"--log="_s + log});
-        // Weston names the display of its X server in its log once it listens.
-        static const QRegularExpression listening(u"xserver listening on display (:\\d+)"_s);
-        const bool up = waitFor(
-            [&] {
-                QFile file(log);
-                if (!file.open(QIODevice::ReadOnly))
-                    return false;
-                const auto match = listening.match(QString::fromUtf8(file.readAll()));
-                if (match.hasMatch())
-                    s_xwaylandDisplay = match.captured(1);
-                return match.hasMatch() && QFile::exists(s_dir->filePath(u"corvel-test"_s));
-            },
-            20000);
-        if (!up) {
-            s_missing = u"weston did not start"_s;
-            return;
-        }
+        s_xvfbDisplay = s_session->xvfbDisplay();
+        s_xwaylandDisplay = s_session->xwaylandDisplay();
         // Both outputs are windows at the X screen's corner: the second is moved beside the first.
         // (Weston names them in _NET_WM_NAME only, which xdotool's search does not read.)
         QString second;
@@ -126,18 +77,7 @@ protected:
         xdotool({u"mousemove"_s, QString::number(Pointer.x()), QString::number(Pointer.y())});
     }
 
-    static void TearDownTestSuite()
-    {
-        for (auto *process : {s_weston.get(), s_xvfb.get()}) {
-            if (process) {
-                process->terminate();
-                process->waitForFinished(10000);
-            }
-        }
-        s_weston.reset();
-        s_xvfb.reset();
-        s_dir.reset();
-    }
+    static void TearDownTestSuite() { s_session.reset(); }
 
     void SetUp() override
     {
@@ -169,8 +109,8 @@ protected:
         environment.remove(u"QT_QPA_PLATFORM"_s);
         environment.remove(u"DISPLAY"_s);
         environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
-        environment.insert(u"XDG_RUNTIME_DIR"_s, s_dir->path());
-        environment.insert(u"WAYLAND_DISPLAY"_s, u"corvel-test"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, s_session->runtimeDir());
+        environment.insert(u"WAYLAND_DISPLAY"_s, WestonSupport::WestonSession::socket());
         if (withXServer)
             environment.insert(u"DISPLAY"_s, s_xwaylandDisplay);
         return environment;
@@ -278,9 +218,7 @@ protected:
     }
 
     static inline QString s_missing;
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline std::unique_ptr<QProcess> s_xvfb;
-    static inline std::unique_ptr<QProcess> s_weston;
+    static inline std::unique_ptr<WestonSupport::WestonSession> s_session;
     static inline QString s_xvfbDisplay;
     static inline QString s_xwaylandDisplay;
     std::unique_ptr<QProcess> m_client;

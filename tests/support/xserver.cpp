@@ -1,5 +1,7 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
+#include <QList>
+
 #include <cstring>
 #include <qwindowdefs.h>
 #include <string>
@@ -57,6 +59,31 @@ void closeForeignWindow(WId window)
         XDestroyWindow(display, static_cast<::Window>(window));
         XSync(display, False);
     }
+}
+
+QList<unsigned long> motifHints(WId window)
+{
+    QList<unsigned long> hints;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return hints;
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, static_cast<::Window>(window), atom, 0, 5, False, atom, &type, &format,
+            &count, &after, &data)
+            == Success
+        && data) {
+        // Xlib hands 32-bit items as longs.
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            hints.append(items[i]);
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return hints;
 }
 
 bool stacksAbove(WId upper, WId lower)

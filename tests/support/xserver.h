@@ -239,6 +239,10 @@ private:
     WId m_window = showForeignWindow();
 };
 
+// The window's Motif hints (flags, functions, decorations, input mode,
+// status), as a window manager reads them; empty when it has none.
+QList<unsigned long> motifHints(WId window);
+
 // True when the X server stacks top-level window `upper` above `lower`.
 bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
