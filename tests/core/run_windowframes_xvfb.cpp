@@ -1,6 +1,7 @@
 // What the windows tell an X window manager about their frames, read off the
 // X server as a window manager reads it, and the window manager's close of
 // the editor: the unsaved-changes question, then the control panel.
+#include "../support/modalguard.h"
 #include "../support/xserver.h"
 #include "bindings/re3_controls.h"
 #include "bindings/re3_keyaccept.h"
@@ -52,21 +53,17 @@ constexpr Offer CloseOnly {4 | 32, 2 | 8};
 constexpr Offer NoBox {4, 2 | 8};
 constexpr Offer ResizableNoBox {4 | 2, 2 | 8 | 4};
 
-// Once the question is the modal window, before the deadline: records its
-// text and clicks its "Don't Save".
-void answerDontSave(QString *question, QDeadlineTimer deadline)
+// While the returned expectation lives, the question that comes up has its
+// text recorded and its "Don't Save" clicked.
+ModalGuard::Expected<QMessageBox> answerDontSave(QString *question)
 {
-    QTimer::singleShot(20, qApp, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (!deadline.hasExpired())
-                answerDontSave(question, deadline);
-            return;
-        }
-        *question = box->text();
-        for (QAbstractButton *button : box->buttons())
+    return ModalGuard::Expected<QMessageBox>([=](QMessageBox &box) {
+        *question = box.text();
+        for (QAbstractButton *button : box.buttons())
             if (button->text() == u"Don't Save"_s)
                 click(button);
+        EXPECT_TRUE(waitFor([&] { return !box.isVisible(); }, Deadline))
+            << "the question did not take the click";
     });
 }
 
@@ -98,7 +95,7 @@ void framesScenario()
     // The window manager's close: the question, answered "Don't Save", then the control panel.
     VARS::CV_EditFieldDirty = true;
     QString question;
-    answerDontSave(&question, QDeadlineTimer(Deadline));
+    const auto answer = answerDontSave(&question);
     ASSERT_TRUE(requestClose(editor.winId()));
     EXPECT_TRUE(waitFor([&] { return RE3_Edit::existing() == nullptr && ui.isVisible(); }, Deadline))
         << "the editor stayed after the window manager's close";

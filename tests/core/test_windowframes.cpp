@@ -5,6 +5,7 @@
 
 #include "../prompt/windowstate.h"
 #include "../support/fakedialogs.h"
+#include "../support/modalguard.h"
 #include "../support/xserver.h"
 #include "bindings/re3_controls.h"
 #include "bindings/re3_keyaccept.h"
@@ -258,21 +259,16 @@ TEST_F(WindowFramesTest, AQuestionMinimisedByTheDesktopIsCancelled)
 {
     bool minimised = false;
     bool stuck = false;
-    std::function<void()> minimiseWhenShown = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle()) {
-            QTimer::singleShot(10, qApp, minimiseWhenShown);
-            return;
-        }
+    const ModalGuard::Expected<QMessageBox> minimiseWhenShown([&](QMessageBox &box) {
+        ASSERT_NE(box.windowHandle(), nullptr);
         minimised = true;
-        box->windowHandle()->setWindowState(Qt::WindowMinimized);
+        box.windowHandle()->setWindowState(Qt::WindowMinimized);
         // Still running at the deadline: the test fails, and does not hang.
-        QTimer::singleShot(Deadline, box, [box, &stuck] {
+        if (!waitFor([&] { return !box.isVisible(); })) {
             stuck = true;
-            box->reject();
-        });
-    };
-    QTimer::singleShot(0, qApp, minimiseWhenShown);
+            box.reject();
+        }
+    });
     Dialogs::Confirmation question;
     question.message = u"Do you want to save changes to this script?"_s;
     question.alternateVisible = true;
