@@ -619,6 +619,14 @@ StyledTextField::LayoutHold::~LayoutHold()
 {
     if (--m_field.m_layoutHolds > 0)
         return;
+    // QTextEdit lays its text out anew, with no page height, whenever its
+    // viewport's width changes as it shows or hides the scroll bar: after the
+    // layout below, a paragraph taller than Qt's stand-in page would never be
+    // done. The bar is given its room first, as a text of any length needs it.
+    QScrollBar *bar = m_field.verticalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        bar->setRange(0, 1);
+    m_field.setViewportMargins(m_field.viewportMargins());
     m_field.followWidth();
     // The view set meanwhile, which needs the whole text laid out.
     if (const int line = std::exchange(m_field.m_lineAfterHold, -1); line >= 0)

@@ -920,20 +920,23 @@ TEST_F(ScriptList, ScriptTallerThanQtsPlaceholderPageLoadsShowsAndReachesItsEnd)
     EXPECT_GT(layout->documentSize().height(), 1 << 23);
 }
 
-// A script of one paragraph, some 110,000 characters that wrap into a few
-// thousand lines, on the Start button's road: it opens at its top, whole, and
-// nothing lays its paragraph out before it has its prompt font. (It was laid
-// out at its load in the old style and again in the new, and each layout of
-// a paragraph of megabytes takes seconds.)
+// A script of one paragraph, 150,000 characters that wrap into some 16
+// million pixels at a large prompt font, on the Start button's road: it opens
+// at its top, whole, and Qt lays its paragraph out once. (It was laid out at
+// its load in the old style and again in the new, each layout of a paragraph
+// of megabytes taking seconds; and a paragraph taller than Qt's stand-in page
+// of 2^23 pixels was laid out again without a page height when QTextEdit
+// first gave the hidden editor's view room for its scroll bar, a layout that
+// never ended.)
 TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
 {
-    const QByteArray text = oneParagraph(110000);
+    const QByteArray text = oneParagraph(150000);
     const QString path = file(u"paragraph.txt"_s);
     writeText(path, text);
     setRows({path}, 0);
     CV_FullScreen = true;
     CV_FontName = u"Arial"_s;
-    CV_FontSize = 100;
+    CV_FontSize = 400;
     closeEditor();
     LayoutCount count(*field(), 1000);
 
@@ -949,16 +952,13 @@ TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
     EXPECT_EQ(edit->firstVisibleLine(), 0);
     EXPECT_FALSE(CV_EditFieldDirty);
     EXPECT_EQ(edit->document()->blockCount(), 1);
-    EXPECT_GT(edit->lineCount(), 2000);
-    // Once for the page, and (in an editor never shown) twice more by
-    // QTextEdit when it first fits its viewport beside the scroll bar.
-    const int laidOut = count.layouts();
-    EXPECT_LE(laidOut, 3);
+    EXPECT_GT(edit->document()->documentLayout()->documentSize().height(), 1 << 23);
+    EXPECT_EQ(count.layouts(), 1);
 
     // Typing lays it out once more, and the text takes the key.
     QTest::keyClick(edit, Qt::Key_Z);
     QApplication::processEvents();
-    EXPECT_EQ(count.layouts(), laidOut + 1);
+    EXPECT_EQ(count.layouts(), 2);
     EXPECT_TRUE(edit->text().startsWith(u"ZSentence 1 "_s) || edit->text().startsWith(u"zSentence 1 "_s));
     EXPECT_TRUE(CV_EditFieldDirty);
 }
