@@ -2,8 +2,9 @@
 // of one: the editor built afresh, the script loaded into it (LoadScript) and
 // the editor shown (ShowEdit), full screen with the default style. Timed in
 // the same loop, interleaved with it, the yardstick: Qt taking the same text
-// into a document and laying it out once at the field's width.
+// into a document and laying it out once at the field's width and page.
 #include "benchsupport.h"
+#include "platform/blockprinter.h"
 #include "platform/styledtextfield.h"
 
 #include <QApplication>
@@ -72,7 +73,9 @@ void loadAndShow(benchmark::State &state, const QString &text)
         {
             QTextDocument document;
             document.setDefaultFont(font);
-            document.setTextWidth(width);
+            // The field's page: with no page height Qt's layout of a
+            // paragraph taller than 2^23 pixels never ends.
+            TextLines::setLayoutWidth(document, width);
             document.setPlainText(text);
             benchmark::DoNotOptimize(document.size());
         }
