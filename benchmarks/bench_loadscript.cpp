@@ -1,9 +1,10 @@
-// The Start button's road with a long plain-text script: the editor built
-// afresh, the script loaded into it (LoadScript) and the editor shown
-// (ShowEdit), full screen with the default style. Timed in the same loop,
-// interleaved with it, the yardstick: Qt taking the same text into a
-// document and laying it out once at the field's width.
+// The Start button's road with a long plain-text script, of many paragraphs or
+// of one: the editor built afresh, the script loaded into it (LoadScript) and
+// the editor shown (ShowEdit), full screen with the default style. Timed in
+// the same loop, interleaved with it, the yardstick: Qt taking the same text
+// into a document and laying it out once at the field's width and page.
 #include "benchsupport.h"
+#include "platform/blockprinter.h"
 #include "platform/styledtextfield.h"
 
 #include <QApplication>
@@ -34,12 +35,21 @@ QString scriptText(int lines)
     return text;
 }
 
-void BM_LoadAndShowLongScript(benchmark::State &state)
+// The same sentences with no line break: one paragraph of about `bytes`.
+QString paragraphText(qsizetype bytes)
+{
+    QString text;
+    text.reserve(bytes + 100);
+    for (int i = 1; text.size() < bytes; ++i)
+        text += u"Sentence %1 of a long script that wraps now and then across the width. "_s.arg(i);
+    return text;
+}
+
+void loadAndShow(benchmark::State &state, const QString &text)
 {
     QTemporaryDir config;
     QTemporaryDir files;
     BenchSupport::useDefaultSettings(config);
-    const QString text = scriptText(int(state.range(0)));
     const QString path = files.filePath(u"long.txt"_s);
     {
         QFile out(path);
@@ -63,7 +73,9 @@ void BM_LoadAndShowLongScript(benchmark::State &state)
         {
             QTextDocument document;
             document.setDefaultFont(font);
-            document.setTextWidth(width);
+            // The field's page: with no page height Qt's layout of a
+            // paragraph taller than 2^23 pixels never ends.
+            TextLines::setLayoutWidth(document, width);
             document.setPlainText(text);
             benchmark::DoNotOptimize(document.size());
         }
@@ -86,6 +98,17 @@ void BM_LoadAndShowLongScript(benchmark::State &state)
     QApplication::processEvents();
     XMLPreferences::release();
 }
+
+void BM_LoadAndShowLongScript(benchmark::State &state)
+{
+    loadAndShow(state, scriptText(int(state.range(0))));
+}
+
+void BM_LoadAndShowOneParagraph(benchmark::State &state)
+{
+    loadAndShow(state, paragraphText(state.range(0)));
+}
+
 BENCHMARK(BM_LoadAndShowLongScript)
     ->ArgName("lines")
     ->Arg(10000)
@@ -96,6 +119,16 @@ BENCHMARK(BM_LoadAndShowLongScript)
 BENCHMARK(BM_LoadAndShowLongScript)
     ->ArgName("lines")
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+// A script of one paragraph: no line break anywhere, and 5 MB stand some 14
+// million pixels tall at full screen. Qt lays a paragraph out whole.
+BENCHMARK(BM_LoadAndShowOneParagraph)
+    ->ArgName("bytes")
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -334,6 +335,11 @@ void LoadScript()
 {
     if (CheckForSave()) {
         promptEdit()->setVisible(false);
+        // Nothing is laid out until the text has its prompt font and is known
+        // to fit: Qt lays a paragraph out whole at every change, and a script
+        // of one long paragraph would otherwise be laid out at its load, in
+        // the old style, and again at every step to its new style.
+        std::optional<StyledTextField::LayoutHold> hold(std::in_place, *promptEdit());
         // The field carries the current style before the text arrives.
         UpdateFont();
 
@@ -369,9 +375,6 @@ void LoadScript()
                 };
             }
             // A freshly loaded script opens at its top, with the caret there.
-            // The load carried the caret to the text's end; its old place is
-            // not laid out for it, as the font correction lays the text out anew.
-            StyledTextField::LayoutHold hold(*promptEdit());
             promptEdit()->setSelectionStart(0);
             promptEdit()->setSelectionLength(0);
             setFileNameLabel(file->name());
@@ -380,15 +383,20 @@ void LoadScript()
         promptEdit()->setFocus();
 
         // Forces the whole text into the prompt font, whatever the file held. A
-        // text of more paragraphs than the editor can stack is turned away
-        // before that work, one whose wrapped lines stand too tall after it.
+        // text whose characters cannot fit in the editor is turned away before
+        // that work and any layout, one whose wrapped lines stand too tall
+        // once laid out after it.
         bool fits = promptEdit()->mayFitHeight();
         if (fits) {
             CV_EditFieldDirty = true;
             CorrectTextFormatting();
             CV_EditFieldDirty = false;
-            fits = promptEdit()->fitsHeight();
+        } else {
+            promptEdit()->setText(QString());
         }
+        hold.reset();
+        if (fits)
+            fits = promptEdit()->fitsHeight();
         if (!fits)
             refuseTallScript(file ? file->name() : QString());
         if (problem)

@@ -3,6 +3,7 @@
 #include "platform/styledtextfield.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace TextLines {
 
@@ -27,7 +30,105 @@ QTextLine textLine(const Line &line)
     return layout ? layout->lineAt(line.index) : QTextLine();
 }
 
+// What a character adds at least to the width of the line it stands on, in
+// any of `fonts`, where that can be told from the character alone: the
+// narrowest of its advances, less what rounding, kerning and ligatures take
+// off. Spaces may hang past a line's end, marks and format characters take
+// no room, and the scripts whose shapes join or reorder, and characters
+// outside the Basic Multilingual Plane, are counted as taking none.
+qreal leastAdvance(QChar c, const QList<QFontMetricsF> &fonts)
+{
+    static constexpr qreal KerningShare = 0.85;
+    switch (c.category()) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Other:
+        break;
+    default:
+        return 0;
+    }
+    if (c == QChar::ObjectReplacementCharacter)
+        return 0;
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        break;
+    case QChar::Script_Hangul:
+        // Whole syllables only: jamo join into them.
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
+            break;
+        return 0;
+    default:
+        return 0;
+    }
+    qreal least = std::numeric_limits<qreal>::max();
+    for (const QFontMetricsF &font : fonts)
+        least = std::min(least, font.horizontalAdvance(c));
+    return std::max<qreal>(0, (least - 0.5) * KerningShare);
+}
+
 } // namespace
+
+qreal leastHeight(const QTextDocument &document, qreal width)
+{
+    // Upright and slanted, not bold: bold only widens.
+    QFont upright = document.defaultFont();
+    upright.setBold(false);
+    upright.setItalic(false);
+    QFont slanted = upright;
+    slanted.setItalic(true);
+    const QList<QFontMetricsF> fonts {QFontMetricsF(upright), QFontMetricsF(slanted)};
+    const qreal lineHeight = std::min(fonts[0].height(), fonts[1].height());
+    width = std::max<qreal>(width, 1);
+
+    // A line holds no more than its width of visible characters. Where the
+    // width holds few of them Qt stops breaking at all, and sets whole words
+    // wider than it on a line: such a paragraph is counted as one line. The
+    // advances are asked once per character.
+    std::vector<float> advances(0x10000, -1);
+    const QString text = document.toRawText();
+    qint64 lines = 0;
+    qreal filled = 0;
+    qreal widest = 0;
+    const auto endParagraph = [&] {
+        const bool breaks = widest * 4 <= width;
+        lines += breaks ? std::max<qint64>(1, qint64(std::ceil(filled / width))) : 1;
+        filled = 0;
+        widest = 0;
+    };
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator) {
+            endParagraph();
+            continue;
+        }
+        float &advance = advances[c.unicode()];
+        if (advance < 0)
+            advance = float(leastAdvance(c, fonts));
+        filled += advance;
+        widest = std::max<qreal>(widest, advance);
+    }
+    endParagraph();
+    return qreal(lines) * lineHeight;
+}
 
 void setLayoutWidth(QTextDocument &document, qreal width)
 {

@@ -31,6 +31,12 @@ constexpr qreal MaxHeight = 32'000'000;
 void setLayoutWidth(QTextDocument &document, qreal width);
 // Whether every laid-out line lies within MaxHeight, in order.
 bool fitsHeight(const QTextDocument &document);
+// A height the document's lines cannot stay below once laid out at `width` in
+// its default font at any weight and slant, found from its characters without
+// laying anything out: every paragraph is one line at least, and a long one at
+// least as many as the widths of its visible characters fill, where the
+// width holds several of the widest.
+qreal leastHeight(const QTextDocument &document, qreal width);
 
 // One wrapped line: its paragraph and its index among the paragraph's lines.
 struct Line

@@ -4,7 +4,6 @@
 #include "platform/window.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -12,12 +11,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
+
+// Characters of a paragraph above which its layout keeps its glyphs.
+constexpr int LongParagraph = 10'000;
 
 struct FormatRange
 {
@@ -101,6 +105,19 @@ StyledTextField::StyledTextField(const QString &name, QWidget *parent)
             fixScrollRange();
         });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fixScrollRange(); });
+    // Qt drops a paragraph's shaped glyphs once it is laid out, and shapes
+    // the whole paragraph again for every paint and caret move: a long one
+    // keeps them (a paragraph of megabytes took seconds per frame of a
+    // scroll). Asked before each layout of a changed paragraph.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        const QTextBlock end = document()->findBlock(from + added);
+        for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+            if (block.length() > LongParagraph)
+                block.layout()->setCacheEnabled(true);
+            if (block == end)
+                break;
+        }
+    });
     connect(this, &QTextEdit::textChanged, this, &StyledTextField::noteTextChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &StyledTextField::noteSelectionChange);
     connect(this, &QTextEdit::selectionChanged, this, &StyledTextField::noteSelectionChange);
@@ -488,10 +505,8 @@ void StyledTextField::setWrapWidth(int width)
 
 bool StyledTextField::mayFitHeight() const
 {
-    // Every paragraph takes one line at least, in the field's own font once
-    // the text has been given it.
-    const qreal lineHeight = QFontMetricsF(document()->defaultFont()).height();
-    return document()->blockCount() * lineHeight <= TextLines::MaxHeight;
+    // In the field's own font, which the text is about to be given.
+    return TextLines::leastHeight(*document(), layoutWidth()) <= TextLines::MaxHeight;
 }
 
 bool StyledTextField::fitsHeight() const
@@ -540,6 +555,9 @@ QString StyledTextField::lineText(int line) const
 
 int StyledTextField::firstVisibleLine() const
 {
+    // A held text has no lines yet; it is shown from its top.
+    if (m_layoutHolds > 0)
+        return 0;
     // Only the text down to the view is laid out for it: a text just loaded
     // is about to be restyled and laid out anew.
     followWidth();
@@ -549,6 +567,10 @@ int StyledTextField::firstVisibleLine() const
 
 void StyledTextField::setFirstVisibleLine(int line)
 {
+    if (m_layoutHolds > 0) {
+        m_lineAfterHold = line;
+        return;
+    }
     syncLayout();
     line = std::clamp(line, 0, lineCount() - 1);
     const QRectF rect = TextLines::rect(TextLines::find(*document(), line));
@@ -579,16 +601,36 @@ StyledTextField::EditBatch::~EditBatch()
 StyledTextField::LayoutHold::LayoutHold(StyledTextField &field)
     : m_field(field)
 {
+    if (m_field.m_layoutHolds > 0) {
+        ++m_field.m_layoutHolds;
+        return;
+    }
+    // A width the field took while hidden is taken now, while the text is
+    // the old one: taken at the hold's end, QTextEdit would lay the new text
+    // out at it before the page got its height, and again after.
+    m_field.followWidth();
+    ++m_field.m_layoutHolds;
     // A document with no page size is not laid out; its edits and caret
     // moves then cost no layout.
-    if (m_field.m_layoutHolds++ == 0)
-        m_field.document()->setPageSize(QSizeF(0, 0));
+    m_field.document()->setPageSize(QSizeF(0, 0));
 }
 
 StyledTextField::LayoutHold::~LayoutHold()
 {
-    if (--m_field.m_layoutHolds == 0)
-        m_field.followWidth();
+    if (--m_field.m_layoutHolds > 0)
+        return;
+    // QTextEdit lays its text out anew, with no page height, whenever its
+    // viewport's width changes as it shows or hides the scroll bar: after the
+    // layout below, a paragraph taller than Qt's stand-in page would never be
+    // done. The bar is given its room first, as a text of any length needs it.
+    QScrollBar *bar = m_field.verticalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        bar->setRange(0, 1);
+    m_field.setViewportMargins(m_field.viewportMargins());
+    m_field.followWidth();
+    // The view set meanwhile, which needs the whole text laid out.
+    if (const int line = std::exchange(m_field.m_lineAfterHold, -1); line >= 0)
+        m_field.setFirstVisibleLine(line);
 }
 
 void StyledTextField::keyPressEvent(QKeyEvent *event)
@@ -605,7 +647,8 @@ void StyledTextField::keyPressEvent(QKeyEvent *event)
 
 void StyledTextField::resizeEvent(QResizeEvent *event)
 {
-    if (lineWrapColumnOrWidth() != layoutWidth())
+    // A held text takes the new width when the hold ends.
+    if (m_layoutHolds == 0 && lineWrapColumnOrWidth() != layoutWidth())
         setWrapWidth(layoutWidth());
     QTextEdit::resizeEvent(event);
     fixScrollRange();

@@ -112,9 +112,10 @@ public:
     int layoutWidth() const;
 
     // Whether the text can be laid out: its lines must stand within
-    // TextLines::MaxHeight. mayFitHeight() asks the paragraph count only (a
-    // text of too many paragraphs is refused before any layout); fitsHeight()
-    // lays the text out and looks at every line.
+    // TextLines::MaxHeight. mayFitHeight() tells from the characters alone,
+    // without laying anything out, whether they might (false: they cannot,
+    // however the text is laid out); fitsHeight() lays the text out and looks
+    // at every line.
     bool mayFitHeight() const;
     bool fitsHeight() const;
 
@@ -143,8 +144,9 @@ public:
     // Lays nothing out while it lasts: for moving the caret and restyling a
     // whole text that is about to be laid out anew (a script just loaded, then
     // given the prompt font), which would otherwise be laid out first as it
-    // was. The text is laid out again, from the top, when the hold ends; what
-    // asks for lines meanwhile gets nothing true.
+    // was. The text is laid out again, from the top, at the field's width
+    // when the hold ends, and a first visible line set meanwhile is applied
+    // then; what asks for lines meanwhile gets nothing true.
     class LayoutHold
     {
     public:
@@ -182,5 +184,6 @@ private:
     int m_selPosition = 0;
     bool m_quietSelection = false;
     int m_layoutHolds = 0;
+    int m_lineAfterHold = -1; // a first visible line set during a hold
     qreal m_textHeight = 0; // as the layout last reported it
 };

@@ -73,6 +73,37 @@ QString readText(const QString &path)
 // While it lives, this thread may write `path` but not read it. The superuser
 // reads every file, so for it the thread's file access is checked as user
 // nobody, to whom the folders the test uses are opened meanwhile.
+// One paragraph of sentences, about `bytes` long, with no line break.
+QByteArray oneParagraph(qsizetype bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 100);
+    for (int i = 1; text.size() < bytes; ++i)
+        text += "Sentence " + QByteArray::number(i) + " of a script that never ends its paragraph. ";
+    return text;
+}
+
+// Counts the layouts of the field's text while it holds more than `length`
+// characters: Qt's layout reports every change it lays out (and only those),
+// and lays a paragraph out whole at each.
+class LayoutCount
+{
+public:
+    LayoutCount(StyledTextField &field, int length)
+    {
+        QObject::connect(field.document()->documentLayout(), &QAbstractTextDocumentLayout::update, &m_context,
+            [this, &field, length] {
+                if (field.textLength() > length)
+                    ++m_layouts;
+            });
+    }
+    int layouts() const { return m_layouts; }
+
+private:
+    QObject m_context;
+    int m_layouts = 0;
+};
+
 class ReadDenied
 {
 public:
@@ -1097,44 +1128,107 @@ TEST_F(ScriptList, ScriptTallerThanQtsPlaceholderPageLoadsShowsAndReachesItsEnd)
     EXPECT_GT(layout->documentSize().height(), 1 << 23);
 }
 
-// A script of more paragraphs than the editor can stack at the prompt font is
-// turned away with its name before any layout: the editor holds a new, empty
-// script with no row selected, so no save can reach the file, which stays as it was.
-TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
+// A script of one paragraph, 150,000 characters that wrap into some 16
+// million pixels at a large prompt font, on the Start button's road: it opens
+// at its top, whole, and Qt lays its paragraph out once. (It was laid out at
+// its load in the old style and again in the new, each layout of a paragraph
+// of megabytes taking seconds; and a paragraph taller than Qt's stand-in page
+// of 2^23 pixels was laid out again without a page height when QTextEdit
+// first gave the hidden editor's view room for its scroll bar, a layout that
+// never ended.)
+TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
 {
-    const QByteArray text = QByteArray("x\n").repeated(300000);
-    const QString other = file(u"other.txt"_s);
-    const QString path = file(u"huge.txt"_s);
-    writeText(other, "Short\n");
+    const QByteArray text = oneParagraph(150000);
+    const QString path = file(u"paragraph.txt"_s);
     writeText(path, text);
-    setRows({other, path}, 1);
+    setRows({path}, 0);
     CV_FullScreen = true;
     CV_FontName = u"Arial"_s;
-    CV_FontSize = 100;
+    CV_FontSize = 400;
+    closeEditor();
+    LayoutCount count(*field(), 1000);
 
     FUNCTIONS::LoadScript();
-    ASSERT_EQ(m_dialogs->messages.size(), 1);
-    EXPECT_EQ(m_dialogs->messages.takeFirst(),
-        u"The script \"huge.txt\" is too long to open at this font size and width. "
-        "Choose a smaller font size, or split the script into parts."_s);
-    EXPECT_EQ(field()->text(), QString());
-    EXPECT_EQ(label(), u"[ NEW SCRIPT ]"_s);
-    EXPECT_EQ(list()->listIndex(), -1);
-    EXPECT_EQ(storedInteger(u"SelectedScript"_s), -1);
-    EXPECT_EQ(rowPaths(), QStringList({other, path}));
-    EXPECT_FALSE(CV_EditFieldDirty);
-
-    // The editor goes on: typing, then Save asks for a new file.
     FUNCTIONS::ShowEdit();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&RE3_Edit::instance()));
-    QTest::keyClicks(field(), u"Hello"_s);
+    QApplication::processEvents();
+    StyledTextField *edit = field();
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_EQ(label(), u"paragraph.txt"_s);
+    EXPECT_EQ(edit->text(), QString::fromLatin1(text));
+    EXPECT_EQ(edit->selectionStart(), 0);
+    EXPECT_EQ(edit->firstVisibleLine(), 0);
+    EXPECT_FALSE(CV_EditFieldDirty);
+    EXPECT_EQ(edit->document()->blockCount(), 1);
+    EXPECT_GT(edit->document()->documentLayout()->documentSize().height(), 1 << 23);
+    EXPECT_EQ(count.layouts(), 1);
+
+    // Typing lays it out once more, and the text takes the key.
+    QTest::keyClick(edit, Qt::Key_Z);
+    QApplication::processEvents();
+    EXPECT_EQ(count.layouts(), 2);
+    EXPECT_TRUE(edit->text().startsWith(u"ZSentence 1 "_s) || edit->text().startsWith(u"zSentence 1 "_s));
     EXPECT_TRUE(CV_EditFieldDirty);
-    m_dialogs->answerCancel();
-    EXPECT_FALSE(FUNCTIONS::SaveScript(false));
-    EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
-    QFile stored(path);
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stored.readAll(), text);
+}
+
+// A script too tall for the editor at the prompt font is turned away with
+// its name before any layout, be it of more paragraphs than the editor can
+// stack or of one paragraph whose characters fill too many lines: the editor
+// holds a new, empty script with no row selected, so no save can reach the
+// file, which stays as it was. (A paragraph was laid out whole, for many
+// seconds, before it was found too tall.)
+TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        int fontSize;
+    } cases[] = {
+        {"many paragraphs", QByteArray("x\n").repeated(300000), 100},
+        {"one paragraph", oneParagraph(1'200'000), 400},
+    };
+    for (const auto &tall : cases) {
+        SCOPED_TRACE(tall.name);
+        closeEditor();
+        m_dialogs->messages.clear();
+        m_dialogs->saveRequests.clear();
+        CV_EditFieldDirty = false;
+        const QString other = file(u"other.txt"_s);
+        const QString path = file(u"huge.txt"_s);
+        writeText(other, "Short\n");
+        writeText(path, tall.text);
+        setRows({other, path}, 1);
+        CV_FullScreen = true;
+        CV_FontName = u"Arial"_s;
+        CV_FontSize = tall.fontSize;
+        LayoutCount count(*field(), 1000);
+
+        FUNCTIONS::LoadScript();
+        EXPECT_EQ(count.layouts(), 0);
+        ASSERT_EQ(m_dialogs->messages.size(), 1);
+        EXPECT_EQ(m_dialogs->messages.takeFirst(),
+            u"The script \"huge.txt\" is too long to open at this font size and width. "
+            "Choose a smaller font size, or split the script into parts."_s);
+        EXPECT_EQ(field()->text(), QString());
+        EXPECT_EQ(label(), u"[ NEW SCRIPT ]"_s);
+        EXPECT_EQ(list()->listIndex(), -1);
+        EXPECT_EQ(storedInteger(u"SelectedScript"_s), -1);
+        EXPECT_EQ(rowPaths(), QStringList({other, path}));
+        EXPECT_FALSE(CV_EditFieldDirty);
+
+        // The editor goes on: typing, then Save asks for a new file.
+        FUNCTIONS::ShowEdit();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&RE3_Edit::instance()));
+        QTest::keyClicks(field(), u"Hello"_s);
+        EXPECT_TRUE(CV_EditFieldDirty);
+        m_dialogs->answerCancel();
+        EXPECT_FALSE(FUNCTIONS::SaveScript(false));
+        EXPECT_EQ(m_dialogs->saveRequests, QStringList {u"Script"_s});
+        QFile stored(path);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), tall.text);
+    }
 }
 
 TEST_F(ScriptList, CancelledQuestionLoadsNothingButStillRefreshesAndStores)

@@ -3,13 +3,16 @@
 #include "platform/blockprinter.h"
 #include "platform/styledtextfield.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -243,4 +246,93 @@ TEST(BlockPrinter, BlockHeightsFollowTheSizes)
     EXPECT_EQ(printer.blockHeight(0), printer.blockHeight(2));
     EXPECT_GT(printer.blockHeight(1), 100);
     EXPECT_LT(printer.blockHeight(0), 30);
+}
+
+// The least height that a text may be refused by before any layout is never
+// above the height Qt lays the text out to: for prose and for what moves
+// widths (kerning pairs, ligatures, marks, zero-width and format characters,
+// joined scripts, characters with no glyph in the font, tabs and runs of
+// spaces), one long paragraph or many, in upright, slanted and bold text of
+// several fonts and sizes, at widths from narrower than a letter to a screen.
+TEST(TextLines, LeastHeightIsNeverAboveTheLaidOutHeight)
+{
+    const QString texts[] = {
+        QStringLiteral("Good evening, and welcome to the news at nine. "),
+        QStringLiteral("AVAWAYTaToTeVaWaYoLTP.F,r.y.AVAVAVAV"),
+        QStringLiteral("fi fl ffi ffl office affluent waffle "),
+        QStringLiteral("Καλησπέρα σας και καλώς ορίσατε. Добрый вечер и добро пожаловать. "),
+        QStringLiteral("今晚的新闻在九点钟播出。한국어 문장입니다。ひらがなとカタカナ。"),
+        QStringLiteral("e\u0301a\u0300o\u0302u\u0308 n\u0303 "),
+        QStringLiteral("مساء الخير وأهلا بكم नमस्ते दुनिया "),
+        QStringLiteral("12,345.67 \u2014 (x) [y] {z}; \"quoted\" 'x' \u2026 $ \u20ac % & * + = "),
+        QStringLiteral("word\t\tword    word\u00a0word "),
+        QStringLiteral("a\u200bb\u200bc\u00ad\u200dd\ufeffe\ue000f"),
+        QStringLiteral("x\n"),
+    };
+    const QString fonts[] = {QStringLiteral("Arial"), QStringLiteral("DejaVu Serif"),
+        QStringLiteral("Liberation Mono"), QStringLiteral("Z003"), QStringLiteral("Nimbus Sans Narrow")};
+    for (const QString &piece : texts) {
+        const QString text = piece.repeated(std::max<qsizetype>(1, 700 / piece.size()));
+        for (const QString &family : fonts) {
+            for (const int size : {9, 37, 100}) {
+                for (const bool styled : {false, true}) {
+                    for (const qreal width : {60.0, 400.0, 1906.0}) {
+                        SCOPED_TRACE(QStringLiteral("%1 in %2 %3 at %4%5")
+                                         .arg(piece.left(12), family)
+                                         .arg(size)
+                                         .arg(width)
+                                         .arg(styled ? QStringLiteral(", bold with slanted runs") : QString())
+                                         .toStdString());
+                        QTextDocument document;
+                        QFont font(family);
+                        font.setPixelSize(size);
+                        font.setBold(styled);
+                        document.setDefaultFont(font);
+                        document.setPlainText(text);
+                        if (styled) {
+                            // Every other sixth of the text slanted and not bold.
+                            QTextCharFormat slanted;
+                            slanted.setFontItalic(true);
+                            slanted.setFontWeight(QFont::Normal);
+                            QTextCursor cursor(&document);
+                            for (int start = 0; start < text.size(); start += text.size() / 3) {
+                                cursor.setPosition(start);
+                                cursor.setPosition(std::min<int>(text.size(), start + text.size() / 6),
+                                    QTextCursor::KeepAnchor);
+                                cursor.mergeCharFormat(slanted);
+                            }
+                        }
+                        const qreal least = TextLines::leastHeight(document, width);
+                        TextLines::setLayoutWidth(document, width);
+                        TextLines::ensureLaidOut(document);
+                        const qreal laidOut = document.documentLayout()->documentSize().height();
+                        EXPECT_LE(least, laidOut);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Yet for prose it is near enough to turn a text away that stands far too
+// tall: more than half the height it lays out to, in one paragraph or many.
+TEST(TextLines, LeastHeightOfProseIsMoreThanHalfTheLaidOutHeight)
+{
+    const QString sentence
+        = QStringLiteral("Sentence of a long script that wraps now and then across the width.");
+    const QString paragraph = QString(sentence + u' ').repeated(300);
+    const QString paragraphs = QString(sentence + u'\n').repeated(300);
+    for (const QString &text : {paragraph, paragraphs}) {
+        QTextDocument document;
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(100);
+        document.setDefaultFont(font);
+        document.setPlainText(text);
+        const qreal least = TextLines::leastHeight(document, 1906);
+        TextLines::setLayoutWidth(document, 1906);
+        TextLines::ensureLaidOut(document);
+        const qreal laidOut = document.documentLayout()->documentSize().height();
+        EXPECT_GT(least, laidOut / 2);
+        EXPECT_LE(least, laidOut);
+    }
 }
