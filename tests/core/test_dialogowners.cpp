@@ -313,8 +313,9 @@ TEST_F(DialogOwners, EachWindowBelongsToTheWindowItOpensOver)
         ModalWatch watch(path.captions);
         path.open(watch);
         // A window of ours stays up once opened; Qt's dialogs were answered.
-        if (QWidget *modal = watch.recordCurrent(); modal && qobject_cast<Window *>(modal))
+        if (QWidget *modal = watch.recordCurrent(); modal && qobject_cast<Window *>(modal)) {
             EXPECT_TRUE(activeInTheApplication(modal)) << "it has the keys";
+        }
         EXPECT_EQ(watch.seen, path.expected);
         TearDown();
         SetUp();

@@ -410,8 +410,9 @@ TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
             SetPrefInteger(u"Margin"_s, 3);
             WritePrefFile();
             EXPECT_FALSE(deadline.fired());
-            if (opens)
+            if (opens) {
                 EXPECT_EQ(opens->count(), 0) << "the pipe was opened";
+            }
         }
         EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
         EXPECT_EQ(fileType(copy), c.movedAside);

@@ -120,8 +120,9 @@ TEST_F(EditorTest, DesignHasEveryControlWhereTheDesignPutsIt)
         const bool swatch = name.contains(u"Color") && name != u"Edit_SetColors_Btn";
         EXPECT_EQ(button->bevelStyle(), swatch ? 2 : 0);
         ASSERT_NE(button->iconPicture(), nullptr);
-        if (swatch)
+        if (swatch) {
             EXPECT_EQ(QSize(button->iconPicture()->width(), button->iconPicture()->height()), QSize(30, 30));
+        }
     }
     EXPECT_EQ(editor.button(u"Edit_Bold_Btn"_s)->iconPicture(), ICN_Bold());
 

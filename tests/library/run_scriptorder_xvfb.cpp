@@ -48,7 +48,7 @@ public:
         m_steps.push_back({action, at, std::move(seen)});
     }
     void start() { m_timer.start(); }
-    bool done() const { return m_at >= m_steps.size(); }
+    bool done() const { return m_at >= qsizetype(m_steps.size()); }
     qsizetype at() const { return m_at; }
 
     // True once the list's viewport got an event of this type (at this screen point).

@@ -189,10 +189,11 @@ TEST_F(SearchReplaceTest, WindowDesign)
         ASSERT_TRUE(control);
         EXPECT_EQ(windowRect(control), c.rect);
         EXPECT_EQ(control->toolTip(), QString::fromUtf16(c.helpTag));
-        if (auto *button = qobject_cast<BevelButton *>(control))
+        if (auto *button = qobject_cast<BevelButton *>(control)) {
             EXPECT_EQ(button->caption(), QString::fromUtf16(c.text));
-        else if (auto *label = qobject_cast<QLabel *>(control))
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
             EXPECT_EQ(label->text(), QString::fromUtf16(c.text));
+        }
         // Only the two fields take the focus.
         EXPECT_EQ(control->focusPolicy() != Qt::NoFocus, qobject_cast<TextField *>(control) != nullptr);
     }
@@ -469,8 +470,9 @@ TEST_F(SearchReplaceTest, ColouriseCases)
             const bool coloured = c.messages.value(0) != u"Colorized 0 instances."_s && !c.messages.isEmpty();
             EXPECT_EQ(CV_EditFieldDirty, changedBefore || coloured);
             EXPECT_EQ(colorAt(1) == Markup1, coloured);
-            if (c.messages.isEmpty())
+            if (c.messages.isEmpty()) {
                 EXPECT_EQ(selection(), std::make_pair(1, 2)) << "nothing changes";
+            }
         }
     }
 }

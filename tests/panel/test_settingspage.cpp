@@ -9,8 +9,6 @@
 #include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "panel/panelfunctions.h"
-#include "prompt/promptfunctions.h"
-#include "prompt/re3_prompt.h"
 #include "panel/re3_screen_settings.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -18,6 +16,8 @@
 #include "platform/pagepanel.h"
 #include "platform/statictext.h"
 #include "platform/windowaccessor.h"
+#include "prompt/promptfunctions.h"
+#include "prompt/re3_prompt.h"
 
 #include <QFile>
 #include <QTest>
@@ -617,8 +617,9 @@ RE3_Screen_Settings *screenSettingsFromPanel(RE3_UI &ui)
     clickButton(ui.control<BevelButton>(u"UI_DefaultScreenSettings_Btn"_s));
     RE3_Screen_Settings *dialog = RE3_Screen_Settings::existing();
     EXPECT_NE(dialog, nullptr);
-    if (dialog)
+    if (dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
     return dialog;
 }
 
@@ -635,7 +636,8 @@ protected:
     // A click inside a box, as the window system delivers it.
     static void clickBox(Canvas *box)
     {
-        QTest::mouseClick(box->window()->windowHandle(), Qt::LeftButton, {}, windowRect(box).topLeft() + QPoint(8, 8));
+        QTest::mouseClick(
+            box->window()->windowHandle(), Qt::LeftButton, {}, windowRect(box).topLeft() + QPoint(8, 8));
         QApplication::processEvents();
     }
 };

@@ -59,7 +59,7 @@ protected:
         // The page shows these settings, whatever an earlier test left in its
         // controls: each control opens again, as when its window opens.
         ctl<ListBox>(u"UI_Font_FontList"_s)->onOpen();
-        for (const QString box :
+        for (const QString &box :
             {u"UI_Font_FontSize"_s, u"UI_Prompt_Margin"_s, u"UI_Prompt_Leading"_s, u"UI_Prompt_Spacing"_s})
             ctl<ComboBox>(box)->onOpen();
         ctl<PopupMenu>(u"UI_Prompt_Pointer"_s)->onOpen();

@@ -434,10 +434,12 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
             EXPECT_EQ(opens->count(), 0) << "a pipe was opened";
         EXPECT_EQ(fileType(file), c.fileLeft);
         EXPECT_EQ(fileType(copy), c.copyType);
-        if (c.copyType == S_IFREG)
+        if (c.copyType == S_IFREG) {
             EXPECT_EQ(readFile(copy), "damaged");
-        if (c.fileLeft == S_IFREG)
+        }
+        if (c.fileLeft == S_IFREG) {
             EXPECT_EQ(readFile(file), "damaged");
+        }
     }
 }
 
