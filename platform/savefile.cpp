@@ -147,29 +147,45 @@ void removeUnfinishedSaves(const QString &path)
     }
 }
 
-bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason)
+OpenedFile openRegularFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    // Checked before the open, so that a named pipe is never opened (a writer waiting at its other
-    // end would be let through), and again on what was opened, which may have been swapped since.
+    OpenedFile opened;
     struct stat status = {};
-    if (::stat(name.constData(), &status) != 0)
-        return fail(reason, errno);
-    if (S_ISDIR(status.st_mode))
-        return fail(reason, EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return fail(reason, ENODEV);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(reason, errno);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
-        ::close(fd);
-        return fail(reason, error);
+    if (::stat(name.constData(), &status) != 0) {
+        opened.error = errno;
+        return opened;
     }
+    opened.mode = status.st_mode;
+    if (!S_ISREG(status.st_mode)) {
+        opened.error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+        return opened;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        opened.mode = status.st_mode;
+        opened.error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return opened;
+    }
+    opened.fd = fd;
+    opened.size = status.st_size;
+    return opened;
+}
+
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason)
+{
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.fd < 0)
+        return fail(reason, opened.error);
+    const int fd = opened.fd;
     // Room for one byte beyond the size, so that the first read takes the whole file and the next
     // one finds its end.
-    QByteArray data(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    QByteArray data(qsizetype(opened.size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size())

@@ -19,6 +19,22 @@ QString temporaryNamePrefix(const QString &fileName);
 // before their rename. Nothing else is touched.
 void removeUnfinishedSaves(const QString &path);
 
+// A file opened for reading by openRegularFile(): its descriptor and size, or -1 with the system's
+// error and, where the path names something, that item's mode (st_mode), links followed.
+struct OpenedFile
+{
+    int fd = -1;
+    int error = 0;
+    unsigned mode = 0;
+    qint64 size = 0;
+};
+
+// Opens `path` for reading when it is a regular file (or a link to one). Anything else (a named
+// pipe, a socket, a device, a folder) is refused without being opened, so nothing waits for a
+// writer and no writer waiting at a pipe's other end is let through; what was opened is asked
+// again, as the path may have been swapped in between. The caller closes the descriptor.
+OpenedFile openRegularFile(const QString &path);
+
 // Reads the whole of `path` into `bytes` when it is a regular file (or a link to one). Anything else
 // (a named pipe, a socket, a device, a folder) is refused without being opened for reading, and
 // nothing waits for a writer. False with the system's reason in `reason` when given.

@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -124,29 +122,16 @@ QString kindReason(FileReference::Kind kind)
 
 bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason)
 {
-    // Opened without waiting, and asked what it is once open: a named pipe would hold open() until
-    // some program writes into it, and a check before the open could meet another file than the open.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        // A socket cannot be opened at all; its kind says more than the system's reason.
-        const FileReferencePtr item = FileReference::fromPath(path);
-        const QString kind = error == ELOOP ? kindReason(FileReference::Kind::Loop)
-                                            : kindReason(item ? item->kind() : FileReference::Kind::None);
-        setReason(reason, kind.isEmpty() ? qt_error_string(error) : kind);
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.fd < 0) {
+        const FileReference::Kind kind = opened.error == ELOOP ? FileReference::Kind::Loop
+            : opened.mode != 0                                 ? FileReference::kindOfMode(opened.mode)
+                                                               : FileReference::Kind::None;
+        const QString what = kindReason(kind);
+        setReason(reason, what.isEmpty() ? qt_error_string(opened.error) : what);
         return false;
     }
-    struct stat status;
-    const FileReference::Kind kind
-        = ::fstat(fd, &status) == 0 ? FileReference::kindOfMode(status.st_mode) : FileReference::Kind::None;
-    if (kind != FileReference::Kind::File) {
-        const int error = errno;
-        ::close(fd);
-        setReason(reason, kind == FileReference::Kind::None ? qt_error_string(error) : kindReason(kind));
-        return false;
-    }
-    // A regular file never waits; its reads go as usual.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int fd = opened.fd;
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

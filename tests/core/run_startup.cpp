@@ -440,7 +440,7 @@ TEST_F(StartupTest, NamedPipeAsTheSettingsFileIsReportedThenMovedAside)
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
     FakeDialogs::Installed dialogs;
-    const SpecialFiles::PipeWatchdog deadline({settings, copy}, std::chrono::seconds(60));
+    const NonRegularFiles::PipeWatchdog deadline({settings, copy}, std::chrono::seconds(60));
     int fontSize = 0;
     runProgram([&] {
         fontSize = VARS::CV_FontSize;

@@ -4,7 +4,7 @@
 
 #include "../support/fakedialogs.h"
 #include "../support/modalguard.h"
-#include "../support/specialfiles.h"
+#include "../support/nonregularfiles.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -68,7 +68,7 @@ TEST(FileReference, ChildrenExistenceAndPersistentForm)
 // What a path names, its links followed, asked without opening it.
 TEST(FileReference, KindsOfItems)
 {
-    using namespace SpecialFiles;
+    using namespace NonRegularFiles;
     using Kind = FileReference::Kind;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -291,7 +291,7 @@ TEST(QtDialogs, SaveDialogOpensInTheScriptsFolderElseTheDocumentsAndAddsTheExten
 // that loops, gives back the pipe when its name is typed, waiting on none.
 TEST(QtDialogs, OpenDialogGivesAPipeWithoutWaiting)
 {
-    using namespace SpecialFiles;
+    using namespace NonRegularFiles;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pipe = dir.filePath(QStringLiteral("pipe.rtf"));

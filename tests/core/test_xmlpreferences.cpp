@@ -401,7 +401,7 @@ TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
             if (struct stat status = {};
                 ::stat(QFile::encodeName(prefPath()).constData(), &status) == 0 && S_ISFIFO(status.st_mode))
                 opens.emplace(prefPath());
-            const SpecialFiles::PipeWatchdog deadline({prefPath(), pipe}, 20s);
+            const NonRegularFiles::PipeWatchdog deadline({prefPath(), pipe}, 20s);
             InitPrefFile(PrefName);
             EXPECT_FALSE(deadline.fired()) << "the start waited for a writer";
             EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
@@ -437,7 +437,7 @@ TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(prefPath()).constData(), 0600), 0);
     ASSERT_TRUE(QDir(m_config.path()).mkpath(u"Reruri3.pref.unreadable/inside"_s));
-    const SpecialFiles::PipeWatchdog deadline({prefPath()}, 20s);
+    const NonRegularFiles::PipeWatchdog deadline({prefPath()}, 20s);
     InitPrefFile(PrefName);
     SetPrefInteger(u"Margin"_s, 3);
     WritePrefFile();

@@ -2,7 +2,7 @@
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
 #include "../support/modalguard.h"
-#include "../support/specialfiles.h"
+#include "../support/nonregularfiles.h"
 #include "../support/textat.h"
 #include "scriptlistfixture.h"
 
@@ -816,7 +816,7 @@ const QString loopExplanation
 // refusal and every Cancel the item is as it was and the changes unsaved.
 TEST_F(ScriptList, ItemsThatHoldNoScriptAreToldAndNeverWrittenOverUnasked)
 {
-    using namespace SpecialFiles;
+    using namespace NonRegularFiles;
     const QString pipe = file(u"pipe.rtf"_s);
     makePipe(pipe);
     const QString toPipe = file(u"to-pipe.rtf"_s);
@@ -935,7 +935,7 @@ TEST_F(ScriptList, ItemsThatHoldNoScriptAreToldAndNeverWrittenOverUnasked)
 // question cancelled leaves the link as it was.
 TEST_F(ScriptList, PipeAndLoopThroughQtDialogs)
 {
-    using namespace SpecialFiles;
+    using namespace NonRegularFiles;
     const QString pipe = file(u"pipe.rtf"_s);
     makePipe(pipe);
     const QString loop = file(u"loop.rtf"_s);

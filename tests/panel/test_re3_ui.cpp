@@ -1,6 +1,6 @@
 // The control panel's Scripts page and Start button, driven by real clicks and drops.
 #include "../library/scriptlistfixture.h"
-#include "../support/specialfiles.h"
+#include "../support/nonregularfiles.h"
 
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -203,12 +203,12 @@ TEST_F(ControlPanel, DroppedPipeIsStartedAndSteppedOntoWithoutWaiting)
 {
     const QString a = file(u"a.rtf"_s), pipe = file(u"pipe.rtf"_s);
     writeScript(a, u"Alpha script"_s);
-    SpecialFiles::makePipe(pipe);
+    NonRegularFiles::makePipe(pipe);
     const QString told
         = u"The script \u201Cpipe.rtf\u201D could not be read.\n\nIt is a named pipe, not a file."
           u"\n\nIt opens as an empty script. Nothing can be saved in its place: Save As saves "
           u"the script under another name."_s;
-    const SpecialFiles::PipeWatchdog watchdog({pipe});
+    const NonRegularFiles::PipeWatchdog watchdog({pipe});
     setRows({a}, 0);
     EXPECT_TRUE(drop(list()->viewport(), {QUrl::fromLocalFile(pipe)}));
     EXPECT_EQ(rowPaths(), (QStringList {a, pipe}));

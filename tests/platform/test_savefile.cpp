@@ -245,7 +245,7 @@ TEST_F(SaveFile, APipeOrSocketInThePlaceOfTheFileIsReplacedUnopened)
     for (const QString &odd : {makePipe(u"pipe"_s), makeSocket(u"socket"_s)}) {
         OpenCount opens(odd);
         ASSERT_TRUE(opens.isWatching());
-        const SpecialFiles::PipeWatchdog deadline({odd}, 20s);
+        const NonRegularFiles::PipeWatchdog deadline({odd}, 20s);
         ASSERT_TRUE(saveFileWhole(odd, "file"));
         EXPECT_FALSE(deadline.fired());
         EXPECT_EQ(opens.count(), 0);
@@ -350,7 +350,7 @@ TEST_F(SaveFile, OnlyRegularFilesAreRead)
     OpenCount pipeOpens(pipe);
     ASSERT_TRUE(pipeOpens.isWatching());
     for (const Case &c : cases) {
-        const SpecialFiles::PipeWatchdog deadline({pipe}, 20s);
+        const NonRegularFiles::PipeWatchdog deadline({pipe}, 20s);
         QByteArray bytes = "before";
         QString reason;
         EXPECT_EQ(readRegularFile(c.path, &bytes, &reason), c.read) << c.path.toStdString();
@@ -427,7 +427,7 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
                 ASSERT_TRUE(pipeOpens.back()->isWatching());
             }
         }
-        const SpecialFiles::PipeWatchdog deadline(pipes, 20s);
+        const NonRegularFiles::PipeWatchdog deadline(pipes, 20s);
         EXPECT_EQ(keepBeside(file, copy), c.kept);
         EXPECT_FALSE(deadline.fired());
         for (const auto &opens : pipeOpens)

@@ -5,7 +5,7 @@
 
 #include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
-#include "../support/specialfiles.h"
+#include "../support/nonregularfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +135,7 @@ TEST_F(StyledTextFile, FilesThatReportNoSize)
 // stays as it was; a pipe no program writes into never holds the load.
 TEST_F(StyledTextFile, ItemsThatAreNoRegularFileAreRefusedWithoutWaiting)
 {
-    using namespace SpecialFiles;
+    using namespace NonRegularFiles;
     const QString pipe = path("pipe.rtf");
     makePipe(pipe);
     const QString socket = path("socket.rtf");

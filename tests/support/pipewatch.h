@@ -1,6 +1,6 @@
 #pragma once
 
-#include "specialfiles.h"
+#include "nonregularfiles.h"
 
 #include <QFile>
 #include <QString>

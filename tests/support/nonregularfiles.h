@@ -22,7 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace SpecialFiles {
+namespace NonRegularFiles {
 
 inline QByteArray native(const QString &path)
 {
@@ -131,4 +131,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace SpecialFiles
+} // namespace NonRegularFiles
