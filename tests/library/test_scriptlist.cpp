@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
+#include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "../support/nonregularfiles.h"
 #include "../support/textat.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -1070,6 +1072,7 @@ TEST_F(ScriptList, LongScriptLoadsIntoAFreshHiddenEditor)
     CV_FontName = u"Arial"_s;
     CV_FontSize = 100;
     ASSERT_EQ(RE3_Edit::existing(), nullptr);
+    const LoopWatchdog watchdog("Loading the script into a hidden editor", std::chrono::seconds(10));
 
     FUNCTIONS::LoadScript();
     StyledTextField *edit = field();
@@ -1108,6 +1111,7 @@ TEST_F(ScriptList, ScriptTallerThanQtsPlaceholderPageLoadsShowsAndReachesItsEnd)
     CV_FullScreen = true;
     CV_FontName = u"Arial"_s;
     CV_FontSize = 100;
+    const LoopWatchdog watchdog("Qt laying the script out", std::chrono::seconds(60));
 
     FUNCTIONS::LoadScript();
     FUNCTIONS::ShowEdit();
@@ -1147,6 +1151,7 @@ TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
     CV_FontSize = 400;
     closeEditor();
     LayoutCount count(*field(), 1000);
+    const LoopWatchdog watchdog("Qt laying the paragraph out", std::chrono::seconds(10));
 
     FUNCTIONS::LoadScript();
     FUNCTIONS::ShowEdit();
@@ -1203,6 +1208,7 @@ TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
         CV_FontName = u"Arial"_s;
         CV_FontSize = tall.fontSize;
         LayoutCount count(*field(), 1000);
+        const LoopWatchdog watchdog(std::string("Loading the script of ") + tall.name);
 
         FUNCTIONS::LoadScript();
         EXPECT_EQ(count.layouts(), 0);
