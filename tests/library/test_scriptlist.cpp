@@ -1178,10 +1178,10 @@ TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
 
 // A script too tall for the editor at the prompt font is turned away with
 // its name before any layout, be it of more paragraphs than the editor can
-// stack or of one paragraph whose characters fill too many lines: the editor
-// holds a new, empty script with no row selected, so no save can reach the
-// file, which stays as it was. (A paragraph was laid out whole, for many
-// seconds, before it was found too tall.)
+// stack, empty or not, or of one paragraph whose characters fill too many
+// lines: the editor holds a new, empty script with no row selected, so no
+// save can reach the file, which stays as it was. (A paragraph was laid out
+// whole, for many seconds, before it was found too tall.)
 TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
 {
     const struct
@@ -1191,6 +1191,7 @@ TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
         int fontSize;
     } cases[] = {
         {"many paragraphs", QByteArray("x\n").repeated(300000), 100},
+        {"many empty paragraphs", QByteArray("\n").repeated(300000), 100},
         {"one paragraph", oneParagraph(1'200'000), 400},
     };
     for (const auto &tall : cases) {
