@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -53,7 +54,10 @@ TEST(LoopWatchdog, AThreadThatWaitsNeverTripsIt)
 TEST(DISABLED_LoopWatchdogChild, CountsForEver)
 {
     const LoopWatchdog watchdog("Counting for ever", ChildLimit);
-    for (volatile unsigned count = 1; count != 0; count = count + 2) { }
+    // Odd for ever; an atomic, so that the loop is not taken away.
+    std::atomic<unsigned> count = 1;
+    while (count.load(std::memory_order_relaxed) != 0)
+        count.fetch_add(2, std::memory_order_relaxed);
     std::puts("the count ended");
 }
 
