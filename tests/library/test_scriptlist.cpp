@@ -1,6 +1,7 @@
 // The script list and script files: adding rows, storing the list, the
 // unsaved-changes question, saving and loading scripts, the step buttons.
 #include "../support/filesizelimit.h"
+#include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "../support/nonregularfiles.h"
 #include "../support/textat.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -1070,6 +1072,7 @@ TEST_F(ScriptList, LongScriptLoadsIntoAFreshHiddenEditor)
     CV_FontName = u"Arial"_s;
     CV_FontSize = 100;
     ASSERT_EQ(RE3_Edit::existing(), nullptr);
+    const LoopWatchdog watchdog("Loading the script into a hidden editor", std::chrono::seconds(10));
 
     FUNCTIONS::LoadScript();
     StyledTextField *edit = field();
@@ -1108,6 +1111,7 @@ TEST_F(ScriptList, ScriptTallerThanQtsPlaceholderPageLoadsShowsAndReachesItsEnd)
     CV_FullScreen = true;
     CV_FontName = u"Arial"_s;
     CV_FontSize = 100;
+    const LoopWatchdog watchdog("Qt laying the script out", std::chrono::seconds(60));
 
     FUNCTIONS::LoadScript();
     FUNCTIONS::ShowEdit();
@@ -1147,6 +1151,7 @@ TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
     CV_FontSize = 400;
     closeEditor();
     LayoutCount count(*field(), 1000);
+    const LoopWatchdog watchdog("Qt laying the paragraph out", std::chrono::seconds(10));
 
     FUNCTIONS::LoadScript();
     FUNCTIONS::ShowEdit();
@@ -1173,10 +1178,10 @@ TEST_F(ScriptList, OneParagraphScriptIsLaidOutOnceOnTheStartRoad)
 
 // A script too tall for the editor at the prompt font is turned away with
 // its name before any layout, be it of more paragraphs than the editor can
-// stack or of one paragraph whose characters fill too many lines: the editor
-// holds a new, empty script with no row selected, so no save can reach the
-// file, which stays as it was. (A paragraph was laid out whole, for many
-// seconds, before it was found too tall.)
+// stack, empty or not, or of one paragraph whose characters fill too many
+// lines: the editor holds a new, empty script with no row selected, so no
+// save can reach the file, which stays as it was. (A paragraph was laid out
+// whole, for many seconds, before it was found too tall.)
 TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
 {
     const struct
@@ -1186,6 +1191,7 @@ TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
         int fontSize;
     } cases[] = {
         {"many paragraphs", QByteArray("x\n").repeated(300000), 100},
+        {"many empty paragraphs", QByteArray("\n").repeated(300000), 100},
         {"one paragraph", oneParagraph(1'200'000), 400},
     };
     for (const auto &tall : cases) {
@@ -1203,6 +1209,7 @@ TEST_F(ScriptList, ScriptTooTallForTheEditorIsToldAndLeftAlone)
         CV_FontName = u"Arial"_s;
         CV_FontSize = tall.fontSize;
         LayoutCount count(*field(), 1000);
+        const LoopWatchdog watchdog(std::string("Loading the script of ") + tall.name);
 
         FUNCTIONS::LoadScript();
         EXPECT_EQ(count.layouts(), 0);

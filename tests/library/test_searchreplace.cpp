@@ -3,6 +3,7 @@
 // swatches, and the window's life beside the editor. Dialogs are answered by
 // the test, and once by Qt's own.
 
+#include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "../support/textat.h"
 #include "../support/textcolors.h"
@@ -22,10 +23,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 using VARS::CV_EditFieldDirty;
@@ -39,26 +36,6 @@ const QString NotFound = u"That term was not found in your script"_s;
 
 // "the" three times, in three spellings, at 0, 12 and 23.
 const QString ThreeThes = u"The cat saw the dog by THE door"_s;
-
-// Ends the test program with a failure when a loop that should end runs on:
-// the loops yield, so the timer fires inside them.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char *what)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, qApp, [what] {
-            ADD_FAILURE() << what << " never ended";
-            std::fflush(stdout);
-            std::_Exit(1);
-        });
-        m_timer.start(20000);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 class SearchReplaceTest : public ScriptListTest
 {
@@ -335,7 +312,7 @@ TEST_F(SearchReplaceTest, ReplaceAllCases)
         openAndType(c.term, c.replacement);
         m_dialogs->confirmations.clear();
         m_dialogs->answer(Dialogs::Button::Action);
-        const Watchdog watchdog("Replace All");
+        const LoopWatchdog watchdog("Replace All", std::chrono::seconds(5));
         click(u"CV_Edit_ReplaceAllButton"_s);
         EXPECT_EQ(m_dialogs->confirmations.size(), 1);
         EXPECT_EQ(takeMessages(), QStringList {u"Replaced %1 instances."_s.arg(c.count)});
@@ -465,6 +442,7 @@ TEST_F(SearchReplaceTest, ColouriseCases)
             CV_EditFieldDirty = changedBefore;
             select(1, 2);
             openAndType(c.term);
+            const LoopWatchdog watchdog("Colourise", std::chrono::seconds(5));
             click(u"SR_Colorize1_Btn"_s);
             EXPECT_EQ(takeMessages(), c.messages);
             const bool coloured = c.messages.value(0) != u"Colorized 0 instances."_s && !c.messages.isEmpty();

@@ -252,8 +252,9 @@ TEST(BlockPrinter, BlockHeightsFollowTheSizes)
 // above the height Qt lays the text out to: for prose and for what moves
 // widths (kerning pairs, ligatures, marks, zero-width and format characters,
 // joined scripts, characters with no glyph in the font, tabs and runs of
-// spaces), one long paragraph or many, in upright, slanted and bold text of
-// several fonts and sizes, at widths from narrower than a letter to a screen.
+// spaces), one long paragraph or many, empty paragraphs alone or among long
+// ones, in upright, slanted and bold text of several fonts and sizes, at
+// widths from narrower than a letter to a screen.
 TEST(TextLines, LeastHeightIsNeverAboveTheLaidOutHeight)
 {
     const QString texts[] = {
@@ -268,6 +269,9 @@ TEST(TextLines, LeastHeightIsNeverAboveTheLaidOutHeight)
         QStringLiteral("word\t\tword    word\u00a0word "),
         QStringLiteral("a\u200bb\u200bc\u00ad\u200dd\ufeffe\ue000f"),
         QStringLiteral("x\n"),
+        QStringLiteral("\n"),
+        QStringLiteral("Good evening, and welcome to the news at nine. ").repeated(6)
+            + QStringLiteral("\n\n\n"),
     };
     const QString fonts[] = {QStringLiteral("Arial"), QStringLiteral("DejaVu Serif"),
         QStringLiteral("Liberation Mono"), QStringLiteral("Z003"), QStringLiteral("Nimbus Sans Narrow")};
@@ -315,19 +319,30 @@ TEST(TextLines, LeastHeightIsNeverAboveTheLaidOutHeight)
 }
 
 // Yet for prose it is near enough to turn a text away that stands far too
-// tall: more than half the height it lays out to, in one paragraph or many.
+// tall: more than half the height it lays out to, in one paragraph or many,
+// and where empty paragraphs space it out (each is a line) or are all it holds.
 TEST(TextLines, LeastHeightOfProseIsMoreThanHalfTheLaidOutHeight)
 {
     const QString sentence
         = QStringLiteral("Sentence of a long script that wraps now and then across the width.");
-    const QString paragraph = QString(sentence + u' ').repeated(300);
-    const QString paragraphs = QString(sentence + u'\n').repeated(300);
-    for (const QString &text : {paragraph, paragraphs}) {
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"one paragraph", QString(sentence + u' ').repeated(300)},
+        {"a paragraph each", QString(sentence + u'\n').repeated(300)},
+        {"empty paragraphs only", QString(300, u'\n')},
+        {"runs of empty paragraphs among long ones",
+            QString(QString(sentence + u' ').repeated(3) + QString(10, u'\n')).repeated(30)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         QTextDocument document;
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(100);
         document.setDefaultFont(font);
-        document.setPlainText(text);
+        document.setPlainText(c.text);
         const qreal least = TextLines::leastHeight(document, 1906);
         TextLines::setLayoutWidth(document, 1906);
         TextLines::ensureLaidOut(document);

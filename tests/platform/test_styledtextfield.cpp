@@ -1,5 +1,6 @@
 // The styled text field: wrapped lines as it shows them, scroll position,
 // selection and its events, styles of the selection and of the field, keys.
+#include "../support/loopwatchdog.h"
 #include "platform/blockprinter.h"
 #include "platform/styledtextfield.h"
 
@@ -244,6 +245,7 @@ std::unique_ptr<StyledTextField> tallField(QWidget &window, int paragraphs)
 // wrapped around past 21 million pixels.)
 TEST(StyledTextField, TextTallerThanQtsStandInPageLaysOutScrollsAndRewraps)
 {
+    const LoopWatchdog watchdog("Qt laying the text out", std::chrono::seconds(60));
     QWidget window;
     window.resize(600, 600);
     auto field = tallField(window, 25000);
@@ -274,6 +276,7 @@ TEST(StyledTextField, TextTallerThanQtsStandInPageLaysOutScrollsAndRewraps)
 // paragraphs before any layout, too many wrapped lines once laid out.
 TEST(StyledTextField, TextTallerThanTheLayoutCanPlaceIsTold)
 {
+    const LoopWatchdog watchdog("Telling a text too tall", std::chrono::seconds(120));
     QWidget window;
     auto paragraphs = std::make_unique<StyledTextField>(QStringLiteral("Prompt_Edit"), &window);
     paragraphs->setFieldFontName(QStringLiteral("Arial"));

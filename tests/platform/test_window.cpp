@@ -1,5 +1,6 @@
 // The window base: life and events, geometry reports, frames, full screen,
 // modal runs, file drops and the input events, on the offscreen screens.
+#include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "platform/bevelbutton.h"
 #include "platform/graphics.h"
@@ -423,9 +424,10 @@ TEST_F(WindowTest, DialogsBelongToTheWindowTheyOpenOver)
 // The owner may go first: the dialog stays up and belongs to none, and its
 // next appearance belongs to the window it then opens over. A window that is
 // itself the dialog's transient is never made its owner: Qt would walk the
-// circle for ever.
+// circle for ever when the next modal window comes up.
 TEST_F(WindowTest, DialogOutlivesItsOwnerAndNeverOwnsItsOwner)
 {
+    const LoopWatchdog watchdog("Qt walking a circle of owners", std::chrono::seconds(5));
     auto *editor = new Window;
     editor->setBounds(50, 50, 400, 300);
     showInFront(*editor);
@@ -473,6 +475,14 @@ TEST_F(WindowTest, DialogOutlivesItsOwnerAndNeverOwnsItsOwner)
     // The same rule for a dialog given its owner directly.
     setOwnerWindow(*search, question);
     EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
+    // Another modal window coming up has Qt walk every window's owners.
+    auto *another = new Window;
+    another->setFrameKind(Window::ModalDialog);
+    another->setFixedSize(120, 60);
+    showInFront(*another);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(another));
+    EXPECT_EQ(another->windowHandle()->transientParent(), question->windowHandle());
+    delete another;
     setOwnerWindow(*search, search);
     EXPECT_EQ(search->windowHandle()->transientParent(), nullptr);
     // A child widget stands for its window; a hidden window owns nothing.
