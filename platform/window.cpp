@@ -204,6 +204,21 @@ private:
     QTimer m_refused;
 };
 
+// A window manager may take a transient's owners down with it when it is
+// minimised (openbox minimises the whole chain): a minimise taken back brings
+// every one of them back too.
+void bringBackOwners(const QWindow &window)
+{
+    for (QWindow *owner = window.transientParent(); owner; owner = owner->transientParent()) {
+        if (!owner->windowStates().testFlag(Qt::WindowMinimized))
+            continue;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == owner)
+                widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        }
+    }
+}
+
 // Qt's own decorations on Wayland draw a minimise and a maximise box on
 // Qt's dialogs too: a dialog minimised so goes as Escape takes it (hidden,
 // its modal run would hold the program with nothing on screen), and one of a
@@ -217,7 +232,11 @@ void keepDialogStates(QWidget &dialog)
     WaylandMaximiseTakeBack::watch(dialog);
     QObject::connect(handle, &QWindow::windowStateChanged, &dialog, [d = &dialog](Qt::WindowState state) {
         if (state == Qt::WindowMinimized) {
-            QTimer::singleShot(0, d, [d] { d->close(); });
+            QTimer::singleShot(0, d, [d] {
+                if (d->windowHandle())
+                    bringBackOwners(*d->windowHandle());
+                d->close();
+            });
         } else if (state == Qt::WindowMaximized && hasFixedSize(*d) && !onWayland()) {
             QTimer::singleShot(0, d, [d] { d->setWindowState(d->windowState() & ~Qt::WindowMaximized); });
         }
@@ -624,6 +643,8 @@ void Window::undoStateNotOffered(bool wasMinimized)
     // Without a minimise box nothing may bring the window back but the program.
     if (!wasMinimized || !isVisible())
         return;
+    if (QWindow *handle = windowHandle())
+        bringBackOwners(*handle);
     if (onWayland()) {
         // No Wayland request takes a minimise back: the window comes again as a new one.
         const QPointer<QEventLoop> modalLoop = std::exchange(m_modalLoop, nullptr);
