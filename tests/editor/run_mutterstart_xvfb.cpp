@@ -74,7 +74,13 @@ void startScenario()
     ASSERT_TRUE(waitFor([&] { return ui.isVisible() && inputFocus() == ui.winId(); }, Deadline))
         << "the control panel never had the keys";
     VARS::CV_FullScreen = true;
-    click(ui.control<Canvas>(u"UI_Start_Btn"_s));
+    // Placed through the X server's own idea of where the window stands: the
+    // program may not yet have heard where mutter put it.
+    const QWidget *start = ui.control<Canvas>(u"UI_Start_Btn"_s);
+    const QPoint at = start->mapTo(&ui, start->rect().center());
+    ASSERT_TRUE(sendInput({u"mousemove"_s, u"--window"_s, QString::number(ui.winId()),
+                              QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
+        {QEvent::MouseButtonRelease}));
     ASSERT_TRUE(waitFor([] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }, Deadline));
     RE3_Edit &editor = RE3_Edit::instance();
     // Mutter hands the editor the keys with no click.
