@@ -68,8 +68,11 @@ namespace FUNCTIONS {
 void ShowEdit()
 {
     RE3_Edit &edit = RE3_Edit::instance();
-    edit.setVisible(true);
-    edit.activateWindow();
+    // The editor is laid out hidden and shown once, at the end, with its final
+    // frame and state: a window manager hands the keys to a window as it maps
+    // it, and a window changing its frame while shown is mapped again (mutter
+    // then keeps the keys on its own window).
+    edit.setVisible(false);
     // A selection change: the toggles follow the text.
     edit.Prompt_Edit()->setSelectionStart(edit.Prompt_Edit()->selectionStart());
 
@@ -106,7 +109,7 @@ void ShowEdit()
 
     UpdatePrevNextBtns();
     ShowWaitingScreen(true);
-    // In front and focused, whatever the window changes above did to that.
+    // Shown in front, with the keys.
     showInFront(edit);
     edit.Prompt_Edit()->setFocus();
 }

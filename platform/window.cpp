@@ -104,6 +104,121 @@ QString keyDownText(const QKeyEvent &event)
 
 namespace {
 
+bool hasFixedSize(const QWidget &window)
+{
+    return window.minimumSize() == window.maximumSize();
+}
+
+// A maximise of a fixed-size window on Wayland, taken back so that the
+// connection survives it. Qt's own decorations draw a maximise box on every
+// framed window and ask the compositor straight away; the compositor answers
+// with the size the window must take, and Qt, held to the window's fixed
+// size, acknowledges a smaller one, which a compositor that checks (weston)
+// answers by ending the connection. So the window's native size limits are
+// lifted from the ask until the compositor's maximise is taken, then the
+// maximise is taken back and the limits return with the window's own size.
+// Other states may come first (the click that asked activates the window);
+// a compositor that never maximises leaves the limits lifted for a few
+// seconds. A maximise that the compositor starts by itself comes without an
+// ask from here, too late to be met so; compositors offer none on a window
+// whose smallest and largest sizes are equal.
+class WaylandMaximiseTakeBack : public QObject
+{
+public:
+    // Watches the native window of `window`, a fixed-size window or dialog, once.
+    static void watch(QWidget &window)
+    {
+        QWindow *handle = window.windowHandle();
+        if (!onWayland() || !handle || handle->property("corvelMaximiseTakenBack").toBool())
+            return;
+        handle->setProperty("corvelMaximiseTakenBack", true);
+        new WaylandMaximiseTakeBack(window, *handle);
+    }
+
+private:
+    enum Stage
+    {
+        Idle,
+        AwaitingMaximise, // asked; the compositor's answer not yet taken
+        AwaitingNormal // taken back; the compositor's normal state not yet taken
+    };
+
+    WaylandMaximiseTakeBack(QWidget &window, QWindow &handle)
+        : QObject(&window)
+        , m_window(window)
+        , m_handle(&handle)
+    {
+        handle.installEventFilter(this);
+        // The ask runs this at once, before the compositor can answer.
+        connect(&handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (m_stage == Idle && state == Qt::WindowMaximized && hasFixedSize(m_window)) {
+                m_stage = AwaitingMaximise;
+                m_handle->setMinimumSize(QSize(0, 0));
+                m_handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+                m_refused.start();
+            }
+        });
+        m_refused.setSingleShot(true);
+        m_refused.setInterval(5000);
+        connect(&m_refused, &QTimer::timeout, this, [this] {
+            if (m_stage == AwaitingMaximise)
+                restoreLimits();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_handle || m_stage == Idle)
+            return false;
+        if (event->type() == QEvent::Hide) {
+            restoreLimits();
+        } else if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+            // Each state the compositor sets arrives so, once it has been acknowledged.
+            const bool maximized = m_handle->windowStates().testFlag(Qt::WindowMaximized);
+            if (m_stage == AwaitingMaximise && maximized) {
+                // Drawn once at the compositor's size, so that it holds the
+                // window maximised before being asked to stop.
+                m_window.repaint();
+                m_stage = AwaitingNormal;
+                m_handle->setWindowStates(m_handle->windowStates() & ~Qt::WindowMaximized);
+            } else if (m_stage == AwaitingNormal && !maximized) {
+                restoreLimits();
+            }
+        }
+        return false;
+    }
+
+    void restoreLimits()
+    {
+        m_stage = Idle;
+        m_refused.stop();
+        if (!m_handle)
+            return;
+        m_handle->setMinimumSize(m_window.minimumSize());
+        m_handle->setMaximumSize(m_window.maximumSize());
+    }
+
+    QWidget &m_window;
+    QPointer<QWindow> m_handle;
+    Stage m_stage = Idle;
+    QTimer m_refused;
+};
+
+// A window manager may take a transient's owners down with it when it is
+// minimised (openbox minimises the whole chain): a minimise taken back brings
+// every one of them back too.
+void bringBackOwners(const QWindow &window)
+{
+    for (QWindow *owner = window.transientParent(); owner; owner = owner->transientParent()) {
+        if (!owner->windowStates().testFlag(Qt::WindowMinimized))
+            continue;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == owner)
+                widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        }
+    }
+}
+
 // Qt's own decorations on Wayland draw a minimise and a maximise box on
 // Qt's dialogs too: a dialog minimised so goes as Escape takes it (hidden,
 // its modal run would hold the program with nothing on screen), and one of a
@@ -114,11 +229,17 @@ void keepDialogStates(QWidget &dialog)
     if (!handle || qobject_cast<Window *>(&dialog) || handle->property("corvelStatesKept").toBool())
         return;
     handle->setProperty("corvelStatesKept", true);
+    WaylandMaximiseTakeBack::watch(dialog);
     QObject::connect(handle, &QWindow::windowStateChanged, &dialog, [d = &dialog](Qt::WindowState state) {
-        if (state == Qt::WindowMinimized)
-            QTimer::singleShot(0, d, [d] { d->close(); });
-        else if (state == Qt::WindowMaximized && d->minimumSize() == d->maximumSize())
+        if (state == Qt::WindowMinimized) {
+            QTimer::singleShot(0, d, [d] {
+                if (d->windowHandle())
+                    bringBackOwners(*d->windowHandle());
+                d->close();
+            });
+        } else if (state == Qt::WindowMaximized && hasFixedSize(*d) && !onWayland()) {
             QTimer::singleShot(0, d, [d] { d->setWindowState(d->windowState() & ~Qt::WindowMaximized); });
+        }
     });
 }
 
@@ -420,6 +541,7 @@ void Window::showEvent(QShowEvent *event)
         handle->installEventFilter(this);
         connect(
             handle, &QWindow::windowStateChanged, this, &Window::windowStateChanged, Qt::UniqueConnection);
+        WaylandMaximiseTakeBack::watch(*this);
     }
     // Each appearance belongs to the window it opened over; new flags make a
     // new native window, which needs its title again.
@@ -505,7 +627,9 @@ void Window::windowStateChanged(Qt::WindowState state)
     // every framed window and set the state straight on the native window:
     // what the design has not offered is taken back.
     const bool minimized = state == Qt::WindowMinimized && !m_minimizeBox;
-    if ((state == Qt::WindowMaximized && !m_resizable) || minimized)
+    // On Wayland the compositor's answer decides when a maximise can be taken back.
+    const bool maximized = state == Qt::WindowMaximized && !m_resizable && !onWayland();
+    if (maximized || minimized)
         QTimer::singleShot(0, this, [this, minimized] { undoStateNotOffered(minimized); });
 }
 
@@ -519,6 +643,8 @@ void Window::undoStateNotOffered(bool wasMinimized)
     // Without a minimise box nothing may bring the window back but the program.
     if (!wasMinimized || !isVisible())
         return;
+    if (QWindow *handle = windowHandle())
+        bringBackOwners(*handle);
     if (onWayland()) {
         // No Wayland request takes a minimise back: the window comes again as a new one.
         const QPointer<QEventLoop> modalLoop = std::exchange(m_modalLoop, nullptr);

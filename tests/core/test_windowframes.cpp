@@ -15,6 +15,7 @@
 #include "panel/re3_splashscreen.h"
 #include "platform/timer.h"
 
+#include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
@@ -277,6 +278,57 @@ TEST_F(WindowFramesTest, AQuestionMinimisedByTheDesktopIsCancelled)
     EXPECT_TRUE(minimised);
     EXPECT_FALSE(stuck) << "the minimised question kept running";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A window manager may minimise a window's owners with it (openbox takes the
+// whole chain down); a minimise taken back brings the owners back too, also
+// one that may be minimised by design, which nothing else would bring back.
+TEST_F(WindowFramesTest, AMinimiseTakenBackBringsBackTheOwnersItHid)
+{
+    auto minimiseWithOwner = [](QWidget &window, QWidget &owner) {
+        ASSERT_EQ(window.windowHandle()->transientParent(), owner.windowHandle());
+        owner.windowHandle()->setWindowState(Qt::WindowMinimized);
+        window.windowHandle()->setWindowState(Qt::WindowMinimized);
+    };
+
+    // Qt's colour picker over the control panel: cancelled, the panel back.
+    RE3_UI &ui = RE3_UI::instance();
+    showInFront(ui);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &ui; }));
+    bool picked = false;
+    {
+        const ModalGuard::Expected<QColorDialog> minimiseWhenShown([&](QColorDialog &picker) {
+            minimiseWithOwner(picker, ui);
+            if (!waitFor([&] { return !picker.isVisible(); }))
+                picker.reject();
+        });
+        Color colour(0x102030);
+        picked = Dialogs::instance().selectColor(u"Select a font color"_s, colour);
+    }
+    EXPECT_FALSE(picked);
+    EXPECT_FALSE(ui.windowHandle()->windowStates().testFlag(Qt::WindowMinimized))
+        << "the control panel stayed minimised";
+
+    // Our own window without a minimise box over one with it: the key
+    // capture over the bindings window.
+    RE3_Controls &bindings = RE3_Controls::instance();
+    showInFront(bindings);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &bindings; }));
+    RE3_KeyAccept &capture = RE3_KeyAccept::instance();
+    capture.showToCapture();
+    minimiseWithOwner(capture, bindings);
+    letQueuedCallsRun();
+    letQueuedCallsRun();
+    EXPECT_TRUE(capture.isVisible());
+    EXPECT_FALSE(capture.windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+    EXPECT_FALSE(bindings.windowHandle()->windowStates().testFlag(Qt::WindowMinimized))
+        << "the bindings window stayed minimised";
+    capture.setVisible(false);
+    bindings.setVisible(false);
 }
 
 } // namespace

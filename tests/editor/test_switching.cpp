@@ -163,6 +163,77 @@ TEST_F(SwitchingTest, EditingShowsOnlyTheEditor)
     }
 }
 
+// What the editor's window looked like each time it was shown: a window
+// manager hands a window the keys as it maps it, and one shown and then given
+// another frame is mapped again.
+class ShowsOfTheEditor : public QObject
+{
+public:
+    struct Shown
+    {
+        bool fullScreen;
+        Window::FrameKind frame;
+        QRect geometry;
+    };
+
+    explicit ShowsOfTheEditor(RE3_Edit &edit)
+        : m_edit(edit)
+    {
+        edit.installEventFilter(this);
+    }
+    ~ShowsOfTheEditor() override { m_edit.removeEventFilter(this); }
+
+    QList<Shown> shows;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shows.append({m_edit.isFullScreen(), m_edit.frameKind(), m_edit.geometry()});
+        return false;
+    }
+
+private:
+    RE3_Edit &m_edit;
+};
+
+TEST_F(SwitchingTest, EachEntryShowsTheEditorOnceInItsFinalFrame)
+{
+    // Each entry from where the one before left the editor, as the prompt
+    // leaves it (hidden behind the prompt window): a fresh full-screen one
+    // from the control panel, then windowed, then full screen again.
+    const struct
+    {
+        bool fullScreen;
+        bool freshEditor;
+    } entries[] = {{true, true}, {false, false}, {true, false}, {true, false}};
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(
+            ::testing::Message() << "full screen " << entry.fullScreen << ", fresh " << entry.freshEditor);
+        if (entry.freshEditor) {
+            if (RE3_Edit *old = RE3_Edit::existing())
+                old->close();
+            QApplication::processEvents();
+        } else {
+            RE3_Prompt &prompt = RE3_Prompt::instance();
+            showInFront(prompt);
+            RE3_Edit::instance().setVisible(false);
+        }
+        CV_FullScreen = entry.fullScreen;
+        rememberRect({20, 50, 750, 400});
+        RE3_Edit &edit = RE3_Edit::instance();
+        const ShowsOfTheEditor watched(edit);
+        FUNCTIONS::ShowEdit();
+        TestWindows::settle();
+        ASSERT_EQ(watched.shows.size(), 1);
+        const auto &shown = watched.shows.first();
+        EXPECT_EQ(shown.fullScreen, entry.fullScreen);
+        EXPECT_EQ(shown.frame, entry.fullScreen ? Window::PlainBox : Window::DocumentWindow);
+        EXPECT_EQ(shown.geometry, entry.fullScreen ? Screens::bounds(0) : QRect(20, 50, 750, 400));
+        EXPECT_EQ(QApplication::activeWindow(), &edit);
+    }
+}
+
 TEST_F(SwitchingTest, FirstEntryMakesTheSecondPromptWindowHidden)
 {
     if (RE3_Prompt2 *old = RE3_Prompt2::existing())

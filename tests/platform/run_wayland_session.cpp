@@ -124,12 +124,13 @@ protected:
 
     // Starts the client with one full-screen window per "<screen>:<colour>" and
     // waits until it has shown them all.
-    std::optional<Report> startClient(const QProcessEnvironment &environment, const QStringList &windows)
+    std::optional<Report> startClient(const QProcessEnvironment &environment, const QStringList &windows,
+        const QString &program = QStringLiteral(CORVEL_FULLSCREEN_CLIENT))
     {
         m_client = std::make_unique<QProcess>();
         m_client->setProcessEnvironment(environment);
         m_client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_client->start(QStringLiteral(CORVEL_FULLSCREEN_CLIENT), windows);
+        m_client->start(program, windows);
         Report report;
         static const QRegularExpression screenLine(u"^screen (\\d+) (-?\\d+) (-?\\d+) (\\d+) (\\d+)$"_s);
         const bool shown = waitFor(
@@ -153,6 +154,20 @@ protected:
             return std::nullopt;
         }
         return report;
+    }
+
+    // The bounding box of the points of exactly this colour; empty for none.
+    static QRect areaOf(const QImage &picture, QRgb colour)
+    {
+        QRect area;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if ((line[x] & 0xffffff) == (colour & 0xffffff))
+                    area |= QRect(x, y, 1, 1);
+            }
+        }
+        return area;
     }
 
     // The X screen's picture of the output whose left edge, in the
@@ -263,4 +278,61 @@ TEST_F(WaylandSession, WithoutXWaylandTheProgramRunsOnWayland)
     ASSERT_TRUE(report);
     EXPECT_EQ(report->platform, u"wayland"_s);
     expectOutputsFilled(*report, {{1, 0x00ff00}});
+}
+
+// Qt draws a maximise box on every framed window on Wayland, fixed-size ones
+// (the control panel, the search window) included. Clicked, the compositor's
+// maximise is taken back: the window keeps its size and the program runs on
+// (weston ends a program that answers a maximise with a size of its own).
+TEST_F(WaylandSession, AMaximiseOfAFixedSizeWindowIsTakenBack)
+{
+    if (!waylandPluginInstalled())
+        GTEST_SKIP() << "Qt's Wayland plug-in is not installed";
+    constexpr QRgb Colour = 0x00c0c0;
+    const QSize fixedSize(300, 200);
+    QProcessEnvironment environment = session(false);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    ASSERT_TRUE(startClient(environment, {u"#00c0c0"_s}, QStringLiteral(CORVEL_FIXEDSIZE_CLIENT)));
+    // Where the compositor put the window, by its colour.
+    QRect content;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            content = areaOf(output(0).convertToFormat(QImage::Format_RGB32), Colour);
+            return content.size() == fixedSize;
+        },
+        15000))
+        << "the window is not on the first output at its size";
+    // Qt's decorations: a title bar 30 pixels high, the maximise box the
+    // second from the right, 18 pixels wide, with 5 between and 8 at the end.
+    const QPoint box(content.right() + 1 + 3 - 8 - 18 - 5 - 9, content.top() - 30 + 15);
+    ASSERT_FALSE(
+        xdotool({u"mousemove"_s, QString::number(box.x()), QString::number(box.y()), u"click"_s, u"1"_s})
+            .isNull());
+
+    // The compositor's maximise reaches the window (it takes the compositor's
+    // size for a moment), then the window is back at its size.
+    bool maximised = false;
+    QString last;
+    waitFor(
+        [&] {
+            while (m_client->canReadLine()) {
+                last = QString::fromUtf8(m_client->readLine()).trimmed();
+                if (last.startsWith(u"state "_s) && !last.endsWith(u" 300x200"_s))
+                    maximised = true;
+            }
+            m_client->waitForReadyRead(100);
+            return (maximised && last == u"state 0 300x200"_s) || m_client->state() == QProcess::NotRunning;
+        },
+        15000);
+    EXPECT_TRUE(maximised) << "the compositor's maximise never reached the window";
+    EXPECT_EQ(last, u"state 0 300x200"_s);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return areaOf(output(0).convertToFormat(QImage::Format_RGB32), Colour).size() == fixedSize
+                || m_client->state() == QProcess::NotRunning;
+        },
+        15000));
+    EXPECT_EQ(m_client->state(), QProcess::Running)
+        << "the program ended; exit code " << m_client->exitCode();
+    xdotool({u"mousemove"_s, QString::number(Pointer.x()), QString::number(Pointer.y())});
 }

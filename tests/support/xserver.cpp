@@ -6,6 +6,7 @@
 #include <qwindowdefs.h>
 #include <string>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace XvfbSupport {
@@ -119,6 +120,39 @@ WId inputFocus()
     XGetInputFocus(display, &focus, &revert);
     XCloseDisplay(display);
     return WId(focus);
+}
+
+bool windowManagerRunning()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // The window a window manager names on the root names itself too, while it runs.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    auto named = [&](::Window on) {
+        ::Window found = 0;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(
+                display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
+                == Success
+            && data) {
+            if (count == 1)
+                found = *reinterpret_cast<const ::Window *>(data);
+            XFree(data);
+        }
+        return found;
+    };
+    // An error (a window of a manager that has gone) is not fatal here.
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const ::Window child = named(DefaultRootWindow(display));
+    const bool running = child != 0 && named(child) == child;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return running;
 }
 
 WId transientFor(WId window)

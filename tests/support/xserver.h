@@ -247,6 +247,9 @@ QList<unsigned long> motifHints(WId window);
 bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
 WId inputFocus();
+// True while a window manager runs on the display (it names its check window
+// on the root, and that window names itself).
+bool windowManagerRunning();
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
