@@ -1,10 +1,10 @@
 #include "core/re3_app.h"
 
 #include "bindings/bindingsfunctions.h"
-#include "editor/editorfunctions.h"
 #include "core/startup.h"
 #include "core/vars.h"
 #include "core/xmlpreferences.h"
+#include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "panel/panelfunctions.h"
 #include "panel/re3_screen_settings.h"
@@ -126,6 +126,8 @@ void RE3_App::Event_Open()
     Startup::note(u"open"_s);
 
     XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
+    // A file of many keys of the wrong kind is told in one box, after the reads.
+    XMLPreferences::holdTypeMessages();
     VARS::CV_Scrolling_Semaphore = std::make_shared<Semaphore>(1);
     ReadSettings();
 
@@ -150,6 +152,7 @@ void RE3_App::Event_Open()
     FUNCTIONS::DetermineScreenPriority();
 
     VARS::CV_DefaultScreenSettingsSet = XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false);
+    XMLPreferences::tellHeldTypeMessages();
     if (!VARS::CV_DefaultScreenSettingsSet) {
         // Until the operator has confirmed the screen defaults once, every start
         // asks for them and waits for OK or the close box.

@@ -454,12 +454,12 @@ QByteArray Serialise(pugi::xml_node top)
     return out;
 }
 
-bool SaveXML(const DictionaryPtr &dictionary, const FileReferencePtr &file, bool plist)
+bool SaveXML(const DictionaryPtr &dictionary, const FileReferencePtr &file, bool plist, QString *reason)
 {
     if (!file)
         return false;
     // No type and creator codes exist here to clear.
-    return saveFileWhole(file->absolutePath(), ExportXMLString(dictionary, plist));
+    return saveFileWhole(file->absolutePath(), ExportXMLString(dictionary, plist), reason);
 }
 
 QByteArray ExportXMLString(const DictionaryPtr &dictionary, bool plist)

@@ -169,8 +169,10 @@ inline constexpr char LineEnd[] = "\n";
 
 // Writer.
 
-// Writes the dictionary to the file, replacing it whole; false when the file cannot be written.
-bool SaveXML(const DictionaryPtr &dictionary, const FileReferencePtr &file, bool plist);
+// Writes the dictionary to the file, replacing it whole; false when the file cannot be written, with
+// the system's reason in `reason` when given.
+bool SaveXML(
+    const DictionaryPtr &dictionary, const FileReferencePtr &file, bool plist, QString *reason = nullptr);
 // The complete document text, with its document type line, in UTF-8.
 QByteArray ExportXMLString(const DictionaryPtr &dictionary, bool plist);
 // The document tree (without the document type line).

@@ -7,9 +7,18 @@
 #include <QString>
 
 // The settings store: one dictionary of typed settings, loaded from and
-// rewritten whole to one file in the user's preferences folder. Every failure
-// is shown in a message box; a setting that cannot be read yields the default.
+// rewritten whole to one file in the user's preferences folder. Failures are
+// shown in message boxes, each at most once a session; a setting that cannot
+// be read yields the default.
 namespace XMLPreferences {
+
+// The largest settings file that is read. The program's own settings take a
+// few kilobytes; only the script list grows, by its paths, and 16 MiB hold
+// 4,000 scripts at the longest path the system takes (4,096 bytes) or 80,000
+// at 160 bytes, far more than any list kept by hand. A larger file is not
+// read but reported as unreadable, and moved aside (not copied) before the
+// first write.
+inline constexpr qint64 LargestFile = qint64(16) << 20;
 
 // All settings in memory; nil until InitPrefFile has bound the store.
 inline XMLDictionary::DictionaryPtr prefs;
@@ -18,7 +27,9 @@ inline FileReferencePtr prefFile;
 
 // Binds the store to the file `name` in the preferences folder and loads it when it exists.
 void InitPrefFile(const QString &name);
-// Rewrites the whole settings file from prefs.
+// Rewrites the whole settings file from prefs. A failure is told with the
+// file's path and the system's reason, once for each kind of failure until a
+// write succeeds again.
 void WritePrefFile();
 
 // The stored value of the getter's kind, else `defaultValue`; never changes prefs.
@@ -29,8 +40,9 @@ XMLDictionary::DatePtr GetPrefDate(const QString &key, const XMLDictionary::Date
 Color GetPrefColor(const QString &key, Color defaultValue);
 bool GetPrefBoolean(const QString &key, bool defaultValue);
 
-// Stores the value in memory only (the caller then calls WritePrefFile);
-// refused for an unbound store or a key held with another kind.
+// Stores the value in memory only (the caller then calls WritePrefFile),
+// replacing whatever the key held, also a value of another kind; refused for
+// an unbound store.
 void SetPrefString(const QString &key, const QString &value);
 void SetPrefReal(const QString &key, double value);
 void SetPrefInteger(const QString &key, qint32 value);
@@ -41,8 +53,14 @@ void SetPrefBoolean(const QString &key, bool value);
 // True, after showing the "not initialised" message, when the store is unbound.
 bool NotInitialized();
 void ErrorInitMsg();
-// True when the key is absent or holds a value of the same kind; else shows the type message.
+// True when the key is absent or holds a value of the same kind; else shows the
+// type message naming the key, once a session, or notes it while held.
 bool RightType(const QString &key, const XMLDictionary::Value &value);
+
+// While the start-up reads the settings, keys of another kind are noted, not
+// shown; tellHeldTypeMessages then names them all in one box.
+void holdTypeMessages();
+void tellHeldTypeMessages();
 
 // The exit finaliser: drops prefFile, then prefs.
 void release();

@@ -177,19 +177,29 @@ OpenedFile openRegularFile(const QString &path)
     return opened;
 }
 
-bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason)
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason, qint64 largest)
 {
     const OpenedFile opened = openRegularFile(path);
     if (opened.fd < 0)
         return fail(reason, opened.error);
     const int fd = opened.fd;
+    if (opened.size > largest) {
+        ::close(fd);
+        return fail(reason, EFBIG);
+    }
     // Room for one byte beyond the size, so that the first read takes the whole file and the next
-    // one finds its end.
+    // one finds its end; never more than one byte beyond the largest size accepted.
+    const qint64 room = largest < std::numeric_limits<qint64>::max() ? largest + 1 : largest;
     QByteArray data(qsizetype(opened.size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
-        if (filled == data.size())
-            data.resize(data.size() * 2);
+        if (filled == data.size()) {
+            if (filled >= room) {
+                ::close(fd);
+                return fail(reason, EFBIG);
+            }
+            data.resize(qsizetype(std::min<qint64>(qint64(data.size()) * 2, room)));
+        }
         const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
@@ -202,31 +212,36 @@ bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason)
             break;
         filled += got;
     }
-    data.resize(filled);
     ::close(fd);
+    if (filled > largest)
+        return fail(reason, EFBIG);
+    data.resize(filled);
     if (bytes)
         *bytes = std::move(data);
     return true;
 }
 
-bool keepBeside(const QString &path, const QString &copyPath)
+bool keepBeside(const QString &path, const QString &copyPath, qint64 largestCopy, QString *reason)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat entry = {};
     if (::lstat(name.constData(), &entry) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT || fail(reason, errno);
     struct stat status = {};
     if (::stat(name.constData(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
-            return false;
-        if (S_ISREG(status.st_mode)) {
+            return fail(reason, EISDIR);
+        // A file far larger than any that is kept so is not read whole: it goes aside itself.
+        if (S_ISREG(status.st_mode) && status.st_size <= largestCopy) {
             QByteArray bytes;
-            return readRegularFile(path, &bytes) && saveFileWhole(copyPath, bytes);
+            return readRegularFile(path, &bytes, reason, largestCopy)
+                && saveFileWhole(copyPath, bytes, reason);
         }
     } else if (errno == ENOENT) {
         return true; // a link to nothing holds nothing
     }
-    // A pipe, socket or device cannot be copied without reading it: the entry itself (the link, where
-    // it is one) goes aside, and the save then puts a regular file in its place.
-    return ::rename(name.constData(), QFile::encodeName(copyPath).constData()) == 0;
+    // A pipe, socket or device cannot be copied without reading it, nor a file too large to copy: the
+    // entry itself (the link, where it is one) goes aside, and the save then puts a regular file in
+    // its place.
+    return ::rename(name.constData(), QFile::encodeName(copyPath).constData()) == 0 || fail(reason, errno);
 }

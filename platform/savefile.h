@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <limits>
+
 // Replaces the file at `path` with `bytes`, whole: written beside it under a hidden name of the
 // program's own (temporaryNamePrefix()), then renamed over it, so that a failure at any point (a full
 // disk, a file-size limit) leaves the old file as it was. A symbolic link is followed to the file it
@@ -37,11 +39,16 @@ OpenedFile openRegularFile(const QString &path);
 
 // Reads the whole of `path` into `bytes` when it is a regular file (or a link to one). Anything else
 // (a named pipe, a socket, a device, a folder) is refused without being opened for reading, and
-// nothing waits for a writer. False with the system's reason in `reason` when given.
-bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason = nullptr);
+// nothing waits for a writer. A file of more than `largest` bytes is refused as too large (EFBIG)
+// before anything is read, or as soon as a file that grows passes it. False with the system's
+// reason in `reason` when given.
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *reason = nullptr,
+    qint64 largest = std::numeric_limits<qint64>::max());
 
-// Keeps what is at `path` under `copyPath` before something is written over it: a regular file is
-// copied whole; a named pipe, socket or device (or a link that ends in none of the above), which
-// holds nothing that can be read without waiting, is moved there itself. True when nothing is at
-// `path`; false for a folder and when the copy could not be made.
-bool keepBeside(const QString &path, const QString &copyPath);
+// Keeps what is at `path` under `copyPath` before something is written over it: a regular file of
+// at most `largestCopy` bytes is copied whole; a larger one, and a named pipe, socket or device (or
+// a link that ends in none of the above), which holds nothing that can be read without waiting, is
+// moved there itself. True when nothing is at `path`; false for a folder and when the copy could not
+// be made, with the system's reason in `reason` when given.
+bool keepBeside(const QString &path, const QString &copyPath,
+    qint64 largestCopy = std::numeric_limits<qint64>::max(), QString *reason = nullptr);

@@ -459,6 +459,40 @@ TEST_F(StartupTest, NamedPipeAsTheSettingsFileIsReportedThenMovedAside)
     EXPECT_TRUE(written.readAll().contains("<key>InitialRun</key>\n\t<false/>"));
 }
 
+// A settings file far larger than any (1 GiB of settings, sparse here) holds
+// nothing up: it is reported once and never read, the defaults are used, and
+// the first write (the first-run flag) moves it aside, not copied, and puts a
+// new file in its place.
+TEST_F(StartupTest, AGiantSettingsFileIsNotReadButMovedAside)
+{
+    const QString settings = m_config.filePath(u"Reruri3.pref"_s);
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    writeSettings("\t<key>FontSize</key>\n\t<integer>50</integer>\n");
+    ASSERT_TRUE(QFile::resize(settings, qint64(1) << 30));
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &before), 0);
+    FakeDialogs::Installed dialogs;
+    ReadCount reads(settings);
+    ASSERT_TRUE(reads.isWatching());
+    int fontSize = 0;
+    runProgram([&] {
+        fontSize = VARS::CV_FontSize;
+        RE3_UI::instance().close();
+    });
+    EXPECT_EQ(reads.count(), 0) << "the file was read";
+    EXPECT_EQ(fontSize, 100);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));
+    struct stat kept = {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino) << "moved aside, not copied";
+    EXPECT_EQ(kept.st_size, qint64(1) << 30);
+    QFile written(settings);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_LT(written.size(), 4096);
+    EXPECT_TRUE(written.readAll().contains("<key>InitialRun</key>\n\t<false/>"));
+}
+
 // Restoring the list stores nothing when it comes back as stored, and stores
 // it once when a script dropped out (its folder is gone): never once per row.
 TEST_F(StartupTest, RestoringTheListWritesTheSettingsOnlyWhenItChanged)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,8 +34,6 @@ const QString NoReferenceMessage
     = QStringLiteral("Error Creating Preferences File!!!\n\nThe FolderItem was NIL! <InitPrefFile>");
 const QString RejectedFileMessage = QStringLiteral(
     "Error Parsing the Preference File!!\n\nThe FolderItem used may not be the correct type of file!");
-const QString WriteFailedMessage = QStringLiteral(
-    "Error Creating Preferences File!!!\n\nYou must call InitPrefFile to initialize the preferences first!");
 const QString NotInitialisedMessage
     = QStringLiteral("Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to "
                      "initialize the preferences first!");
@@ -43,6 +42,44 @@ QString WrongKindMessage(const QString &key)
 {
     return QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ") + key;
 }
+
+const QString UnsavedNote
+    = u"Your changes stay in effect until you quit, and are saved with the next change that can be saved."_s;
+
+QString SaveFailedMessage(const QString &path, const QString &reason)
+{
+    return u"The settings could not be saved in \u201C%1\u201D.\n\n%2\n\n%3"_s.arg(path, reason, UnsavedNote);
+}
+
+// While it lives, a process of the superuser (who may write any file) acts as the user "nobody", so
+// that a file its owner made read-only is refused as it is to everyone else; elsewhere it does nothing.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        // The saved user stays the superuser's, who takes over again at the end.
+        m_active = ::setresgid(Nobody, Nobody, 0) == 0 && ::setresuid(Nobody, Nobody, 0) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (::getuid() == Nobody) {
+            [[maybe_unused]] const int user = ::setresuid(0, 0, 0);
+            [[maybe_unused]] const int group = ::setresgid(0, 0, 0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser &) = delete;
+    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
+
+    // False when the superuser could not give up the right to write anything.
+    bool isOrdinary() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    bool m_active = false;
+};
 
 class XMLPreferencesTest : public ::testing::Test
 {
@@ -222,26 +259,100 @@ TEST_F(XMLPreferencesTest, RejectedFilesShowM2OnceAndAreReplacedByTheNextWrite)
     }
 }
 
-TEST_F(XMLPreferencesTest, AKeyOfAnotherKindShowsM5AndKeepsTheStoredValue)
+// A key held with another kind (written by hand, or by another program) gives
+// its getters the default and is told once a session; the operator's next
+// choice replaces it, and the next start reads that without a word.
+TEST_F(XMLPreferencesTest, AKeyOfAnotherKindIsToldOnceAndReplacedByTheNextChoice)
 {
     writeFile(settingsFile("<key>Spacing</key><integer>2</integer>"
-                           "<key>FontColor</key><string>white</string>"));
+                           "<key>FontColor</key><string>white</string>"
+                           "<key>FontName</key><integer>7</integer>"));
     InitPrefFile(PrefName);
     ASSERT_TRUE(m_dialogs->messages.isEmpty());
 
     // An integer never matches a real, whatever its value.
     EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 1.0);
-    SetPrefReal(QStringLiteral("Spacing"), 2.0);
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 1.0);
+    EXPECT_EQ(GetPrefColor(QStringLiteral("FontColor"), Color(0xFFFFFF)), Color(0xFFFFFF));
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), u"Arial"_s), u"Arial"_s);
     EXPECT_EQ(GetPrefColor(QStringLiteral("FontColor"), Color(0xFFFFFF)), Color(0xFFFFFF));
     EXPECT_EQ(m_dialogs->messages,
-        QStringList({WrongKindMessage(QStringLiteral("Spacing")), WrongKindMessage(QStringLiteral("Spacing")),
-            WrongKindMessage(QStringLiteral("FontColor"))}));
+        QStringList({WrongKindMessage(QStringLiteral("Spacing")),
+            WrongKindMessage(QStringLiteral("FontColor")), WrongKindMessage(QStringLiteral("FontName"))}));
     EXPECT_EQ(GetPrefInteger(QStringLiteral("Spacing"), 0), 2);
 
+    // The setters replace the values no getter could use, without a word.
+    m_dialogs->messages.clear();
+    SetPrefReal(QStringLiteral("Spacing"), 2.0);
+    SetPrefString(QStringLiteral("FontName"), u"Courier"_s);
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 2.0);
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), u"Arial"_s), u"Courier"_s);
     WritePrefFile();
-    const auto entries = fileEntries();
-    EXPECT_EQ(entries->value(QStringLiteral("Spacing")).kind(), XMLDictionary::Kind::Integer);
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    auto entries = fileEntries();
+    EXPECT_EQ(entries->value(QStringLiteral("Spacing")).kind(), XMLDictionary::Kind::Real);
+    EXPECT_EQ(entries->value(QStringLiteral("FontName")).toText(), u"Courier"_s);
     EXPECT_EQ(entries->value(QStringLiteral("FontColor")).toText(), QStringLiteral("white"));
+
+    // The next session reads the replaced keys quietly; the one left is told again.
+    release();
+    InitPrefFile(PrefName);
+    EXPECT_EQ(GetPrefReal(QStringLiteral("Spacing"), 1.0), 2.0);
+    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), u"Arial"_s), u"Courier"_s);
+    EXPECT_EQ(GetPrefColor(QStringLiteral("FontColor"), Color(0xFFFFFF)), Color(0xFFFFFF));
+    EXPECT_EQ(m_dialogs->messages, QStringList {WrongKindMessage(QStringLiteral("FontColor"))});
+}
+
+// The start-up reads every setting while the type messages are held: the keys
+// of another kind it met are named in one box after the reads, each once, in
+// the order met; later, each other such key is told once, when first read.
+TEST_F(XMLPreferencesTest, KeysOfAnotherKindMetWhileHeldAreNamedInOneBox)
+{
+    const auto keys = [](int from, int to) {
+        QStringList names;
+        for (int i = from; i <= to; ++i)
+            names << u"Key%1"_s.arg(i);
+        return names;
+    };
+    const QString several = u"Preferences Error!\n\nThese Keys do not match the assigned Type!\nKeys: "_s;
+    const struct
+    {
+        int wrong;
+        QStringList told;
+    } cases[] = {
+        {0, {}},
+        {1, {WrongKindMessage(u"Key1"_s)}},
+        {3, {several + u"Key1, Key2, Key3"_s}},
+        {150, {several + keys(1, 100).join(u", "_s) + u" and 50 more"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wrong);
+        release();
+        m_dialogs->messages.clear();
+        QByteArray body = "<key>Late</key><integer>1</integer><key>Right</key><string>r</string>";
+        for (const QString &key : keys(1, c.wrong))
+            body += "<key>" + key.toUtf8() + "</key><integer>1</integer>";
+        writeFile(settingsFile(body));
+
+        InitPrefFile(PrefName);
+        holdTypeMessages();
+        // Each key is read twice, as a start-up may.
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(GetPrefString(u"Right"_s, QString()), u"r"_s);
+            for (const QString &key : keys(1, c.wrong))
+                EXPECT_EQ(GetPrefString(key, u"default"_s), u"default"_s);
+        }
+        EXPECT_TRUE(m_dialogs->messages.isEmpty()) << "nothing is told during the reads";
+        tellHeldTypeMessages();
+        EXPECT_EQ(m_dialogs->messages, c.told);
+
+        m_dialogs->messages.clear();
+        EXPECT_EQ(GetPrefString(c.wrong > 0 ? u"Key1"_s : u"Right"_s, u"r"_s), u"r"_s);
+        EXPECT_EQ(GetPrefString(u"Late"_s, QString()), QString());
+        EXPECT_EQ(GetPrefString(u"Late"_s, QString()), QString());
+        tellHeldTypeMessages();
+        EXPECT_EQ(m_dialogs->messages, QStringList {WrongKindMessage(u"Late"_s)});
+    }
 }
 
 TEST_F(XMLPreferencesTest, EntriesOfOtherKindsMatchNoGetterAndSurviveWrites)
@@ -262,42 +373,156 @@ TEST_F(XMLPreferencesTest, EntriesOfOtherKindsMatchNoGetterAndSurviveWrites)
         EXPECT_EQ(GetPrefDate(key, nullptr), nullptr);
         EXPECT_EQ(GetPrefColor(key, Color(1)), Color(1));
         EXPECT_TRUE(GetPrefBoolean(key, true));
-        SetPrefString(key, QStringLiteral("x"));
-        SetPrefReal(key, 1.0);
-        SetPrefInteger(key, 1);
-        SetPrefDate(key, std::make_shared<QDateTime>());
-        SetPrefColor(key, Color(1));
-        SetPrefBoolean(key, true);
-        EXPECT_EQ(m_dialogs->messages, QStringList(12, WrongKindMessage(key)));
+        EXPECT_EQ(m_dialogs->messages, QStringList {WrongKindMessage(key)});
     }
     WritePrefFile();
-    const auto entries = fileEntries();
+    auto entries = fileEntries();
     ASSERT_EQ(entries->count(), 5);
     EXPECT_EQ(entries->value(QStringLiteral("nil")).kind(), XMLDictionary::Kind::Nil);
     EXPECT_EQ(entries->value(QStringLiteral("dict")).kind(), XMLDictionary::Kind::Dictionary);
     EXPECT_EQ(entries->value(QStringLiteral("array")).kind(), XMLDictionary::Kind::List);
     EXPECT_EQ(entries->value(QStringLiteral("data")).toBytes(), QByteArray("abc"));
     EXPECT_EQ(entries->value(QStringLiteral("file")).kind(), XMLDictionary::Kind::File);
+
+    // Any setter replaces them.
+    SetPrefString(u"nil"_s, u"x"_s);
+    SetPrefReal(u"dict"_s, 1.5);
+    SetPrefInteger(u"array"_s, 1);
+    SetPrefColor(u"data"_s, Color(1));
+    SetPrefBoolean(u"file"_s, true);
+    WritePrefFile();
+    entries = fileEntries();
+    ASSERT_EQ(entries->count(), 5);
+    EXPECT_EQ(entries->value(u"nil"_s).toText(), u"x"_s);
+    EXPECT_EQ(entries->value(u"dict"_s).toReal(), 1.5);
+    EXPECT_EQ(entries->value(u"array"_s).toInteger(), 1);
+    EXPECT_EQ(entries->value(u"data"_s).toColor(), Color(1));
+    EXPECT_TRUE(entries->value(u"file"_s).toBoolean());
+    EXPECT_EQ(m_dialogs->messages, QStringList {WrongKindMessage(u"file"_s)});
 }
 
-TEST_F(XMLPreferencesTest, AFailedWriteShowsM3AndKeepsEveryValue)
+// A write that fails names the file and gives the system's reason, once in a
+// session however many changes fail the same way; the values stay in memory,
+// and the first write that succeeds stores them all.
+TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
 {
-    // A folder where the file should be: it can be neither read nor replaced.
-    ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
+    const QString notAFolder = m_config.filePath(u"config"_s);
+    std::optional<FileSizeLimit> limit;
+    std::optional<OrdinaryUser> user;
+    struct Case
+    {
+        const char *what;
+        QString file;
+        std::function<void()> make;
+        QString reason;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place", prefPath(),
+            [&] { ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName)); }, u"Is a directory"_s,
+            [&] {
+                ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
+            }},
+        {"XDG_CONFIG_HOME naming a file", notAFolder + u"/"_s + PrefName,
+            [&] {
+                QFile file(notAFolder);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                qputenv("XDG_CONFIG_HOME", QFile::encodeName(notAFolder));
+            },
+            u"Not a directory"_s,
+            [&] {
+                ASSERT_TRUE(QFile::remove(notAFolder));
+                ASSERT_TRUE(QDir().mkdir(notAFolder));
+            }},
+        // As a full disk does, a limit on the size of files fails the write midway.
+        {"a file that cannot grow", prefPath(),
+            [&] {
+                limit.emplace(1024);
+                ASSERT_TRUE(limit->isActive());
+            },
+            u"File too large"_s,
+            [&] {
+                limit.reset();
+            }},
+        {"a read-only file", prefPath(),
+            [&] {
+                writeFile(settingsFile("<key>Margin</key><integer>1</integer>"));
+                ASSERT_EQ(::chmod(QFile::encodeName(prefPath()).constData(), 0444), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0777), 0);
+                user.emplace();
+                ASSERT_TRUE(user->isOrdinary());
+            },
+            u"Permission denied"_s,
+            [&] {
+                user.reset();
+                ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(prefPath()).constData(), 0644), 0);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        release();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        for (const QString &entry : folderEntries())
+            ASSERT_TRUE(QFileInfo(m_config.filePath(entry)).isDir()
+                    ? QDir(m_config.filePath(entry)).removeRecursively()
+                    : QFile::remove(m_config.filePath(entry)));
+        c.make();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        InitPrefFile(PrefName);
+        m_dialogs->messages.clear();
+
+        // Every change writes the whole file; each write fails the same way.
+        for (int margin = 1; margin <= 3; ++margin) {
+            SetPrefInteger(u"Margin"_s, margin);
+            SetPrefString(u"Notes"_s, QString(4096, u'x'));
+            WritePrefFile();
+        }
+        EXPECT_EQ(m_dialogs->messages, QStringList {SaveFailedMessage(c.file, c.reason)});
+        EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 3);
+
+        c.mend();
+        SetPrefInteger(u"FontSize"_s, 50);
+        WritePrefFile();
+        EXPECT_EQ(m_dialogs->messages.size(), 1);
+        QFile written(c.file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        auto entries = XMLDictionary::Dictionary::create();
+        ASSERT_TRUE(XMLDictionary::LoadXML(entries, written.readAll()));
+        EXPECT_EQ(entries->value(u"Margin"_s).toInteger(), 3);
+        EXPECT_EQ(entries->value(u"FontSize"_s).toInteger(), 50);
+    }
+}
+
+// Only the writes since the last one that succeeded are quiet: a failure after
+// a successful write is told again, and so is a failure of another kind.
+TEST_F(XMLPreferencesTest, AWriteThatSucceedsEndsTheQuietOfFailures)
+{
     InitPrefFile(PrefName);
-    EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
-    SetPrefString(QStringLiteral("FontName"), QStringLiteral("Courier"));
+    const auto writeLarge = [](int margin) {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.isActive());
+        SetPrefInteger(u"Margin"_s, margin);
+        WritePrefFile();
+    };
+    SetPrefString(u"Notes"_s, QString(4096, u'x'));
+    writeLarge(1);
+    writeLarge(2);
+    const QString tooLarge = SaveFailedMessage(prefPath(), u"File too large"_s);
+    EXPECT_EQ(m_dialogs->messages, QStringList {tooLarge});
+
+    ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
     WritePrefFile();
-    EXPECT_EQ(m_dialogs->messages, QStringList({RejectedFileMessage, WriteFailedMessage}));
-    EXPECT_EQ(GetPrefString(QStringLiteral("FontName"), QString()), QStringLiteral("Courier"));
+    writeLarge(3);
+    const QString folder = SaveFailedMessage(prefPath(), u"Is a directory"_s);
+    EXPECT_EQ(m_dialogs->messages, QStringList({tooLarge, folder}));
 
     ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
-    SetPrefInteger(QStringLiteral("FontSize"), 50);
     WritePrefFile();
-    EXPECT_EQ(m_dialogs->messages.size(), 2);
-    const auto entries = fileEntries();
-    EXPECT_EQ(entries->value(QStringLiteral("FontName")).toText(), QStringLiteral("Courier"));
-    EXPECT_EQ(entries->value(QStringLiteral("FontSize")).toInteger(), 50);
+    writeLarge(4);
+    writeLarge(5);
+    EXPECT_EQ(m_dialogs->messages, QStringList({tooLarge, folder, tooLarge}));
 }
 
 TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
@@ -316,7 +541,7 @@ TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
         SetPrefString(QStringLiteral("Notes"), QString(4096, u'x'));
         WritePrefFile();
     }
-    EXPECT_EQ(m_dialogs->messages, QStringList {WriteFailedMessage});
+    EXPECT_EQ(m_dialogs->messages, QStringList {SaveFailedMessage(prefPath(), u"File too large"_s)});
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "no partial file beside";
 }
@@ -430,8 +655,52 @@ TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
     }
 }
 
+// A settings file far larger than any the program writes is refused at once,
+// without a byte of it read: the defaults are used, and the first write moves
+// it aside (the file itself, not a copy) before it puts the new one in its
+// place. A file of the largest size accepted is read.
+TEST_F(XMLPreferencesTest, AFileLargerThanAnySettingsIsNotReadButMovedAside)
+{
+    const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
+    const QByteArray settings = settingsFile("<key>Margin</key><integer>3</integer>");
+    writeFile(settings + QByteArray(LargestFile - settings.size(), '\n'));
+    InitPrefFile(PrefName);
+    EXPECT_TRUE(m_dialogs->messages.isEmpty());
+    EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 3);
+
+    // Sparse files: one byte too many, and the size a tester made.
+    for (const qint64 size : {LargestFile + 1, qint64(1) << 30}) {
+        SCOPED_TRACE(size);
+        release();
+        m_dialogs->messages.clear();
+        QFile::remove(copy);
+        writeFile(settings);
+        ASSERT_TRUE(QFile::resize(prefPath(), size));
+        struct stat before = {};
+        ASSERT_EQ(::stat(QFile::encodeName(prefPath()).constData(), &before), 0);
+        {
+            ReadCount reads(prefPath());
+            ASSERT_TRUE(reads.isWatching());
+            InitPrefFile(PrefName);
+            EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+            EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 0);
+            SetPrefInteger(u"FontSize"_s, 50);
+            WritePrefFile();
+            EXPECT_EQ(reads.count(), 0) << "the file was read";
+        }
+        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+        struct stat kept = {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &kept), 0);
+        EXPECT_EQ(kept.st_ino, before.st_ino) << "moved, not copied";
+        EXPECT_EQ(kept.st_size, size);
+        const auto entries = fileEntries();
+        ASSERT_EQ(entries->count(), 1);
+        EXPECT_EQ(entries->value(u"FontSize"_s).toInteger(), 50);
+    }
+}
+
 // A folder where the unreadable copy would go: the pipe cannot be kept, so it
-// is not replaced either (M3, values kept) until the folder is gone.
+// is not replaced either (told once, values kept) until the folder is gone.
 TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
 {
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
@@ -441,7 +710,13 @@ TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
     InitPrefFile(PrefName);
     SetPrefInteger(u"Margin"_s, 3);
     WritePrefFile();
-    EXPECT_EQ(m_dialogs->messages, QStringList({RejectedFileMessage, WriteFailedMessage}));
+    WritePrefFile();
+    EXPECT_EQ(m_dialogs->messages,
+        QStringList({RejectedFileMessage,
+            u"The settings could not be saved in \u201C%1\u201D: the file there, which could not be read at "
+            u"start, could not first be kept as \u201C%2\u201D.\n\nIs a directory\n\nIt is left as it was. "_s
+                    .arg(prefPath(), copy)
+                + UnsavedNote}));
     EXPECT_EQ(fileType(prefPath()), mode_t(S_IFIFO));
     EXPECT_EQ(fileType(copy), mode_t(S_IFDIR));
 

@@ -1,11 +1,14 @@
 // The speed set with the Settings page's knob and the font chosen on the
 // Styles page, across two whole runs of the
 // program inside this test process: the second run reads the settings file
-// the first one wrote and builds its control panel from it.
+// the first one wrote and builds its control panel from it. Settings stored
+// with the wrong kind are told at the first start and replaced by the
+// operator's choices there.
 #include "../support/programrun.h"
 #include "core/startup.h"
 #include "core/vars.h"
 #include "panel/re3_ui.h"
+#include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/controlbase.h"
 #include "platform/listbox.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,7 +94,8 @@ TEST(SettingsRestart, SlowestSpeedAndChosenFontComeBackAtTheNextStart)
         0);
     EXPECT_EQ(leftAfterDrag, 232);
     EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>50</integer>")) << written.constData();
-    EXPECT_TRUE(written.contains("<key>FontName</key>\n\t<string>DejaVu Serif</string>")) << written.constData();
+    EXPECT_TRUE(written.contains("<key>FontName</key>\n\t<string>DejaVu Serif</string>"))
+        << written.constData();
 
     int leftAtStart = 0;
     qint32 delayAtStart = 0;
@@ -108,6 +113,71 @@ TEST(SettingsRestart, SlowestSpeedAndChosenFontComeBackAtTheNextStart)
         0);
     EXPECT_EQ(delayAtStart, 50);
     EXPECT_EQ(leftAtStart, 232);
+    EXPECT_EQ(fontAtStart, u"DejaVu Serif"_s);
+}
+
+// A settings file with keys of the wrong kind (written by hand, or by another
+// program): the start names them all in one box and uses their defaults; the
+// operator's choices on the control panel replace them, and the next start
+// reads the file without a word.
+TEST(SettingsRestart, SettingsOfTheWrongKindAreNamedOnceAndReplacedByTheOperatorsChoices)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QFile file(config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
+               "\t<key>InitialRun</key>\n\t<false/>\n"
+               "\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
+               "\t<key>FontName</key>\n\t<integer>7</integer>\n"
+               "\t<key>FontSize</key>\n\t<string>big</string>\n"
+               "\t<key>FontBold</key>\n\t<integer>1</integer>\n"
+               "\t<key>Margin</key>\n\t<color>#FF0000</color>\n"
+               "\t<key>JumpDelay</key>\n\t<real>2.5</real>\n"
+               "\t<key>Loop</key>\n\t<string>yes</string>\n"
+               "</xmldict>\n");
+    file.close();
+
+    QStringList told;
+    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
+        told << box.text();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QByteArray written;
+    EXPECT_EQ(runProgram([&] {
+        EXPECT_EQ(VARS::CV_FontSize, 100);
+        EXPECT_EQ(VARS::CV_JumpDelay, 1);
+        RE3_UI &ui = RE3_UI::instance();
+        fontListOnStylesPage();
+        QTest::mouseClick(ui.control<BevelButton>(u"UI_Font_Defaults_Btn"_s), Qt::LeftButton);
+        QApplication::processEvents();
+        chooseFont(fontListOnStylesPage(), u"DejaVu Serif"_s);
+        ASSERT_TRUE(speedKnobOnSettingsPage());
+        QTest::mouseClick(ui.control<BevelButton>(u"UI_Prompt_Defaults_Btn"_s), Qt::LeftButton);
+        QApplication::processEvents();
+        QFile settings(config.filePath(u"Reruri3.pref"_s));
+        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
+        written = settings.readAll();
+        RE3_UI::instance().close();
+    }),
+        0);
+    EXPECT_EQ(told,
+        QStringList {u"Preferences Error!\n\nThese Keys do not match the assigned Type!\n"
+                     u"Keys: FontName, FontSize, FontBold, Margin, JumpDelay, Loop"_s});
+    EXPECT_TRUE(written.contains("<key>FontName</key>\n\t<string>DejaVu Serif</string>"))
+        << written.constData();
+    EXPECT_TRUE(written.contains("<key>FontSize</key>\n\t<integer>100</integer>")) << written.constData();
+    EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>1</integer>")) << written.constData();
+
+    told.clear();
+    QString fontAtStart;
+    EXPECT_EQ(runProgram([&] {
+        fontAtStart = VARS::CV_FontName;
+        RE3_UI::instance().close();
+    }),
+        0);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     EXPECT_EQ(fontAtStart, u"DejaVu Serif"_s);
 }
 

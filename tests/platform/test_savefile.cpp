@@ -369,6 +369,37 @@ TEST_F(SaveFile, OnlyRegularFilesAreRead)
     EXPECT_EQ(pipeOpens.count(), 1);
 }
 
+// A file larger than the reader accepts is refused as too large: by its size before a byte is read,
+// or, for a file whose size says nothing (or that grows), as soon as more than that has been read.
+TEST_F(SaveFile, ReadingStopsAtTheLargestSizeAccepted)
+{
+    const QString file = writeFile(u"file"_s, "0123456789");
+    struct Case
+    {
+        QString path;
+        qint64 largest;
+        bool read;
+    };
+    const Case cases[] = {
+        {file, 10, true}, {file, 9, false}, {file, 0, false}, {u"/proc/self/status"_s, 1 << 20, true},
+        {u"/proc/self/status"_s, 10, false}, // reports no size
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.largest));
+        QByteArray bytes = "before";
+        QString reason;
+        ReadCount reads(c.path);
+        EXPECT_EQ(readRegularFile(c.path, &bytes, &reason, c.largest), c.read);
+        EXPECT_EQ(reason, c.read ? QString() : u"File too large"_s);
+        if (c.read)
+            EXPECT_LE(bytes.size(), c.largest);
+        else
+            EXPECT_EQ(bytes, "before");
+        if (c.path == file && !c.read)
+            EXPECT_EQ(reads.count(), 0) << "the file was read";
+    }
+}
+
 // What stands where a file is to be written is kept beside it first: a file as a copy, a pipe, socket
 // or device (or a link to one) moved there, unopened; a folder is neither.
 TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
@@ -382,10 +413,16 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
         bool kept;
         mode_t fileLeft; // what stands at the file's place afterwards (0: nothing)
         mode_t copyType;
+        qint64 largestCopy = std::numeric_limits<qint64>::max();
     };
     const Case cases[] = {
         {"nothing", [] {}, true, 0, 0},
         {"a file", [&] { writeFile(u"Reruri3.pref"_s, "damaged"); }, true, S_IFREG, S_IFREG},
+        {"a file of the largest size copied", [&] { writeFile(u"Reruri3.pref"_s, "damaged"); }, true, S_IFREG,
+            S_IFREG, 7},
+        {"a file too large to copy", [&] { writeFile(u"Reruri3.pref"_s, "damaged"); }, true, 0, S_IFREG, 6},
+        {"a link to a file too large to copy",
+            [&] { link(u"Reruri3.pref"_s, writeFile(u"target"_s, "damaged")); }, true, 0, S_IFLNK, 6},
         {"a pipe", [&] { makePipe(u"Reruri3.pref"_s); }, true, 0, S_IFIFO},
         {"a socket", [&] { makeSocket(u"Reruri3.pref"_s); }, true, 0, S_IFSOCK},
         {"a link to a pipe", [&] { link(u"Reruri3.pref"_s, makePipe(u"pipe"_s)); }, true, 0, S_IFLNK},
@@ -428,13 +465,15 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
             }
         }
         const NonRegularFiles::PipeWatchdog deadline(pipes, 20s);
-        EXPECT_EQ(keepBeside(file, copy), c.kept);
+        QString reason;
+        EXPECT_EQ(keepBeside(file, copy, c.largestCopy, &reason), c.kept);
+        EXPECT_EQ(reason.isEmpty(), c.kept) << reason.toStdString();
         EXPECT_FALSE(deadline.fired());
         for (const auto &opens : pipeOpens)
             EXPECT_EQ(opens->count(), 0) << "a pipe was opened";
         EXPECT_EQ(fileType(file), c.fileLeft);
         EXPECT_EQ(fileType(copy), c.copyType);
-        if (c.copyType == S_IFREG) {
+        if (c.copyType == S_IFREG || c.largestCopy == 6) {
             EXPECT_EQ(readFile(copy), "damaged");
         }
         if (c.fileLeft == S_IFREG) {

@@ -9,18 +9,19 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-// Counts the times the file at a path (a named pipe, say) is opened, by anyone.
-class OpenCount
+// Counts the times the file at a path (a named pipe, say) is opened (IN_OPEN) or
+// read from (IN_ACCESS), by anyone.
+template<uint32_t Event> class InotifyCount
 {
 public:
-    explicit OpenCount(const QString &path)
+    explicit InotifyCount(const QString &path)
         : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        m_watching = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+        m_watching = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), Event) >= 0;
     }
-    ~OpenCount() { ::close(m_fd); }
-    OpenCount(const OpenCount &) = delete;
-    OpenCount &operator=(const OpenCount &) = delete;
+    ~InotifyCount() { ::close(m_fd); }
+    InotifyCount(const InotifyCount &) = delete;
+    InotifyCount &operator=(const InotifyCount &) = delete;
 
     bool isWatching() const { return m_watching; }
 
@@ -30,7 +31,7 @@ public:
         for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
             for (char *p = buffer; p < buffer + n;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(p);
-                if (event->mask & IN_OPEN)
+                if (event->mask & Event)
                     ++m_count;
                 p += sizeof(inotify_event) + event->len;
             }
@@ -43,3 +44,6 @@ private:
     bool m_watching = false;
     int m_count = 0;
 };
+
+using OpenCount = InotifyCount<IN_OPEN>;
+using ReadCount = InotifyCount<IN_ACCESS>;
