@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/filereference.h"
 #include "platform/listbox.h"
+#include "platform/savefile.h"
 #include "platform/statictext.h"
 #include "platform/styledtextfield.h"
 #include "platform/styledtextfile.h"
@@ -358,6 +359,9 @@ void LoadScript()
                     tellFolderGone(name, path);
                 };
         } else {
+            // What killed saves of the script left beside it goes as it opens, as at
+            // each save of it.
+            removeUnfinishedSaves(file->absolutePath());
             // A file that cannot be read gives an empty script under its name, never
             // the previous script's text, which a save would then write into it.
             QString reason;

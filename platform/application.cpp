@@ -37,6 +37,34 @@ void onTerminationSignal(int signal)
     errno = saved;
 }
 
+// A write beyond the file-size limit the program was started with (ulimit -f) raises SIGXFSZ, whose
+// default ends the process. Caught by a handler that does nothing, the write fails with EFBIG instead,
+// which the save reports; caught rather than ignored, so that programs started from here get the
+// default back.
+void onFileSizeLimit(int) { }
+struct sigaction previousFileSizeHandler;
+bool fileSizeLimitCaught = false;
+
+void catchFileSizeLimit()
+{
+    struct sigaction current = {};
+    // A signal ignored already fails the write as well; a handler of someone else's stays.
+    if (fileSizeLimitCaught || sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    fileSizeLimitCaught = sigaction(SIGXFSZ, &action, &previousFileSizeHandler) == 0;
+}
+
+void releaseFileSizeLimit()
+{
+    if (fileSizeLimitCaught)
+        sigaction(SIGXFSZ, &previousFileSizeHandler, nullptr);
+    fileSizeLimitCaught = false;
+}
+
 constexpr int TerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The handlers that were in place before ours, given back at the end.
 struct sigaction previousHandlers[std::size(TerminationSignals)];
@@ -138,16 +166,19 @@ bool preferX11InWaylandSession()
 // Set while the application object is made, so the choice is in place before Qt reads it.
 bool choseX11 = false;
 
-int &choosingPlatform(int &argc)
+// What is settled before Qt starts: the platform, and the file-size limit's signal, as Qt's own
+// start may already write files (font caches).
+int &beforeQt(int &argc)
 {
     choseX11 = preferX11InWaylandSession();
+    catchFileSizeLimit();
     return argc;
 }
 
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(choosingPlatform(argc), argv)
+    : QApplication(beforeQt(argc), argv)
 {
     // Programs started from here (the browser that Help opens) choose for themselves.
     if (choseX11)
@@ -162,6 +193,7 @@ Application::Application(int &argc, char **argv)
 
 Application::~Application()
 {
+    releaseFileSizeLimit();
     if (!m_signalNotifier)
         return;
     for (std::size_t i = 0; i < std::size(TerminationSignals); ++i)

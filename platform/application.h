@@ -19,7 +19,9 @@ class QSocketNotifier;
 // from outside (SIGINT, SIGTERM, SIGHUP) reaches Event_Terminate on the event
 // loop, whose default quits with 0. A loop that is stuck cannot take it up: a
 // second request, or one the loop has not taken up within the grace time, ends
-// the process from a watchdog thread, after the forced-end action.
+// the process from a watchdog thread, after the forced-end action. A write
+// beyond the file-size limit the program was started with (ulimit -f) fails
+// with an error, which its save reports, and does not end the process.
 //
 // In a Wayland session it runs through XWayland unless QT_QPA_PLATFORM says
 // otherwise (see application.cpp).

@@ -3,14 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,10 +26,30 @@ constexpr int kRandomLength = 6;
 constexpr QLatin1StringView kRandomCharacters(
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 
+// A temporary whose lock cannot be asked about (a file system without locks, a file of another
+// user's) is taken for a killed save's only when nothing has written to it for this long, far longer
+// than any save takes.
+constexpr std::chrono::seconds kAbandonedAge = std::chrono::hours(24);
+
 bool fail(QString *reason, int error)
 {
     if (reason)
         *reason = qt_error_string(error);
+    return false;
+}
+
+// A write of `size` bytes failed with `error`. A file-size limit (ulimit -f) is named with its figure:
+// the system's words alone ("File too large") do not say that the program, not the disk, is limited.
+bool failWriting(QString *reason, int error, qsizetype size)
+{
+    rlimit limit {};
+    if (!reason || error != EFBIG || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || rlim_t(size) <= limit.rlim_cur)
+        return fail(reason, error);
+    *reason = qt_error_string(error)
+        + QStringLiteral(": the files this program writes may hold at most %1 bytes, a limit set when it "
+                         "was started (ulimit -f)")
+              .arg(QLocale(QLocale::English).toString(qulonglong(limit.rlim_cur)));
     return false;
 }
 
@@ -45,12 +71,104 @@ QString randomSuffix()
     return suffix;
 }
 
-bool isTemporaryName(const QString &name, const QString &prefix)
+bool isTemporaryName(QByteArrayView name, QByteArrayView prefix)
 {
     if (name.size() != prefix.size() + kRandomLength || !name.startsWith(prefix))
         return false;
-    const QStringView suffix = QStringView(name).sliced(prefix.size());
-    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return kRandomCharacters.contains(c); });
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    return std::all_of(
+        suffix.begin(), suffix.end(), [](char c) { return kRandomCharacters.contains(QLatin1Char(c)); });
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Locks the new temporary `name`, open for writing as `fd`, while it is written and until it has been
+// renamed, so that no clean-up (of this process or another) takes it for a killed save's. The lock is
+// taken on a read-only descriptor of its own, put in `holder`: closing that after the rename is no
+// write to the renamed file. False when a clean-up took the temporary between its creation and the
+// lock: it is then gone, or going. Where the file system keeps no locks, or the temporary cannot be
+// read, it is written unguarded (`holder` -1).
+bool holdWhileWriting(const QByteArray &name, int fd, int *holder)
+{
+    *holder = -1;
+    const int lock = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (lock < 0)
+        return errno != ENOENT;
+    struct stat locked = {};
+    struct stat written = {};
+    bool ours = ::fstat(lock, &locked) == 0 && ::fstat(fd, &written) == 0 && sameFile(locked, written);
+    if (ours && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(lock);
+        return !taken;
+    }
+    // Locked, but after a clean-up removed it.
+    ours = ours && ::fstat(lock, &locked) == 0 && locked.st_nlink > 0;
+    if (!ours) {
+        ::close(lock);
+        return false;
+    }
+    *holder = lock;
+    return true;
+}
+
+bool abandoned(const struct stat &status)
+{
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+    return std::chrono::system_clock::now() - modified > kAbandonedAge;
+}
+
+// Removes the temporary `name` in the folder `folder` when no save can still be writing it: when its
+// lock is free (the save that held it was killed), or, where the lock cannot be asked about, when it
+// is long abandoned. Only a regular file is opened, and only one that keeps its name until the unlink.
+void removeIfUnfinished(int folder, const char *name)
+{
+    struct stat entry = {};
+    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode))
+        return;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES && abandoned(entry))
+            ::unlinkat(folder, name, 0);
+        return;
+    }
+    struct stat opened = {};
+    bool remove = false;
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, entry)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The save may have finished, renaming it over its file, between the open and the lock.
+            struct stat now = {};
+            remove = ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened);
+        } else {
+            remove = errno != EWOULDBLOCK && abandoned(opened);
+        }
+    }
+    if (remove)
+        ::unlinkat(folder, name, 0);
+    ::close(fd); // after the unlink: the lock is held until the name is gone
+}
+
+// removeUnfinishedSaves() for the file a save replaces, links already followed.
+void removeUnfinishedSavesOf(const QString &target)
+{
+    const QFileInfo info(target);
+    const QByteArray prefix = QFile::encodeName(temporaryNamePrefix(info.fileName()));
+    DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!folder)
+        return;
+    // Names first, removals after: a folder is not changed while it is read.
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isTemporaryName(entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    }
+    for (const QByteArray &name : names)
+        removeIfUnfinished(::dirfd(folder), name.constData());
+    ::closedir(folder);
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -92,36 +210,45 @@ bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason)
     // The rename needs only the folder's permission: a file its owner made read-only stays as it is.
     if (exists && ::access(targetName.constData(), W_OK) != 0)
         return fail(reason, errno);
+    // What killed saves of the file left goes first, making room for this one.
+    removeUnfinishedSavesOf(target);
 
     const QFileInfo info(target);
     const QString prefix = QDir(info.absolutePath()).filePath(temporaryNamePrefix(info.fileName()));
     QByteArray temporary;
     int fd = -1;
+    int holder = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = QFile::encodeName(prefix + randomSuffix());
         // Private until the old file's permissions are copied; a new file gets the usual ones.
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return fail(reason, errno);
+        if (fd >= 0 && !holdWhileWriting(temporary, fd, &holder)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail(reason, EEXIST);
-    if (exists)
-        ::fchmod(fd, old.st_mode & 0777);
 
     bool written = writeAll(fd, bytes) && syncData(fd);
     int error = errno;
+    if (written && exists)
+        ::fchmod(fd, old.st_mode & 0777);
     // Some file systems report a failed write only when the file is closed.
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
-    if (written && ::rename(temporary.constData(), targetName.constData()) == 0)
-        return true;
-    if (written)
+    const bool renamed = written && ::rename(temporary.constData(), targetName.constData()) == 0;
+    if (written && !renamed)
         error = errno;
-    ::unlink(temporary.constData());
-    return fail(reason, error);
+    if (!renamed)
+        ::unlink(temporary.constData());
+    if (holder >= 0)
+        ::close(holder);
+    return renamed || failWriting(reason, error, bytes.size());
 }
 
 QString temporaryNamePrefix(const QString &fileName)
@@ -136,15 +263,7 @@ QString temporaryNamePrefix(const QString &fileName)
 
 void removeUnfinishedSaves(const QString &path)
 {
-    const QFileInfo target(finalTarget(path));
-    const QString prefix = temporaryNamePrefix(target.fileName());
-    QDir folder = target.absoluteDir();
-    // Regular files only: a link or a pipe of that name is not what a save leaves.
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (isTemporaryName(name, prefix))
-            folder.remove(name);
-    }
+    removeUnfinishedSavesOf(finalTarget(path));
 }
 
 OpenedFile openRegularFile(const QString &path)

@@ -7,18 +7,22 @@
 #include <limits>
 
 // Replaces the file at `path` with `bytes`, whole: written beside it under a hidden name of the
-// program's own (temporaryNamePrefix()), then renamed over it, so that a failure at any point (a full
-// disk, a file-size limit) leaves the old file as it was. A symbolic link is followed to the file it
-// names, which is replaced and keeps its permissions. Returns false when the file could not be
-// written, with the system's reason in `reason` when given.
+// program's own (temporaryNamePrefix()), locked while it is written, then renamed over it, so that a
+// failure at any point (a full disk, a file-size limit) leaves the old file as it was and nothing
+// beside it. What killed saves of the file left goes first (removeUnfinishedSaves()). A symbolic link
+// is followed to the file it names, which is replaced and keeps its permissions. Returns false when
+// the file could not be written, with the system's reason in `reason` when given (a file-size limit
+// with its figure).
 bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason = nullptr);
 
 // How the temporary file of a save of a file called `fileName` begins: a dot, that name and a mark no
 // one gives a file of their own; six letters or digits follow.
 QString temporaryNamePrefix(const QString &fileName);
 
-// Removes the temporary files that saves of `path` left beside it when the process was killed
-// before their rename. Nothing else is touched.
+// Removes the temporary files that saves of `path` left beside it when their process was killed
+// before the rename: those whose lock no save holds, or, where the lock cannot be asked about (a file
+// system without locks, another user's file), those left unwritten for a day. A save in progress, in
+// this process or another, keeps its temporary. Nothing else is touched.
 void removeUnfinishedSaves(const QString &path);
 
 // A file opened for reading by openRegularFile(): its descriptor and size, or -1 with the system's

@@ -39,10 +39,10 @@ void setReason(QString *reason, const QString &text)
 
 QString tooLarge(qint64 size)
 {
-    const QString limit = dataSizeText(kMaxFileSize);
     if (size <= kMaxFileSize) // grown since it was measured, or of no size the system tells
-        return QStringLiteral("It holds more than the %1 a script may hold").arg(limit);
-    return QStringLiteral("It holds %1, more than the %2 a script may hold").arg(dataSizeText(size), limit);
+        return QStringLiteral("It holds more than the %1 a script may hold").arg(dataSizeText(kMaxFileSize));
+    return QStringLiteral("It holds %1, more than the %2 a script may hold")
+        .arg(dataSizeText(size, kMaxFileSize), dataSizeText(kMaxFileSize, size));
 }
 
 // The file's bytes, or nothing when it holds more than kMaxFileSize or cannot be read. Memory follows
@@ -98,6 +98,13 @@ QString decodePlainText(QByteArrayView bytes)
 QString dataSizeText(qint64 bytes)
 {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString dataSizeText(qint64 bytes, qint64 other)
+{
+    if (bytes == other || dataSizeText(bytes) != dataSizeText(other))
+        return dataSizeText(bytes);
+    return QStringLiteral("%1 bytes").arg(QLocale(QLocale::English).toString(bytes));
 }
 
 QString kindReason(FileReference::Kind kind)

@@ -27,6 +27,9 @@ QString kindReason(FileReference::Kind kind);
 
 // A size in bytes as the operator reads it ("68.0 MB").
 QString dataSizeText(qint64 bytes);
+// The same, told apart from the `other` size it is shown with: in whole bytes ("67,108,874 bytes")
+// where the two would read alike rounded.
+QString dataSizeText(qint64 bytes, qint64 other);
 
 // Decodes the bytes of a plain-text file as loadStyledText does, line ends made '\n'.
 QString decodePlainText(QByteArrayView bytes);

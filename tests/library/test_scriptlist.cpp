@@ -5,12 +5,14 @@
 #include "../support/modalguard.h"
 #include "../support/nonregularfiles.h"
 #include "../support/textat.h"
+#include "../support/unfinishedsave.h"
 #include "scriptlistfixture.h"
 
 #include "editor/editorfunctions.h"
 #include "library/libraryfunctions.h"
 #include "platform/bevelbutton.h"
 #include "platform/qtdialogs.h"
+#include "platform/savefile.h"
 #include "platform/statictext.h"
 #include "platform/styledtextfield.h"
 #include "platform/styledtextfile.h"
@@ -583,7 +585,9 @@ TEST_F(ScriptList, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
         EXPECT_FALSE(QFile::exists(chosen));
         const QString target = c.how == SaveAs ? chosen : row;
         const QString reason = c.diskFull
-            ? QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.'
+            ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                + u": the files this program writes may hold at most 1,024 bytes, a limit set when it "
+                  u"was started (ulimit -f)."_s
             : u"Its folder %1 does not exist."_s.arg(QFileInfo(target).absolutePath());
         EXPECT_EQ(m_dialogs->messages,
             QStringList {
@@ -594,6 +598,95 @@ TEST_F(ScriptList, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
         EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
     }
     m_dialogs->messages.clear();
+}
+
+// Killed saves of a script leave their temporaries beside it; they go when the
+// script is saved, and when it opens, whether it can be read or not. What a
+// save in progress (another instance's) writes stays, and so do the user's
+// files that look alike and what killed saves of another script left.
+TEST_F(ScriptList, LeftoversOfKilledSavesGoWhenTheScriptIsSavedOrOpens)
+{
+    const QString script = file(u"script.rtf"_s);
+    const QString other = file(u"other.rtf"_s);
+    const QString prefix = temporaryNamePrefix(u"script.rtf"_s);
+    const QStringList mine = {u"script.rtf.bak"_s, u".script.rtf"_s, prefix, prefix + u"abcde"_s,
+        prefix + u"abcdefg"_s, prefix + u"abc.ef"_s, u"script.rtf.corvel-save-abcdef"_s,
+        prefix + u"abcdef.rtf"_s, u".script.rtx.corvel-save-abcdef"_s};
+    for (const QString &name : mine)
+        writeText(file(name), "mine");
+    writeText(other, "Other text");
+    ASSERT_TRUE(leaveUnfinishedSave(other));
+    const QDir folder(m_files.path());
+    const auto entries = [&] {
+        return folder.entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    enum class Script
+    {
+        Readable,
+        TooLarge,
+        Missing
+    };
+    struct Case
+    {
+        const char *what;
+        Script script;
+        bool save; // else open
+    };
+    // The save first: a script that could not be read is saved over only when the operator agrees.
+    const Case cases[] = {
+        {"saved", Script::Readable, true},
+        {"opened", Script::Readable, false},
+        {"opened, too large to read", Script::TooLarge, false},
+        {"opened, missing", Script::Missing, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(script, "Script text");
+        if (c.script == Script::TooLarge) {
+            ASSERT_TRUE(QFile::resize(script, 68 * 1024 * 1024)); // sparse: quick, and costs no disk
+        }
+        if (c.script == Script::Missing) {
+            ASSERT_TRUE(QFile::remove(script));
+        }
+        HeldSave live(script);
+        ASSERT_TRUE(live.isHeld());
+        const QStringList held = entries();
+        // A killed save, and a copy of what it left under another name a save gives.
+        ASSERT_TRUE(leaveUnfinishedSave(script));
+        for (const QString &name : entries()) {
+            if (!held.contains(name)) {
+                ASSERT_TRUE(QFile::copy(file(name), file(prefix + u"Zz9Yx8"_s)));
+            }
+        }
+        ASSERT_EQ(entries().size(), held.size() + 2);
+
+        setRows({script}, 0);
+        field()->setText(u"Edited"_s);
+        CV_EditFieldDirty = false;
+        if (c.save) {
+            EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+        } else {
+            FUNCTIONS::LoadScript();
+        }
+        EXPECT_EQ(m_dialogs->messages.size(), c.script == Script::Readable ? 0 : 1);
+        m_dialogs->messages.clear();
+        EXPECT_EQ(entries(), held);
+        for (const QString &name : mine)
+            EXPECT_EQ(readText(file(name)), u"mine"_s) << name.toStdString();
+        EXPECT_EQ(readText(other), u"Other text"_s);
+        if (c.save) {
+            EXPECT_EQ(readText(script), u"Edited"_s);
+        }
+        EXPECT_FALSE(live.release().isEmpty());
+        EXPECT_EQ(entries().size(), held.size() - 1);
+    }
+    // The other script's leftover goes when that one opens.
+    EXPECT_EQ(entries().filter(temporaryNamePrefix(u"other.rtf"_s)).size(), 1);
+    setRows({other}, 0);
+    FUNCTIONS::LoadScript();
+    EXPECT_TRUE(entries().filter(temporaryNamePrefix(u"other.rtf"_s)).isEmpty());
+    EXPECT_EQ(field()->text(), u"Other text"_s);
 }
 
 TEST_F(ScriptList, LoadWithNoRowSelectedGivesANewScript)

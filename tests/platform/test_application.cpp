@@ -20,7 +20,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -110,9 +113,48 @@ int runStuckChild()
     std::_Exit(4);
 }
 
+// Started under a file-size limit of 1 kB, with the limit's signal at its default (as a shell's
+// ulimit -f leaves it): a write past the limit fails while the application lives, the program it
+// starts gets the default, and the default is back once it has gone.
+int runLimitedChild()
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    {
+        Application app(argc, argv);
+        char path[] = "/tmp/corvel-limit-XXXXXX";
+        const int fd = ::mkstemp(path);
+        ::unlink(path);
+        const QByteArray bytes(4096, 'x');
+        const ssize_t first = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        const ssize_t second = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        const int error = errno;
+        ::close(fd);
+        std::printf(
+            "wrote %zd, then %zd (%s)\n", first, second, error == EFBIG ? "EFBIG" : std::strerror(error));
+        QProcess started;
+        started.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("grep SigIgn /proc/self/status")});
+        started.waitForFinished(30000);
+        const QByteArray ignored = started.readAllStandardOutput().mid(7).trimmed();
+        std::printf("a program started ignores it: %d\n",
+            int((ignored.toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1));
+    }
+    struct sigaction after = {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    std::printf("afterwards by default: %d\n", int(after.sa_handler == SIG_DFL));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 // Runs before main in the child only.
 const int childCode = qEnvironmentVariableIsSet(childVariable)
-    ? (qgetenv(childVariable) == "stuck" ? runStuckChild() : runChild())
+    ? (qgetenv(childVariable) == "stuck"          ? runStuckChild()
+            : qgetenv(childVariable) == "limited" ? runLimitedChild()
+                                                  : runChild())
     : 0;
 
 // Runs this program again as a child of the given kind and waits for its end.
@@ -175,4 +217,17 @@ TEST(Application, UntakenTerminationSignalEndsTheProcessAfterTheDefaultGrace)
     const int afterMs = ended.captured(1).toInt();
     EXPECT_GE(afterMs, 3000);
     EXPECT_LT(afterMs, 10000);
+}
+
+// Started with a file-size limit, the program lives through a write that meets it: the write fails
+// with EFBIG, which a save reports, instead of the limit's signal ending the process.
+TEST(Application, AWritePastTheFileSizeLimitFailsAndTheProcessLivesOn)
+{
+    QProcess child;
+    const QString output = runChildProcess(child, QStringLiteral("limited"));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(output,
+        QStringLiteral(
+            "wrote 1024, then -1 (EFBIG)\na program started ignores it: 0\nafterwards by default: 1\n"));
 }

@@ -2,6 +2,7 @@
 // clean-up of what a killed save leaves, and reading that never waits on a pipe.
 #include "platform/savefile.h"
 
+#include "../support/childprocess.h"
 #include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
 #include "../support/pipewatch.h"
@@ -15,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -177,32 +182,25 @@ TEST_F(SaveFile, ALinkIsFollowedToTheFileItNames)
             {u"absolute"_s, u"chain"_s, u"dangling"_s, u"here"_s, u"loop"_s, u"loop2"_s, u"relative"_s}));
 }
 
-// Saves `file` in a child process, as a user other than the superuser (who may write anything) when
-// the tests run as the superuser. The save's reason, or "saved" when it was saved.
-QString saveAsAnOrdinaryUser(const QString &file)
+// Runs `work` in a child process, as a user other than the superuser (who may write anything) when
+// the tests run as the superuser. What it answers, or a note of the child's failure.
+QString asAnOrdinaryUser(const std::function<QByteArray()> &work)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return u"no pipe"_s;
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(pipe[0]);
+    const ChildEnd end = inChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             _exit(2);
+        return work();
+    });
+    return end.exited && end.code == 0 ? QString::fromUtf8(end.answer) : u"the child failed"_s;
+}
+
+// Saves `file` as an ordinary user: the save's reason, or "saved" when it was saved.
+QString saveAsAnOrdinaryUser(const QString &file)
+{
+    return asAnOrdinaryUser([&] {
         QString why;
-        const QByteArray answer = saveFileWhole(file, "new", &why) ? QByteArray("saved") : why.toUtf8();
-        _exit(::write(pipe[1], answer.constData(), size_t(answer.size())) == answer.size() ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    QByteArray answer;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
-        answer.append(buffer, n > 0 ? n : 0);
-    ::close(pipe[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return u"the child failed"_s;
-    return QString::fromUtf8(answer);
+        return saveFileWhole(file, "new", &why) ? QByteArray("saved") : why.toUtf8();
+    });
 }
 
 // A save that cannot be made leaves the old file as it was and nothing beside it, and says why in the
@@ -215,13 +213,16 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndGivesTheSystemsReason)
     EXPECT_FALSE(saveFileWhole(path(u"no-such-folder/file"_s), "x", &reason));
     EXPECT_EQ(reason, u"No such file or directory"_s);
 
+    // A file-size limit is named with its figure: the disk is not what is full.
     const QString file = writeFile(u"old"_s, "old");
     {
         const FileSizeLimit limit(1024);
         ASSERT_TRUE(limit.isActive());
         EXPECT_FALSE(saveFileWhole(file, QByteArray(8192, 'x'), &reason));
     }
-    EXPECT_EQ(reason, u"File too large"_s);
+    EXPECT_EQ(reason,
+        u"File too large: the files this program writes may hold at most 1,024 bytes, a limit set when it "
+        u"was started (ulimit -f)"_s);
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(), QStringList {u"old"_s});
 
@@ -255,7 +256,8 @@ TEST_F(SaveFile, APipeOrSocketInThePlaceOfTheFileIsReplacedUnopened)
 }
 
 // A save killed before its rename leaves a hidden temporary named for the file; the clean-up removes
-// exactly those, here and beside the file a link names, and leaves every other file alone.
+// exactly those, here and beside the file a link names, and leaves every other file alone. Each save
+// removes them first as well, so a killed save leaves the only one.
 TEST_F(SaveFile, TheCleanUpRemovesWhatKilledSavesLeftAndNothingElse)
 {
     const QString file = writeFile(u"Reruri3.pref"_s, "settings");
@@ -284,15 +286,15 @@ TEST_F(SaveFile, TheCleanUpRemovesWhatKilledSavesLeftAndNothingElse)
     }
     EXPECT_EQ(readFile(file), "settings");
     EXPECT_EQ(readFile(real), "real");
-    const QStringList left = entries();
-    ASSERT_EQ(left.size(), before.size() + 2) << left.join(u' ').toStdString();
+    QStringList left = entries();
+    ASSERT_EQ(left.size(), before.size() + 1) << left.join(u' ').toStdString();
     for (const QString &name : left) {
         if (!before.contains(name)) {
             EXPECT_TRUE(name.startsWith(prefix)) << name.toStdString();
             EXPECT_EQ(name.size(), prefix.size() + 6) << name.toStdString();
         }
     }
-    ASSERT_EQ(entries(elsewhere.path()).size(), 3);
+    ASSERT_EQ(entries(elsewhere.path()).size(), 2);
 
     removeUnfinishedSaves(file);
     EXPECT_EQ(entries(), before);
@@ -301,6 +303,93 @@ TEST_F(SaveFile, TheCleanUpRemovesWhatKilledSavesLeftAndNothingElse)
     EXPECT_EQ(entries(), before);
     for (const QString &name : mine)
         EXPECT_EQ(readFile(path(name)), "mine") << name.toStdString();
+
+    // A save removes them, several of them, before it writes.
+    ASSERT_TRUE(leaveUnfinishedSave(file));
+    left = entries();
+    for (const QString &name : left) {
+        if (!before.contains(name)) {
+            ASSERT_TRUE(QFile::copy(path(name), path(prefix + u"Zz9Yx8"_s)));
+        }
+    }
+    ASSERT_EQ(entries().size(), before.size() + 2);
+    ASSERT_TRUE(saveFileWhole(file, "saved"));
+    EXPECT_EQ(readFile(file), "saved");
+    EXPECT_EQ(entries(), before);
+    for (const QString &name : mine)
+        EXPECT_EQ(readFile(path(name)), "mine") << name.toStdString();
+}
+
+// The temporary of a save in progress in another process (the first instance of the program, its
+// settings saved while a second one starts) is no killed save's: neither the clean-up nor another
+// save of the file removes it, while what a killed save left goes. The held save, let go, fails at
+// its limit and removes its own.
+TEST_F(SaveFile, ATemporaryThatASaveInProgressWritesStays)
+{
+    const QString file = writeFile(u"Reruri3.pref"_s, "settings");
+    HeldSave live(file);
+    ASSERT_TRUE(live.isHeld());
+    const QStringList held = entries();
+    ASSERT_EQ(held.size(), 2) << held.join(u' ').toStdString();
+
+    // This save's own clean-up leaves the held one alone.
+    ASSERT_TRUE(leaveUnfinishedSave(file));
+    const QStringList killed = entries();
+    ASSERT_EQ(killed.size(), 3) << killed.join(u' ').toStdString();
+    for (const QString &name : held)
+        EXPECT_TRUE(killed.contains(name)) << name.toStdString();
+
+    removeUnfinishedSaves(file);
+    EXPECT_EQ(entries(), held);
+    ASSERT_TRUE(saveFileWhole(file, "saved beside it"));
+    EXPECT_EQ(entries(), held);
+    EXPECT_EQ(readFile(file), "saved beside it");
+
+    EXPECT_EQ(live.release(),
+        u"File too large: the files this program writes may hold at most 512 bytes, a limit set when it "
+        u"was started (ulimit -f)"_s);
+    EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+    EXPECT_EQ(readFile(file), "saved beside it");
+}
+
+// A temporary whose lock cannot be asked about (here one the clean-up cannot open, another user's)
+// goes only when nothing has written to it for a day; a day's fresh one may still be written.
+TEST_F(SaveFile, ATemporaryThatCannotBeAskedAboutGoesOnlyWhenADayOld)
+{
+    const QString file = writeFile(u"script.rtf"_s, "script");
+    const QString prefix = temporaryNamePrefix(u"script.rtf"_s);
+    struct Case
+    {
+        QString name;
+        std::chrono::seconds age;
+        bool stays;
+    };
+    const Case cases[] = {
+        {prefix + u"Fresh0"_s, 0s, true},
+        {prefix + u"Hour23"_s, 23h, true},
+        {prefix + u"Day025"_s, 25h, false},
+        {prefix + u"Week00"_s, 24h * 7, false},
+    };
+    const auto now = std::chrono::system_clock::now();
+    for (const Case &c : cases) {
+        const QByteArray name = QFile::encodeName(writeFile(c.name, "half"));
+        const timespec modified {
+            std::chrono::duration_cast<std::chrono::seconds>((now - c.age).time_since_epoch()).count(), 0};
+        const timespec times[2] = {modified, modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    EXPECT_EQ(asAnOrdinaryUser([&] {
+        const bool unopenable = ::open(QFile::encodeName(path(cases[0].name)).constData(), O_RDONLY) < 0;
+        removeUnfinishedSaves(file);
+        return unopenable ? QByteArray("done") : QByteArray("opened");
+    }),
+        u"done"_s);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0700), 0);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(path(c.name)), c.stays) << c.name.toStdString();
+    EXPECT_EQ(readFile(file), "script");
 }
 
 // The temporary name stays within the file system's limit, however long the file's name, and the

@@ -6,6 +6,7 @@
 #include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
 #include "../support/nonregularfiles.h"
+#include "../support/qstringprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,67 @@ TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
     EXPECT_EQ(
         QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("old.rtf")})
         << "no partial file beside";
+}
+
+// A script over the size a script may hold is refused with its size and the bound, two figures that
+// read differently however close the sizes: rounded where that tells them apart, else in bytes.
+TEST_F(StyledTextFile, AScriptTooLargeIsToldWithFiguresThatDiffer)
+{
+    constexpr qint64 bound = 64 * 1024 * 1024;
+    struct Case
+    {
+        qint64 size;
+        const char *held;
+        const char *limit;
+    };
+    const Case cases[] = {
+        {bound + 1, "67,108,865 bytes", "67,108,864 bytes"},
+        {bound + 10, "67,108,874 bytes", "67,108,864 bytes"},
+        {bound + 52428, "67,161,292 bytes", "67,108,864 bytes"}, // the last that rounds to 64.0 MB
+        {bound + 52429, "64.1 MB", "64.0 MB"},
+        {68 * 1024 * 1024, "68.0 MB", "64.0 MB"},
+        {qint64(5) * 1024 * 1024 * 1024, "5.0 GB", "64.0 MB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString file = writeFile("big.txt", "A line of a script.\n");
+        ASSERT_TRUE(QFile::resize(file, c.size)); // sparse: quick, and costs no disk
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("keep me"));
+        QString reason;
+        EXPECT_FALSE(loadStyledText(file, doc, &reason));
+        EXPECT_EQ(reason,
+            QStringLiteral("It holds %1, more than the %2 a script may hold.")
+                .arg(QLatin1String(c.held), QLatin1String(c.limit)));
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+    }
+}
+
+// Sizes told apart from the size they are shown with; alone, or against one that reads differently,
+// as the operator reads sizes.
+TEST(DataSizeText, TwoSizesNeverReadAlike)
+{
+    struct Case
+    {
+        qint64 bytes;
+        qint64 other;
+        const char *text;
+    };
+    const Case cases[] = {
+        {18, 18, "18 bytes"},
+        {1023, 1024, "1023 bytes"},
+        {1024, 1023, "1.0 kB"},
+        {1025, 1024, "1,025 bytes"},
+        {1024, 1025, "1,024 bytes"},
+        {67108864, 67108864, "64.0 MB"},
+        {67108864, 67108874, "67,108,864 bytes"},
+        {67108874, 67108864, "67,108,874 bytes"},
+        {67108864, 71303168, "64.0 MB"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(dataSizeText(c.bytes, c.other), QLatin1String(c.text)) << c.bytes << " " << c.other;
+        EXPECT_TRUE(c.bytes == c.other || dataSizeText(c.bytes, c.other) != dataSizeText(c.other, c.bytes));
+    }
 }
 
 // Files that report no size are read as far as they go, and no further than a script can be.
