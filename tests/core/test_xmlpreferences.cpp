@@ -29,6 +29,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What a save that meets the tests' 1,024-byte file-size limit says of it.
+const QString FileTooLargeUnderTheLimit = QStringLiteral(
+    "File too large: the files this program writes may hold at most 1,024 bytes, a limit set when it was "
+    "started (ulimit -f)");
+
 const QString PrefName = QStringLiteral("Reruri3.pref");
 const QString NoReferenceMessage
     = QStringLiteral("Error Creating Preferences File!!!\n\nThe FolderItem was NIL! <InitPrefFile>");
@@ -440,7 +445,7 @@ TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
                 limit.emplace(1024);
                 ASSERT_TRUE(limit->isActive());
             },
-            u"File too large"_s,
+            FileTooLargeUnderTheLimit,
             [&] {
                 limit.reset();
             }},
@@ -509,7 +514,7 @@ TEST_F(XMLPreferencesTest, AWriteThatSucceedsEndsTheQuietOfFailures)
     SetPrefString(u"Notes"_s, QString(4096, u'x'));
     writeLarge(1);
     writeLarge(2);
-    const QString tooLarge = SaveFailedMessage(prefPath(), u"File too large"_s);
+    const QString tooLarge = SaveFailedMessage(prefPath(), FileTooLargeUnderTheLimit);
     EXPECT_EQ(m_dialogs->messages, QStringList {tooLarge});
 
     ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
@@ -541,7 +546,7 @@ TEST_F(XMLPreferencesTest, AFailedWriteLeavesThePreviousFileWhole)
         SetPrefString(QStringLiteral("Notes"), QString(4096, u'x'));
         WritePrefFile();
     }
-    EXPECT_EQ(m_dialogs->messages, QStringList {SaveFailedMessage(prefPath(), u"File too large"_s)});
+    EXPECT_EQ(m_dialogs->messages, QStringList {SaveFailedMessage(prefPath(), FileTooLargeUnderTheLimit)});
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "no partial file beside";
 }

@@ -480,12 +480,14 @@ TEST_F(SaveFile, ReadingStopsAtTheLargestSizeAccepted)
         ReadCount reads(c.path);
         EXPECT_EQ(readRegularFile(c.path, &bytes, &reason, c.largest), c.read);
         EXPECT_EQ(reason, c.read ? QString() : u"File too large"_s);
-        if (c.read)
+        if (c.read) {
             EXPECT_LE(bytes.size(), c.largest);
-        else
+        } else {
             EXPECT_EQ(bytes, "before");
-        if (c.path == file && !c.read)
+        }
+        if (c.path == file && !c.read) {
             EXPECT_EQ(reads.count(), 0) << "the file was read";
+        }
     }
 }
 
