@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -247,6 +248,9 @@ QList<unsigned long> motifHints(WId window);
 bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
 WId inputFocus();
+// Where the X server shows `window`: its rectangle in root coordinates,
+// whatever frame a window manager put round it; empty when it is unknown.
+QRect rootGeometry(WId window);
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
