@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QWindow;
 
 // What a window manager may offer on a window's frame.
@@ -15,3 +17,19 @@ struct FrameFunctions
 // that has no box at all, and resizing to one of a fixed size. Needs the
 // window's native window; does nothing on other platforms.
 void advertiseFrameFunctions(QWindow &window, const FrameFunctions &functions);
+
+// Whether the X server's keyboard focus is on the window's native window;
+// nothing on other platforms, or before the window has a native window.
+std::optional<bool> hasX11InputFocus(const QWindow &window);
+
+// Names to the X11 window manager the monitor that the full-screen window is
+// to fill (_NET_WM_FULLSCREEN_MONITORS): the one holding the window's centre.
+// Only where the window manager supports it; nothing elsewhere.
+void nameFullScreenMonitor(QWindow &window);
+
+// Withdraws the window's offer to take the keys when the X11 window manager
+// hands them over (WM_TAKE_FOCUS): with its input hint off, a window that
+// never takes the keys then gets nothing from the window manager, which
+// would otherwise take them from the window that has them and leave them
+// with none. Needs the window's native window; nothing on other platforms.
+void refuseKeysFromWindowManager(QWindow &window);

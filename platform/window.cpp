@@ -42,6 +42,63 @@ QList<QPointer<QWidget>> &hadTheKeys()
     return windows;
 }
 
+// How long a window manager may take to hand the keys over on request.
+constexpr int KeysAnswerTime = 400;
+
+bool refusesKeys(const QWidget *window)
+{
+    return window && window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// The window that has the keys back from one that never takes them: the last
+// one still shown that had them, else one shown that takes them.
+QWidget *keysGoBackTo()
+{
+    const QList<QPointer<QWidget>> &windows = hadTheKeys();
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
+        if (*window && (*window)->isVisible() && !refusesKeys(*window))
+            return *window;
+    }
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    for (QWidget *window : shown) {
+        if (window->isVisible() && window->isWindow() && !refusesKeys(window)
+            && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            return window;
+    }
+    return nullptr;
+}
+
+// Whether the window system gives the keys to `window`: on X11 as the X
+// server says (Qt may take a request for the keys as granted), elsewhere as Qt.
+bool hasTheKeys(QWidget *window)
+{
+    if (const QWindow *handle = window->windowHandle()) {
+        if (const std::optional<bool> x11 = hasX11InputFocus(*handle))
+            return *x11;
+    }
+    return QApplication::activeWindow() == window;
+}
+
+// Gives the keys back to the window that had them from one that never takes
+// them.
+void takeTheKeysBack()
+{
+    const QPointer<QWidget> back = keysGoBackTo();
+    if (!back)
+        return;
+    // Qt hears of it, also where the window system has given them back already.
+    back->activateWindow();
+    // A compositor that heeds no request for the keys (weston) gives them
+    // to a window it maps: the window is mapped anew.
+    QTimer::singleShot(KeysAnswerTime, back, [back] {
+        // Never a modal one: hiding it would end its run.
+        if (back->isVisible() && back->windowModality() == Qt::NonModal && !hasTheKeys(back)) {
+            back->hide();
+            back->show();
+        }
+    });
+}
+
 void followTheKeys()
 {
     static QPointer<QCoreApplication> followed;
@@ -53,6 +110,12 @@ void followTheKeys()
         QWidget *active = QApplication::activeWindow();
         if (!active)
             return;
+        // A window manager that gives the keys to a window that never takes
+        // them (weston focuses every window it maps) has them taken back.
+        if (refusesKeys(active)) {
+            QTimer::singleShot(0, qApp, [] { takeTheKeysBack(); });
+            return;
+        }
         QList<QPointer<QWidget>> &windows = hadTheKeys();
         windows.removeIf([active](const QPointer<QWidget> &window) { return !window || window == active; });
         windows << active;
@@ -257,7 +320,7 @@ QWidget *windowOpenedOver(const QWidget *appearing)
 {
     followTheKeys();
     QWidget *active = QApplication::activeWindow();
-    if (active && active != appearing)
+    if (active && active != appearing && !refusesKeys(active))
         return active;
     const QList<QPointer<QWidget>> &windows = hadTheKeys();
     for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
@@ -424,6 +487,13 @@ void Window::setMinimizeBox(bool on)
     applyFlags();
 }
 
+void Window::setTakesKeys(bool on)
+{
+    m_takesKeys = on;
+    setAttribute(Qt::WA_ShowWithoutActivating, !on);
+    applyFlags();
+}
+
 void Window::setResizable(bool on)
 {
     if (on == m_resizable)
@@ -451,6 +521,8 @@ void Window::applyFlags()
         if (m_minimizeBox)
             flags |= Qt::WindowMinimizeButtonHint;
     }
+    if (!m_takesKeys)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     const Qt::WindowModality modality = isModalKind(m_frameKind) ? Qt::ApplicationModal : Qt::NonModal;
     if (flags == windowFlags() && modality == windowModality())
         return;
@@ -524,6 +596,8 @@ void Window::askForFullScreen()
         // to keep its panels below; it fills the screen the window is on, so
         // the ask waits until the window is on the screen where it was put.
         setWindowState(windowState() | Qt::WindowFullScreen);
+        // One that takes the monitor's name keeps the window there.
+        nameFullScreenMonitor(*windowHandle());
     }
 }
 
@@ -547,6 +621,9 @@ void Window::showEvent(QShowEvent *event)
     // new native window, which needs its title again.
     if (!event->spontaneous() && isModalKind(m_frameKind))
         setOwnerWindow(*this, m_opener);
+    // Before the window manager sees it (it is mapped after this event).
+    if (!event->spontaneous() && !m_takesKeys && windowHandle())
+        refuseKeysFromWindowManager(*windowHandle());
     showProgramNameIfUntitled(*this);
     QWidget::showEvent(event);
 }

@@ -108,6 +108,12 @@ public:
     void setMinimizeBox(bool on);
     bool isResizable() const { return m_resizable; }
     void setResizable(bool on);
+    // A window that never takes the keys (one on the second display, which
+    // nobody types into): the window manager is told so and it is not
+    // activated when it shows; should it get them all the same, they go
+    // back to the window of ours that had them.
+    bool takesKeys() const { return m_takesKeys; }
+    void setTakesKeys(bool on);
 
     // Full screen covers the screen that holds the window's centre and asks the
     // window manager or Wayland compositor for full screen there; turning it
@@ -197,6 +203,7 @@ private:
     bool m_closeBox = true;
     bool m_minimizeBox = false;
     bool m_resizable = true;
+    bool m_takesKeys = true;
     bool m_fullScreen = false;
     bool m_menuBarVisible = true;
     bool m_open = false;

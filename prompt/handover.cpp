@@ -23,20 +23,21 @@ void clearSurface(const std::shared_ptr<Graphics> &surface, int width, int heigh
 }
 
 // The second window keeps the prompt window's offset within its screen and
-// its size, moved to the second display.
+// its size, moved to the second display. Placed before it shows: shown first,
+// it would be mapped where it last stood, and a compositor that places
+// windows itself (weston) keeps it there.
 void placeSecondWindow(const RE3_Prompt &prompt)
 {
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
     const QRect s1 = Screens::bounds(CV_Screen1);
     const QRect s2 = Screens::bounds(CV_Screen2);
-    prompt2.setVisible(true);
     prompt2.setFullScreen(false);
     prompt2.setLeft(s2.left() + (prompt.left() - s1.left()));
     prompt2.setTop(s2.top() + (prompt.top() - s1.top()));
     prompt2.setWidth(prompt.width());
     prompt2.setHeight(prompt.height());
-    prompt2.setVisible(true);
     prompt2.setFullScreen(CV_FullScreen);
+    prompt2.setVisible(true);
 }
 
 } // namespace

@@ -15,6 +15,8 @@ RE3_Prompt2::RE3_Prompt2()
     setObjectName(u"RE3_Prompt2"_s);
     setWindowTitle(u"RE3_Prompt2"_s);
     applyPromptWindowDesign(*this);
+    // The talent's display: the operator's keys go to the main prompt window.
+    setTakesKeys(false);
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(u"CV_Canvas2"_s);

@@ -23,6 +23,8 @@ RE3_Wait_Screen::RE3_Wait_Screen()
     setMenuBarVisible(false);
     setResizable(false);
     setFullScreen(true);
+    // The talent's display: the operator types into the editor.
+    setTakesKeys(false);
     // Built hidden, although the design shows it: a window shown and hidden
     // at once is still mapped by a window manager that answers the map
     // request after the hide, and covers the desktop for the rest of the run.

@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -101,35 +100,14 @@ void startAndLeaveTheEditor()
     EXPECT_FALSE(standByMapped(mapped)) << "the stand-by window was mapped after the editor";
 }
 
-// The session of the process, with one output. It lives until the process
-// ends: the display kit keeps an X connection that it closes only at exit,
-// and that must not find the server gone.
-WestonSupport::WestonSession &session()
-{
-    static auto *started = [] {
-        auto *s = new WestonSupport::WestonSession;
-        // Registered before any X connection exists, so it runs after their closing.
-        std::atexit([] { session().stop(); });
-        return s;
-    }();
-    return *started;
-}
-
 class StandByUnderXWayland : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QString missing = session().start({1100, 800}, 1, {1024, 768});
-        if (!missing.isEmpty())
-            SKIP_UNLESS_CI(missing.toStdString());
         ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session().runtimeDir()));
-        qputenv("WAYLAND_DISPLAY", WestonSupport::WestonSession::socket().toLatin1());
-        qputenv("XDG_SESSION_TYPE", "wayland");
-        qputenv("DISPLAY", session().xwaylandDisplay().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (const QString missing = WestonSupport::enterProcessSession(1, m_config); !missing.isEmpty())
+            SKIP_UNLESS_CI(missing.toStdString());
     }
 
     QTemporaryDir m_config;

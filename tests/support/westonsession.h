@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
 #include <memory>
 
 namespace WestonSupport {
@@ -117,5 +118,37 @@ private:
     QString m_xvfbDisplay;
     QString m_xwaylandDisplay;
 };
+
+// The session of the test process, started by the first test that asks. It
+// lives until the process ends: the display kit keeps an X connection that it
+// closes only at exit, and that must not find the server gone.
+inline WestonSession &processSession()
+{
+    static auto *started = [] {
+        auto *session = new WestonSession;
+        // Registered before any X connection exists, so it runs after their closing.
+        std::atexit([] { processSession().stop(); });
+        return session;
+    }();
+    return *started;
+}
+
+// Starts the process's session with `outputs` outputs of 1024 x 768 side by
+// side and points the program this process runs at it (at its X server,
+// XWayland, as in a Wayland desktop), with its settings in `config`; empty
+// when the session runs, else what is missing.
+inline QString enterProcessSession(int outputs, const QTemporaryDir &config)
+{
+    WestonSession &session = processSession();
+    if (const QString missing = session.start({1100, 800}, outputs, {1024, 768}); !missing.isEmpty())
+        return missing;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session.runtimeDir()));
+    qputenv("WAYLAND_DISPLAY", WestonSession::socket().toLatin1());
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("DISPLAY", session.xwaylandDisplay().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return {};
+}
 
 } // namespace WestonSupport

@@ -1,6 +1,7 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
 #include <QList>
+#include <QRect>
 
 #include <cstring>
 #include <qwindowdefs.h>
@@ -153,6 +154,24 @@ bool windowManagerRunning()
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return running;
+}
+
+QRect rootGeometry(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    ::Window root = 0;
+    ::Window child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    QRect geometry;
+    const auto id = static_cast<::Window>(window);
+    if (XGetGeometry(display, id, &root, &x, &y, &width, &height, &border, &depth) != 0
+        && XTranslateCoordinates(display, id, root, 0, 0, &x, &y, &child) != 0)
+        geometry = QRect(x, y, int(width), int(height));
+    XCloseDisplay(display);
+    return geometry;
 }
 
 WId transientFor(WId window)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -250,6 +251,9 @@ WId inputFocus();
 // True while a window manager runs on the display (it names its check window
 // on the root, and that window names itself).
 bool windowManagerRunning();
+// Where the X server shows `window`: its rectangle in root coordinates,
+// whatever frame a window manager put round it; empty when it is unknown.
+QRect rootGeometry(WId window);
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,

@@ -1,0 +1,177 @@
+#pragma once
+// The operator's road through the whole program in dual-screen mode, on a
+// desktop with two displays: Start, Control+P, Space, Escape back to the
+// editor. After each hand-over the operator's window (the editor, then the
+// main prompt) has the keys and stands full screen on the control panel's
+// display; the stand-by window and the second prompt window stand full
+// screen on the other one and never take the keys.
+#include "../support/programrun.h"
+#include "../support/xserver.h"
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "panel/re3_ui.h"
+#include "platform/canvas.h"
+#include "platform/screens.h"
+#include "platform/styledtextfield.h"
+#include "prompt/re3_prompt.h"
+#include "prompt/re3_prompt2.h"
+#include "prompt/re3_wait_screen.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace DualScreenRoad {
+
+using namespace Qt::StringLiterals;
+using XvfbSupport::inputFocus;
+using XvfbSupport::waitFor;
+
+inline std::string describe(const QWidget *window)
+{
+    if (!window)
+        return "none";
+    const QRect r = window->isVisible() ? XvfbSupport::rootGeometry(window->winId()) : window->geometry();
+    return window->objectName().toStdString() + (window->isVisible() ? " shown" : " hidden") + " at "
+        + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+        + std::to_string(r.height())
+        + (window->windowState().testFlag(Qt::WindowFullScreen) ? " full screen" : "");
+}
+
+// The program's window that has the X server's keyboard focus.
+inline std::string focusHolder()
+{
+    const WId focus = inputFocus();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->testAttribute(Qt::WA_WState_Created) && window->internalWinId() == focus)
+            return describe(window);
+    }
+    return "a window not of the program's (" + std::to_string(focus) + ")";
+}
+
+// Shown on display `index`, covering it; with a window manager, held full
+// screen by it.
+inline bool fullScreenOn(const QWidget &window, int index, bool managed)
+{
+    return window.isVisible() && XvfbSupport::rootGeometry(window.winId()) == Screens::bounds(index)
+        && (!managed || window.windowState().testFlag(Qt::WindowFullScreen));
+}
+
+inline bool hasTheKeys(const QWidget &window)
+{
+    return window.isVisible() && window.isActiveWindow() && inputFocus() == window.winId();
+}
+
+// The operator's window stands on `operatorDisplay` with the keys, the
+// talent's window full screen on `talentDisplay`.
+inline void expectDisplays(const QWidget &operatorWindow, const QWidget &talentWindow, int operatorDisplay,
+    int talentDisplay, bool managed, const char *when)
+{
+    EXPECT_TRUE(waitFor([&] {
+        return fullScreenOn(operatorWindow, operatorDisplay, managed)
+            && fullScreenOn(talentWindow, talentDisplay, managed);
+    })) << when
+        << ": " << describe(&operatorWindow) << " (display " << operatorDisplay << "), "
+        << describe(&talentWindow) << " (display " << talentDisplay << ")";
+    EXPECT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
+        << when << ": the keys are with " << focusHolder() << " (for Qt with "
+        << describe(QApplication::activeWindow()) << "), not " << describe(&operatorWindow);
+}
+
+// A letter typed reaches the editor's text.
+inline void expectTypingReachesTheEditor(const char *when)
+{
+    StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
+    const QString before = field->text();
+    XvfbSupport::typeKey(u"x"_s);
+    EXPECT_TRUE(waitFor([&] { return field->text() != before; }, 10000))
+        << when << ": a typed letter did not reach the editor; the keys are with " << focusHolder();
+}
+
+// The road, with the control panel on display `panelDisplay` of two;
+// `managed` when a window manager runs.
+inline void run(int panelDisplay, bool managed)
+{
+    ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_TRUE(waitFor([&] { return ui.isVisible(); }));
+    if (Screens::indexFor(ui.geometry()) != panelDisplay) {
+        const QRect display = Screens::bounds(panelDisplay);
+        ui.setBounds(QRect(display.center() - QPoint(ui.width() / 2, ui.height() / 2), ui.size()));
+        // Where the X server has it: a window manager moves it in its own time.
+        ASSERT_TRUE(waitFor([&] {
+            const QRect at = XvfbSupport::rootGeometry(ui.winId());
+            return Screens::indexFor(ui.geometry()) == panelDisplay && Screens::indexFor(at) == panelDisplay
+                && at.size() == ui.size();
+        })) << "the control panel did not move to display "
+            << panelDisplay << ": " << describe(&ui);
+    }
+    const int talentDisplay = 1 - panelDisplay;
+    VARS::CV_DualScreen = true;
+    VARS::CV_FullScreen = true;
+    // Switching modes would change the whole X screen where one output
+    // carries both displays (the dummy driver), or none (XWayland).
+    VARS::CV_AutoResolution = false;
+
+    // Clicked through the X server, so that the window manager sees the
+    // operator's click; in Qt under weston, which moves no pointer for a
+    // client of its X server.
+    Canvas *start = ui.control<Canvas>(u"UI_Start_Btn"_s);
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QPoint at = XvfbSupport::rootGeometry(ui.winId()).topLeft() + start->geometry().center();
+        ASSERT_TRUE(XvfbSupport::sendInput(
+            {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
+            {QEvent::MouseButtonRelease}))
+            << "the click on Start at " << at.x() << "," << at.y()
+            << " never reached the program: " << describe(&ui);
+    } else {
+        QTest::mouseClick(start, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }));
+    ASSERT_TRUE(VARS::CV_DualScreen);
+    ASSERT_EQ(VARS::CV_Screen1, panelDisplay);
+    ASSERT_EQ(VARS::CV_Screen2, talentDisplay);
+    RE3_Edit &editor = RE3_Edit::instance();
+    RE3_Wait_Screen &standBy = RE3_Wait_Screen::instance();
+    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start");
+    expectTypingReachesTheEditor("after Start");
+
+    XvfbSupport::typeKey(u"ctrl+p"_s);
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
+    ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt2.isVisible() && !standBy.isVisible(); }))
+        << describe(&prompt) << ", " << describe(&prompt2) << ", " << describe(&standBy);
+    expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P");
+    // Space starts the scroll at once, without a click on the prompt.
+    const double startY = VARS::CV_CurrY;
+    XvfbSupport::typeKey(u"space"_s);
+    EXPECT_TRUE(VARS::CV_Scrolling) << "Space did not start the scroll; the keys are with " << focusHolder();
+    EXPECT_TRUE(waitFor([&] { return VARS::CV_CurrY != startY; })) << "the prompt did not scroll";
+    XvfbSupport::typeKey(u"space"_s);
+    EXPECT_FALSE(VARS::CV_Scrolling);
+
+    XvfbSupport::typeKey(u"Escape"_s);
+    ASSERT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible() && !prompt2.isVisible(); }))
+        << describe(&editor) << ", " << describe(&prompt) << ", " << describe(&prompt2);
+    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt");
+    expectTypingReachesTheEditor("back from the prompt");
+}
+
+// The program with the road, ended whatever the road's outcome.
+inline void runProgram(int panelDisplay, bool managed)
+{
+    bool ran = false;
+    EXPECT_EQ(ProgramRun::run([&] {
+        run(panelDisplay, managed);
+        ran = true;
+        QApplication::quit();
+    }),
+        0);
+    EXPECT_TRUE(ran);
+}
+
+} // namespace DualScreenRoad

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts a real X server (Xorg with the dummy video driver) whose screen holds two
+# monitors side by side, as a desktop with two displays has: window managers that
+# read monitors (openbox, xfwm4) and the program see two screens through RandR.
+# Xvfb keeps one monitor. Needs root, Xorg, its dummy driver and xrandr
+# (tools/deps.sh installs them).
+#
+#   dual-x-server.sh [WIDTHxHEIGHT [WIDTHxHEIGHT]]   # default 1920x1080 twice
+#
+# Prints DUAL_DISPLAY=:N and DUAL_DIR (its configuration and log) once both monitors
+# are there, then stays until it is ended (SIGTERM), taking the server and that
+# folder with it. Exits 1 with the reason on standard error when the server
+# cannot start.
+set -euo pipefail
+a=${1:-1920x1080}; b=${2:-$a}
+w1=${a%x*}; h1=${a#*x}; w2=${b%x*}; h2=${b#*x}
+W=$((w1 + w2)); H=$((h1 > h2 ? h1 : h2))
+[ "$(id -u)" -eq 0 ] || { echo "starting Xorg needs root" >&2; exit 1; }
+for p in Xorg xrandr; do
+  command -v "$p" >/dev/null || { echo "$p is not installed" >&2; exit 1; }
+done
+ls /usr/lib/xorg/modules/drivers/dummy_drv.so >/dev/null 2>&1 \
+  || { echo "the Xorg dummy driver (xserver-xorg-video-dummy) is not installed" >&2; exit 1; }
+n=; for i in $(seq 40 99); do [ -e /tmp/.X11-unix/X$i ] || [ -e /tmp/.X$i-lock ] || { n=$i; break; }; done
+[ -n "$n" ] || { echo "no free display number" >&2; exit 1; }
+dir=$(mktemp -d)
+ht=$((W + 160)); vt=$((H + 45)); clock=$(( (ht * vt * 60 + 500000) / 1000000 ))
+cat > "$dir/xorg.conf" <<CONF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 512000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "${W}x${H}" $clock $W $((W + 48)) $((W + 80)) $ht $H $((H + 3)) $((H + 13)) $vt +hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "${W}x${H}"
+    Virtual $W $H
+  EndSubSection
+EndSection
+CONF
+Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
+  </dev/null >/dev/null 2>&1 &
+pid=$!
+up=
+for _ in $(seq 100); do DISPLAY=":$n" xrandr >/dev/null 2>&1 && { up=1; break; }; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+[ -n "$up" ] || { echo "Xorg did not start (log: $dir/xorg.log)" >&2; kill "$pid" 2>/dev/null; exit 1; }
+export DISPLAY=":$n"
+out=$(xrandr | awk '/ connected/{print $1; exit}')
+# The server drops the configured mode as one of reduced blanking; added at run time,
+# it carries both monitors, and the pointer reaches the second one.
+xrandr --newmode "${W}x${H}_dual" $clock $W $((W + 48)) $((W + 80)) $ht $H $((H + 3)) $((H + 13)) $vt \
+  +hsync -vsync >/dev/null 2>&1 || true
+xrandr --addmode "$out" "${W}x${H}_dual" >/dev/null 2>&1 || true
+xrandr --output "$out" --mode "${W}x${H}_dual" >/dev/null 2>&1 || true
+xrandr --fb "${W}x${H}" >/dev/null 2>&1 || true
+xrandr --setmonitor first "$w1/$((w1 * 254 / 960))x$h1/$((h1 * 254 / 960))+0+0" "$out" >/dev/null
+xrandr --setmonitor second "$w2/$((w2 * 254 / 960))x$h2/$((h2 * 254 / 960))+$w1+0" none >/dev/null
+[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] && xrandr | grep -q "^$out connected.* ${W}x${H}+0+0" \
+  || { echo "the X server did not take two monitors (log: $dir/xorg.log)" >&2; kill "$pid"; exit 1; }
+trap 'kill "$pid" 2>/dev/null; wait "$pid"; rm -rf "$dir"; exit 0' TERM INT HUP
+echo "DUAL_DISPLAY=:$n"
+echo "DUAL_DIR=$dir"
+wait "$pid"
