@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -79,6 +80,14 @@ bool hasTheKeys(QWidget *window)
     return QApplication::activeWindow() == window;
 }
 
+// Whether a shown window of ours that never takes the keys has them.
+bool keysAreWithARefuser()
+{
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    return std::any_of(shown.cbegin(), shown.cend(),
+        [](QWidget *window) { return window->isVisible() && refusesKeys(window) && hasTheKeys(window); });
+}
+
 // Gives the keys back to the window that had them from one that never takes
 // them.
 void takeTheKeysBack()
@@ -91,8 +100,11 @@ void takeTheKeysBack()
     // A compositor that heeds no request for the keys (weston) gives them
     // to a window it maps: the window is mapped anew.
     QTimer::singleShot(KeysAnswerTime, back, [back] {
-        // Never a modal one: hiding it would end its run.
-        if (back->isVisible() && back->windowModality() == Qt::NonModal && !hasTheKeys(back)) {
+        // Never a modal one: hiding it would end its run. Only while the keys
+        // are still where they should not be: once they have gone on (a
+        // dialog, another hand-over), nothing is mapped anew.
+        if (back->isVisible() && back->windowModality() == Qt::NonModal && !hasTheKeys(back)
+            && keysAreWithARefuser()) {
             back->hide();
             back->show();
         }
