@@ -98,7 +98,11 @@ inline void run(int panelDisplay, bool managed)
 {
     ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
     RE3_UI &ui = RE3_UI::instance();
-    ASSERT_TRUE(waitFor([&] { return ui.isVisible(); }));
+    // Clicked where it is seen: a window manager places it before it maps it,
+    // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
+    ASSERT_TRUE(waitFor([&] {
+        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
+    })) << describe(&ui);
     if (Screens::indexFor(ui.geometry()) != panelDisplay) {
         const QRect display = Screens::bounds(panelDisplay);
         ui.setBounds(QRect(display.center() - QPoint(ui.width() / 2, ui.height() / 2), ui.size()));
@@ -131,7 +135,8 @@ inline void run(int panelDisplay, bool managed)
     } else {
         QTest::mouseClick(start, Qt::LeftButton);
     }
-    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }))
+        << "the click on Start did not open the editor: " << describe(&ui);
     ASSERT_TRUE(VARS::CV_DualScreen);
     ASSERT_EQ(VARS::CV_Screen1, panelDisplay);
     ASSERT_EQ(VARS::CV_Screen2, talentDisplay);

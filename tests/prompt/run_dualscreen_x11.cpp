@@ -1,7 +1,7 @@
 // Dual-screen mode on a real X server with two monitors side by side, under
-// openbox and with no window manager at all: the editor and the main prompt
-// have the keys on the control panel's display, the stand-by window and the
-// second prompt window stand full screen on the other one.
+// openbox, under xfwm4 and with no window manager at all: the editor and the
+// main prompt have the keys on the control panel's display, the stand-by
+// window and the second prompt window stand full screen on the other one.
 #include "../support/dualxserver.h"
 #include "../support/skips.h"
 #include "dualscreenroad.h"
@@ -61,7 +61,8 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
     ::testing::Values(Desktop {"openbox", u"openbox"_s, 0},
-        Desktop {"openboxPanelOnTheRight", u"openbox"_s, 1}, Desktop {"noWindowManager", QString(), 0}),
+        Desktop {"openboxPanelOnTheRight", u"openbox"_s, 1}, Desktop {"xfwm4", u"xfwm4"_s, 0},
+        Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts a real X server (Xorg with the dummy video driver) whose screen holds two
-# monitors side by side, as a desktop with two displays has: window managers that
-# read monitors (openbox, xfwm4) and the program see two screens through RandR.
-# Xvfb keeps one monitor. Needs root, Xorg, its dummy driver and xrandr
-# (tools/deps.sh installs them).
+# monitors side by side, each on its own output, as a desktop with two displays
+# has: window managers that read monitors (openbox, xfwm4) and the program see two
+# screens through RandR. Xvfb keeps one monitor. Needs root, Xorg, its dummy driver
+# and xrandr (tools/deps.sh installs them).
 #
 #   dual-x-server.sh [WIDTHxHEIGHT [WIDTHxHEIGHT]]   # default 1920x1080 twice
 #
@@ -60,17 +60,26 @@ up=
 for _ in $(seq 100); do DISPLAY=":$n" xrandr >/dev/null 2>&1 && { up=1; break; }; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 [ -n "$up" ] || { echo "Xorg did not start (log: $dir/xorg.log)" >&2; kill "$pid" 2>/dev/null; exit 1; }
 export DISPLAY=":$n"
-out=$(xrandr | awk '/ connected/{print $1; exit}')
-# The server drops the configured mode as one of reduced blanking; added at run time,
-# it carries both monitors, and the pointer reaches the second one.
-xrandr --newmode "${W}x${H}_dual" $clock $W $((W + 48)) $((W + 80)) $ht $H $((H + 3)) $((H + 13)) $vt \
-  +hsync -vsync >/dev/null 2>&1 || true
-xrandr --addmode "$out" "${W}x${H}_dual" >/dev/null 2>&1 || true
-xrandr --output "$out" --mode "${W}x${H}_dual" >/dev/null 2>&1 || true
-xrandr --fb "${W}x${H}" >/dev/null 2>&1 || true
-xrandr --setmonitor first "$w1/$((w1 * 254 / 960))x$h1/$((h1 * 254 / 960))+0+0" "$out" >/dev/null
-xrandr --setmonitor second "$w2/$((w2 * 254 / 960))x$h2/$((h2 * 254 / 960))+$w1+0" none >/dev/null
-[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] && xrandr | grep -q "^$out connected.* ${W}x${H}+0+0" \
+# Each monitor is an output of its own (the dummy driver has several; one is
+# connected once it has a mode). A monitor made with --setmonitor on part of one
+# output is no display to GTK, which lists only monitors with an output: xfwm4
+# would see the first monitor alone and keep every window on it.
+# Modes are added at run time: the server drops those of the configuration as
+# ones of reduced blanking.
+mode() { # WIDTH HEIGHT: the name of a mode of that size, made on first use
+  local w=$1 h=$2 ht=$(($1 + 160)) vt=$(($2 + 45)) name="${1}x${2}_monitor"
+  xrandr --newmode "$name" $(( (ht * vt * 60 + 500000) / 1000000 )) "$w" $((w + 48)) $((w + 80)) "$ht" \
+    "$h" $((h + 3)) $((h + 13)) "$vt" +hsync -vsync >/dev/null 2>&1 || true
+  echo "$name"
+}
+m1=$(mode "$w1" "$h1"); m2=$(mode "$w2" "$h2")
+xrandr --addmode DUMMY0 "$m1" >/dev/null 2>&1 || true
+xrandr --addmode DUMMY1 "$m2" >/dev/null 2>&1 || true
+xrandr --fb "${W}x${H}" --output DUMMY0 --mode "$m1" --pos 0x0 --primary \
+  --output DUMMY1 --mode "$m2" --pos "${w1}x0" >/dev/null 2>&1 || true
+[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] \
+  && xrandr | grep -q "^DUMMY0 connected primary ${w1}x${h1}+0+0" \
+  && xrandr | grep -q "^DUMMY1 connected ${w2}x${h2}+${w1}+0" \
   || { echo "the X server did not take two monitors (log: $dir/xorg.log)" >&2; kill "$pid"; exit 1; }
 trap 'kill "$pid" 2>/dev/null; wait "$pid"; rm -rf "$dir"; exit 0' TERM INT HUP
 echo "DUAL_DISPLAY=:$n"

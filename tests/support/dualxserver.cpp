@@ -29,4 +29,15 @@ bool windowManagerRunning(const QByteArray &display)
     return running;
 }
 
+void forgetWindowManager(const QByteArray &display)
+{
+    Display *x = XOpenDisplay(display.constData());
+    if (!x)
+        return;
+    const ::Window root = DefaultRootWindow(x);
+    XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False));
+    XCloseDisplay(x);
+}
+
 } // namespace DualXSupport

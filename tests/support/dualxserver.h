@@ -21,6 +21,11 @@ using namespace Qt::StringLiterals;
 // its root window (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning(const QByteArray &display);
 
+// Removes what an ended window manager may leave on the root window of the
+// X server on `display` to say that it runs and what it supports (xfwm4
+// does): Qt would still ask it for the keys, and no one would answer.
+void forgetWindowManager(const QByteArray &display);
+
 class DualXServer
 {
 public:
@@ -84,6 +89,7 @@ public:
             m_windowManager->kill();
         m_windowManager->waitForFinished(10000);
         m_windowManager.reset();
+        forgetWindowManager(m_display);
     }
 
 private:

@@ -16,14 +16,22 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace ProgramRun {
 
-// Presses the screen-settings dialog's OK.
+// Presses the screen-settings dialog's OK once the dialog is on screen, as an
+// operator does: a window manager that maps it only after it has gone (xfwm4
+// under load) would leave it standing over the control panel.
 inline void confirm(RE3_Screen_Settings &dialog)
 {
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }, 30000))
+        << "the screen-settings dialog never came on screen";
     if (auto *ok = dialog.control<BevelButton>(QStringLiteral("SS_OK_Btn")))
         QTest::mouseClick(ok, Qt::LeftButton);
 }
