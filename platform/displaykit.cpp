@@ -1,5 +1,7 @@
 #include "platform/displaykit.h"
 
+#include "platform/screens.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -351,7 +353,13 @@ public:
         }
         if (newWidth != oldWidth || newHeight != oldHeight)
             setScreenSize(newWidth, newHeight);
-        return !trap.failed();
+        if (trap.failed())
+            return false;
+        // Windows placed on this screen next are placed in the new mode.
+        const bool turned = crtc.data->rotation & (RR_Rotate_90 | RR_Rotate_270);
+        Screens::expectModeSize(QString::fromUtf8(output.data->name, output.data->nameLen),
+            turned ? QSize(target->height, target->width) : QSize(target->width, target->height));
+        return true;
     }
 
     std::function<bool()> switchFromAnyThread(const DisplayMode &mode) const override

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRect>
 
+class QString;
+
 class QScreen;
 
 // The displays as the system numbers them: index 0 is the main display, the
@@ -23,5 +25,11 @@ int indexAt(const QPoint &point);
 // The screen a window with these bounds belongs to: the one holding its
 // centre, else the one it overlaps most, else the main screen.
 int indexFor(const QRect &rect);
+
+// A mode switch the program has just made on the screen of that name, to a
+// mode of `nativeSize` device pixels: Qt learns of it only on a later pass
+// through its event loop, and until it has, that screen's bounds are those
+// of the new mode. Ignored off the GUI thread.
+void expectModeSize(const QString &name, const QSize &nativeSize);
 
 } // namespace Screens

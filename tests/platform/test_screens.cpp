@@ -1,7 +1,12 @@
 // Screen numbering and look-ups on the two offscreen screens A and B.
 #include "platform/screens.h"
 
+#include <QScreen>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 TEST(Screens, MainScreenFirstThenTheOthers)
 {
@@ -41,4 +46,24 @@ TEST(Screens, ScreenOfAWindowRectangle)
         SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y());
         EXPECT_EQ(Screens::indexFor(c.rect), c.index);
     }
+}
+
+// A mode switch the window system has not reported yet: the screen's bounds
+// are the new mode's at once, for look-ups too, and only until they are
+// reported or a switch that is never reported has had its time.
+TEST(Screens, ModeSwitchNotYetReported)
+{
+    QScreen *second = Screens::screen(1);
+    ASSERT_NE(second, nullptr);
+    Screens::expectModeSize(second->name(), QSize(800, 600));
+    EXPECT_EQ(Screens::bounds(1), QRect(1024, 0, 800, 600));
+    EXPECT_TRUE(QRect(1024, 0, 800, 600).contains(Screens::availableBounds(1)));
+    EXPECT_EQ(Screens::indexAt(QPoint(1900, 100)), -1);
+    EXPECT_EQ(Screens::bounds(0), QRect(0, 0, 1024, 768));
+    // A name no screen has, and a switch to the size in force, change nothing.
+    Screens::expectModeSize(u"no such screen"_s, QSize(640, 480));
+    Screens::expectModeSize(Screens::screen(0)->name(), QSize(1024, 768));
+    EXPECT_EQ(Screens::bounds(0), QRect(0, 0, 1024, 768));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Screens::bounds(1) == QRect(1024, 0, 1280, 1024); }, 30000));
+    EXPECT_EQ(Screens::indexAt(QPoint(1900, 100)), 1);
 }

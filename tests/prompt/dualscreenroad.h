@@ -11,6 +11,7 @@
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
 #include "platform/canvas.h"
+#include "platform/displaykit.h"
 #include "platform/screens.h"
 #include "platform/styledtextfield.h"
 #include "prompt/re3_prompt.h"
@@ -93,8 +94,10 @@ inline void expectTypingReachesTheEditor(const char *when)
 }
 
 // The road, with the control panel on display `panelDisplay` of two;
-// `managed` when a window manager runs.
-inline void run(int panelDisplay, bool managed)
+// `managed` when a window manager runs; `autoResolution` to switch the
+// operator's display to the prompt mode while editing and prompting, and back
+// when the operator leaves the editor with Control+Q.
+inline void run(int panelDisplay, bool managed, bool autoResolution)
 {
     ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
     RE3_UI &ui = RE3_UI::instance();
@@ -117,9 +120,8 @@ inline void run(int panelDisplay, bool managed)
     const int talentDisplay = 1 - panelDisplay;
     VARS::CV_DualScreen = true;
     VARS::CV_FullScreen = true;
-    // Switching modes would change the whole X screen where one output
-    // carries both displays (the dummy driver), or none (XWayland).
-    VARS::CV_AutoResolution = false;
+    VARS::CV_AutoResolution = autoResolution;
+    const QRect operatorBounds = Screens::bounds(panelDisplay);
 
     // Clicked through the X server, so that the window manager sees the
     // operator's click; in Qt under weston, which moves no pointer for a
@@ -142,6 +144,17 @@ inline void run(int panelDisplay, bool managed)
     ASSERT_EQ(VARS::CV_Screen2, talentDisplay);
     RE3_Edit &editor = RE3_Edit::instance();
     RE3_Wait_Screen &standBy = RE3_Wait_Screen::instance();
+    if (autoResolution) {
+        // The editor is laid out in the new mode, not in the one Qt knew a
+        // moment before.
+        ASSERT_NE(VARS::CV_PromptResolution, nullptr);
+        const QSize promptSize(VARS::CV_PromptResolution->width, VARS::CV_PromptResolution->height);
+        ASSERT_NE(promptSize, operatorBounds.size()) << "the display offers no other mode to switch to";
+        EXPECT_TRUE(waitFor([&] {
+            return XvfbSupport::rootGeometry(editor.winId()) == QRect(operatorBounds.topLeft(), promptSize);
+        })) << "after Start in the prompt mode: "
+            << describe(&editor);
+    }
     expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start");
     expectTypingReachesTheEditor("after Start");
 
@@ -164,14 +177,31 @@ inline void run(int panelDisplay, bool managed)
         << describe(&editor) << ", " << describe(&prompt) << ", " << describe(&prompt2);
     expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt");
     expectTypingReachesTheEditor("back from the prompt");
+    if (!autoResolution)
+        return;
+
+    // Leaving the editor gives the display its mode back, and the control
+    // panel the keys. The typing is not to be saved.
+    VARS::CV_EditFieldDirty = false;
+    // Held until it is taken: the editor reads the keys held when it handles the press.
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keydown"_s, u"ctrl+q"_s}));
+    const bool left = waitFor([] { return RE3_Edit::existing() == nullptr; });
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keyup"_s, u"ctrl+q"_s}));
+    ASSERT_TRUE(left) << "Control+Q did not leave the editor";
+    EXPECT_TRUE(waitFor([&] {
+        return Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
+            && inputFocus() == ui.winId();
+    })) << "after Control+Q the display is at "
+        << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
+        << " and the keys are with " << focusHolder() << ", not " << describe(&ui);
 }
 
 // The program with the road, ended whatever the road's outcome.
-inline void runProgram(int panelDisplay, bool managed)
+inline void runProgram(int panelDisplay, bool managed, bool autoResolution = false)
 {
     bool ran = false;
     EXPECT_EQ(ProgramRun::run([&] {
-        run(panelDisplay, managed);
+        run(panelDisplay, managed, autoResolution);
         ran = true;
         QApplication::quit();
     }),

@@ -23,6 +23,8 @@ struct Desktop
     QString windowManager;
     // The display the control panel stands on at Start.
     int panelDisplay;
+    // Whether the operator's display switches to the prompt mode while editing.
+    bool autoResolution = false;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
@@ -56,13 +58,17 @@ protected:
 
 TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 {
-    DualScreenRoad::runProgram(GetParam().panelDisplay, !GetParam().windowManager.isEmpty());
+    DualScreenRoad::runProgram(
+        GetParam().panelDisplay, !GetParam().windowManager.isEmpty(), GetParam().autoResolution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
     ::testing::Values(Desktop {"openbox", u"openbox"_s, 0},
         Desktop {"openboxPanelOnTheRight", u"openbox"_s, 1}, Desktop {"xfwm4", u"xfwm4"_s, 0},
-        Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0}),
+        Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0},
+        Desktop {"openboxAutoResolution", u"openbox"_s, 0, true},
+        Desktop {"xfwm4AutoResolutionPanelOnTheRight", u"xfwm4"_s, 1, true},
+        Desktop {"noWindowManagerAutoResolution", QString(), 0, true}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
 } // namespace
