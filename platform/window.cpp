@@ -417,9 +417,13 @@ void Window::setVisible(bool visible)
     if (appearing)
         m_opener = windowOpenedOver(this);
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
-    if (appearing)
+    if (appearing) {
         advertiseFrame();
+        askForFullScreenBeforeMapUnderXWayland();
+    }
     QWidget::setVisible(visible);
+    if (appearing && isWindow())
+        m_mappedNativeWindow = internalWinId();
     if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
         && m_opener->isVisible())
         m_opener->activateWindow();
@@ -611,6 +615,23 @@ void Window::askForFullScreen()
         // One that takes the monitor's name keeps the window there.
         nameFullScreenMonitor(*windowHandle());
     }
+}
+
+void Window::askForFullScreenBeforeMapUnderXWayland()
+{
+    if (!m_fullScreen || windowState().testFlag(Qt::WindowFullScreen)
+        || QGuiApplication::platformName() != QLatin1String("xcb")
+        || !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        return;
+    // Weston's X window manager places a window mapped at the origin itself,
+    // as one the program never placed, and loses an ask for full screen that
+    // arrives while it still sizes up a window it maps at an output's corner.
+    // Asked before the map, the window fills the output it covers. A native
+    // window mapped for the first time elsewhere asks only once it is mapped:
+    // weston's frame for it starts at the origin and would stay there.
+    const bool mappedBefore = testAttribute(Qt::WA_WState_Created) && internalWinId() == m_mappedNativeWindow;
+    if (geometry().topLeft() == QPoint(0, 0) || mappedBefore)
+        setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
