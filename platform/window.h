@@ -197,7 +197,7 @@ private:
     void undoStateNotOffered(bool wasMinimized);
     void applyGeometry(const QRect &bounds);
     void askForFullScreen();
-    void askForFullScreenBeforeMapUnderXWayland();
+    void askForFullScreenBeforeWestonMaps();
     void reportGeometry();
 
     FrameKind m_frameKind = DocumentWindow;
