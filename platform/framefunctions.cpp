@@ -3,10 +3,13 @@
 #include <QGuiApplication>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 // After the program's headers: Xlib's names (Window, None, Bool) clash with them.
 #if defined(CORVEL_HAVE_XRANDR) && QT_CONFIG(xcb)
@@ -34,13 +37,72 @@ enum : unsigned long
 };
 
 #ifdef CORVEL_FRAME_FUNCTIONS_X11
-// The X display of a window that has its native window on X11; nil otherwise.
-Display *displayOf(const QWindow &window)
+// The program's X display on X11; nil otherwise.
+Display *x11Display()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
+}
+
+// The X display of a window that has its native window on X11; nil otherwise.
+Display *displayOf(const QWindow &window)
+{
+    return window.handle() ? x11Display() : nullptr;
+}
+
+// A property of `id` of the given type and format, as Xlib hands it over (32-bit
+// items as longs); empty where it has none so.
+std::vector<unsigned char> property(Display *display, ::Window id, const char *name, Atom type, int format)
+{
+    std::vector<unsigned char> bytes;
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, id, XInternAtom(display, name, False), 0, 4096, False, type, &actualType,
+            &actualFormat, &count, &after, &data)
+            == Success
+        && data) {
+        if (actualType == type && actualFormat == format) {
+            const std::size_t size = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+            bytes.assign(data, data + count * size);
+        }
+        XFree(data);
+    }
+    return bytes;
+}
+
+// The atoms a property of `id` lists.
+std::vector<Atom> atomsOf(Display *display, ::Window id, const char *name)
+{
+    const std::vector<unsigned char> bytes = property(display, id, name, XA_ATOM, 32);
+    std::vector<Atom> atoms(bytes.size() / sizeof(Atom));
+    if (!atoms.empty())
+        memcpy(atoms.data(), bytes.data(), atoms.size() * sizeof(Atom));
+    return atoms;
+}
+
+bool lists(const std::vector<Atom> &atoms, Atom atom)
+{
+    return std::find(atoms.cbegin(), atoms.cend(), atom) != atoms.cend();
+}
+
+// Sends the window manager a client message about `id`.
+void tellWindowManager(Display *display, ::Window id, const char *message, const std::array<long, 5> &data)
+{
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    std::copy(data.cbegin(), data.cend(), event.xclient.data.l);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+        &event);
+    XFlush(display);
 }
 #endif
 
@@ -97,22 +159,8 @@ void nameFullScreenMonitor(QWindow &window)
     if (!display)
         return;
     const ::Window root = DefaultRootWindow(display);
-    const Atom monitors = XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False);
-    bool supported = false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False,
-            XA_ATOM, &type, &format, &count, &after, &data)
-            == Success
-        && data) {
-        const auto *atoms = reinterpret_cast<const Atom *>(data);
-        supported = std::find(atoms, atoms + count, monitors) != atoms + count;
-        XFree(data);
-    }
-    if (!supported)
+    if (!lists(atomsOf(display, root, "_NET_SUPPORTED"),
+            XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False)))
         return;
     // The window manager numbers monitors as the X server lists them
     // (Xinerama's order, which is RandR's), in device pixels.
@@ -128,18 +176,9 @@ void nameFullScreenMonitor(QWindow &window)
         XRRFreeMonitors(list);
     if (index < 0)
         return;
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(window.winId());
-    event.xclient.message_type = monitors;
-    event.xclient.format = 32;
-    for (int i = 0; i < 4; ++i)
-        event.xclient.data.l[i] = index;
     // Sent by a normal application.
-    event.xclient.data.l[4] = 1;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    tellWindowManager(display, static_cast<::Window>(window.winId()), "_NET_WM_FULLSCREEN_MONITORS",
+        {index, index, index, index, 1});
 #else
     Q_UNUSED(window);
 #endif
@@ -162,6 +201,76 @@ void refuseKeysFromWindowManager(QWindow &window)
         XSetWMProtocols(display, id, protocols, int(end - protocols));
     XFree(protocols);
     XFlush(display);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+QString x11WindowManagerName()
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = x11Display();
+    if (!display)
+        return {};
+    const ::Window root = DefaultRootWindow(display);
+    const std::vector<unsigned char> check
+        = property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 32);
+    if (check.size() < sizeof(long))
+        return {};
+    long id = 0;
+    memcpy(&id, check.data(), sizeof id);
+    // A window manager that has gone leaves the root's property behind; the
+    // window it named then no longer exists and has no name.
+    const std::vector<unsigned char> name = property(
+        display, static_cast<::Window>(id), "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 8);
+    return QString::fromUtf8(reinterpret_cast<const char *>(name.data()), qsizetype(name.size()));
+#else
+    return {};
+#endif
+}
+
+std::optional<bool> heldFullScreenByWindowManager(const QWindow &window, const QRect &bounds)
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = displayOf(window);
+    if (!display)
+        return std::nullopt;
+    const auto id = static_cast<::Window>(window.winId());
+    if (!lists(
+            atomsOf(display, id, "_NET_WM_STATE"), XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)))
+        return false;
+    ::Window root = 0;
+    ::Window child = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(display, id, &root, &x, &y, &width, &height, &border, &depth)
+        || !XTranslateCoordinates(display, id, root, 0, 0, &x, &y, &child))
+        return false;
+    const qreal ratio = window.devicePixelRatio();
+    const QRect device(
+        (QPointF(bounds.topLeft()) * ratio).toPoint(), (QSizeF(bounds.size()) * ratio).toSize());
+    return QRect(x, y, int(width), int(height)) == device;
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(bounds);
+    return std::nullopt;
+#endif
+}
+
+void askWindowManagerForFullScreen(QWindow &window)
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = displayOf(window);
+    if (!display)
+        return;
+    // Adds the state, sent by a normal application.
+    const auto fullScreen = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    tellWindowManager(
+        display, static_cast<::Window>(window.winId()), "_NET_WM_STATE", {1, fullScreen, 0, 1, 0});
 #else
     Q_UNUSED(window);
 #endif

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
+class QRect;
 class QWindow;
 
 // What a window manager may offer on a window's frame.
@@ -33,3 +36,18 @@ void nameFullScreenMonitor(QWindow &window);
 // would otherwise take them from the window that has them and leave them
 // with none. Needs the window's native window; nothing on other platforms.
 void refuseKeysFromWindowManager(QWindow &window);
+
+// The name the X11 window manager gives itself (_NET_WM_NAME of the window
+// that the root's _NET_SUPPORTING_WM_CHECK names); empty where none does, or
+// on other platforms.
+QString x11WindowManagerName();
+
+// Whether the X11 window manager holds the window full screen: its
+// _NET_WM_STATE says so and it covers `bounds` (logical pixels). Nothing on
+// other platforms, or before the window has a native window.
+std::optional<bool> heldFullScreenByWindowManager(const QWindow &window, const QRect &bounds);
+
+// Asks the X11 window manager to hold the window full screen (a _NET_WM_STATE
+// client message), whatever Qt takes the window's state to be: Qt sends
+// nothing for a state it believes the window has. Nothing on other platforms.
+void askWindowManagerForFullScreen(QWindow &window);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -28,6 +30,13 @@ namespace {
 bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Whether the X window manager is weston's (the program then runs through
+// XWayland), which needs the full-screen asks below.
+bool underWestonWindowManager()
+{
+    return x11WindowManagerName() == QLatin1String("Weston WM");
 }
 
 bool isModalKind(Window::FrameKind kind)
@@ -279,6 +288,69 @@ private:
     QTimer m_refused;
 };
 
+// Weston's X window manager now and then loses an ask for full screen made
+// as it maps a window: it takes a window of an output's size for a full-screen
+// one, writes the window's state before it marks it so, and on reading that
+// state back clears its mark; an ask that arrives in between changes nothing
+// for it. The window then stands as a plain one, across two outputs, and
+// nothing asks again. So for a while after a full-screen window shows, a
+// window the window manager does not hold full screen on its output asks
+// again, a few times at most.
+class WestonFullScreenCheck : public QObject
+{
+public:
+    // Checks the shown `window`, which is to fill `bounds` while `wanted` holds.
+    static void start(QWidget &window, const QRect &bounds, std::function<bool()> wanted)
+    {
+        WestonFullScreenCheck *check = nullptr;
+        // No meta-object of its own: findChild would take any child for one.
+        for (QObject *child : window.children()) {
+            if (!check)
+                check = dynamic_cast<WestonFullScreenCheck *>(child);
+        }
+        if (!check)
+            check = new WestonFullScreenCheck(window);
+        check->m_bounds = bounds;
+        check->m_wanted = std::move(wanted);
+        check->m_deadline.setRemainingTime(CheckTime);
+        check->m_asksLeft = MaxAsks;
+        check->m_timer.start();
+    }
+
+private:
+    static constexpr int CheckEvery = 250;
+    static constexpr int CheckTime = 4000;
+    static constexpr int MaxAsks = 4;
+
+    explicit WestonFullScreenCheck(QWidget &window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        m_timer.setInterval(CheckEvery);
+        connect(&m_timer, &QTimer::timeout, this, &WestonFullScreenCheck::check);
+    }
+
+    void check()
+    {
+        QWindow *handle = m_window.windowHandle();
+        if (!m_window.isVisible() || !handle || !m_wanted() || m_deadline.hasExpired() || m_asksLeft == 0) {
+            m_timer.stop();
+            return;
+        }
+        if (heldFullScreenByWindowManager(*handle, m_bounds).value_or(true))
+            return;
+        --m_asksLeft;
+        askWindowManagerForFullScreen(*handle);
+    }
+
+    QWidget &m_window;
+    QRect m_bounds;
+    std::function<bool()> m_wanted;
+    QDeadlineTimer m_deadline;
+    int m_asksLeft = 0;
+    QTimer m_timer;
+};
+
 // A window manager may take a transient's owners down with it when it is
 // minimised (openbox minimises the whole chain): a minimise taken back brings
 // every one of them back too.
@@ -417,9 +489,19 @@ void Window::setVisible(bool visible)
     if (appearing)
         m_opener = windowOpenedOver(this);
     const bool leavingWithTheKeys = !visible && isVisible() && isActiveWindow();
-    if (appearing)
+    const bool westonFullScreen = appearing && isWindow() && m_fullScreen && underWestonWindowManager();
+    const QRect fullScreenBounds
+        = westonFullScreen ? Screens::bounds(Screens::indexFor(geometry())) : QRect();
+    if (appearing) {
         advertiseFrame();
+        if (westonFullScreen)
+            askForFullScreenBeforeWestonMaps();
+    }
     QWidget::setVisible(visible);
+    if (appearing && isWindow())
+        m_mappedNativeWindow = internalWinId();
+    if (westonFullScreen)
+        WestonFullScreenCheck::start(*this, fullScreenBounds, [this] { return m_fullScreen; });
     if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
         && m_opener->isVisible())
         m_opener->activateWindow();
@@ -611,6 +693,21 @@ void Window::askForFullScreen()
         // One that takes the monitor's name keeps the window there.
         nameFullScreenMonitor(*windowHandle());
     }
+}
+
+void Window::askForFullScreenBeforeWestonMaps()
+{
+    if (windowState().testFlag(Qt::WindowFullScreen))
+        return;
+    // Weston's X window manager places a window mapped at the origin itself,
+    // as one the program never placed, and loses an ask for full screen that
+    // arrives while it still sizes up a window it maps at an output's corner.
+    // Asked before the map, the window fills the output it covers. A native
+    // window mapped for the first time elsewhere asks only once it is mapped:
+    // weston's frame for it starts at the origin and would stay there.
+    const bool mappedBefore = testAttribute(Qt::WA_WState_Created) && internalWinId() == m_mappedNativeWindow;
+    if (geometry().topLeft() == QPoint(0, 0) || mappedBefore)
+        setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 bool Window::eventFilter(QObject *watched, QEvent *event)

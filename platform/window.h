@@ -197,6 +197,7 @@ private:
     void undoStateNotOffered(bool wasMinimized);
     void applyGeometry(const QRect &bounds);
     void askForFullScreen();
+    void askForFullScreenBeforeWestonMaps();
     void reportGeometry();
 
     FrameKind m_frameKind = DocumentWindow;
@@ -217,6 +218,8 @@ private:
     // The window that had the keys when this modal one appeared: it has them
     // back when this one goes, as no window manager may be there to do it.
     QPointer<QWidget> m_opener;
+    // The native window last shown: a window system may keep state for it.
+    WId m_mappedNativeWindow = 0;
     const QKeyEvent *m_keyEvent = nullptr;
     const QMouseEvent *m_mouseEvent = nullptr;
 };

@@ -62,9 +62,12 @@ inline bool fullScreenOn(const QWidget &window, int index, bool managed)
         && (!managed || window.windowState().testFlag(Qt::WindowFullScreen));
 }
 
+// As the X server says, and as Qt says too where it can: under weston, Qt
+// through XWayland reports no active window while the keys do arrive.
 inline bool hasTheKeys(const QWidget &window)
 {
-    return window.isVisible() && window.isActiveWindow() && inputFocus() == window.winId();
+    const bool qtAgrees = window.isActiveWindow() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return window.isVisible() && qtAgrees && inputFocus() == window.winId();
 }
 
 // The operator's window stands on `operatorDisplay` with the keys, the
