@@ -355,10 +355,15 @@ public:
             setScreenSize(newWidth, newHeight);
         if (trap.failed())
             return false;
-        // Windows placed on this screen next are placed in the new mode.
+        // Windows placed on this screen next are placed in the new mode. Not
+        // under XWayland, whose modes are only shown to the program that set
+        // them: the compositor keeps the output as it was and fits a
+        // full-screen window of the output's size to it.
+        const QString name = QString::fromUtf8(output.data->name, output.data->nameLen);
         const bool turned = crtc.data->rotation & (RR_Rotate_90 | RR_Rotate_270);
-        Screens::expectModeSize(QString::fromUtf8(output.data->name, output.data->nameLen),
-            turned ? QSize(target->height, target->width) : QSize(target->width, target->height));
+        if (!name.startsWith(QLatin1String("XWAYLAND")))
+            Screens::expectModeSize(
+                name, turned ? QSize(target->height, target->width) : QSize(target->width, target->height));
         return true;
     }
 
