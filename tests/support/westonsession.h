@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+
+#include <sys/prctl.h>
 
 namespace WestonSupport {
 
@@ -57,6 +60,9 @@ public:
 
         // Xvfb names its display on the descriptor given, here its standard output.
         m_xvfb = std::make_unique<QProcess>();
+        // Should the test process die without its exit handlers (a sanitizer's
+        // abort), the servers go too, and load no later test.
+        m_xvfb->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_xvfb->start(findProgram(u"Xvfb"_s),
             {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
                 u"%1x%2x24"_s.arg(xvfbSize.width()).arg(xvfbSize.height()), u"-nolisten"_s, u"tcp"_s});
@@ -71,6 +77,7 @@ public:
         m_weston = std::make_unique<QProcess>();
         m_weston->setProcessEnvironment(environment);
         m_weston->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_weston->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         const QString log = m_dir->filePath(u"weston.log"_s);
         m_weston->start(findProgram(u"weston"_s),
             {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--no-config"_s,
