@@ -22,7 +22,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -299,8 +298,8 @@ private:
 class WestonFullScreenCheck : public QObject
 {
 public:
-    // Checks the shown `window`, which is to fill `bounds` while `wanted` holds.
-    static void start(QWidget &window, const QRect &bounds, std::function<bool()> wanted)
+    // Checks the shown `window`, which is to fill `bounds` while it is full screen.
+    static void start(Window &window, const QRect &bounds)
     {
         WestonFullScreenCheck *check = nullptr;
         // No meta-object of its own: findChild would take any child for one.
@@ -311,7 +310,6 @@ public:
         if (!check)
             check = new WestonFullScreenCheck(window);
         check->m_bounds = bounds;
-        check->m_wanted = std::move(wanted);
         check->m_deadline.setRemainingTime(CheckTime);
         check->m_asksLeft = MaxAsks;
         check->m_timer.start();
@@ -322,7 +320,7 @@ private:
     static constexpr int CheckTime = 4000;
     static constexpr int MaxAsks = 4;
 
-    explicit WestonFullScreenCheck(QWidget &window)
+    explicit WestonFullScreenCheck(Window &window)
         : QObject(&window)
         , m_window(window)
     {
@@ -333,7 +331,8 @@ private:
     void check()
     {
         QWindow *handle = m_window.windowHandle();
-        if (!m_window.isVisible() || !handle || !m_wanted() || m_deadline.hasExpired() || m_asksLeft == 0) {
+        if (!m_window.isVisible() || !handle || !m_window.isFullScreen() || m_deadline.hasExpired()
+            || m_asksLeft == 0) {
             m_timer.stop();
             return;
         }
@@ -343,9 +342,8 @@ private:
         askWindowManagerForFullScreen(*handle);
     }
 
-    QWidget &m_window;
+    Window &m_window;
     QRect m_bounds;
-    std::function<bool()> m_wanted;
     QDeadlineTimer m_deadline;
     int m_asksLeft = 0;
     QTimer m_timer;
@@ -501,7 +499,7 @@ void Window::setVisible(bool visible)
     if (appearing && isWindow())
         m_mappedNativeWindow = internalWinId();
     if (westonFullScreen)
-        WestonFullScreenCheck::start(*this, fullScreenBounds, [this] { return m_fullScreen; });
+        WestonFullScreenCheck::start(*this, fullScreenBounds);
     if (leavingWithTheKeys && isModalKind(m_frameKind) && m_opener && m_opener != this
         && m_opener->isVisible())
         m_opener->activateWindow();
