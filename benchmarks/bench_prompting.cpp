@@ -326,15 +326,17 @@ class PromptRoad
 {
 public:
     // `mirrored`: the second screen shows its slides mirrored left to right,
-    // as a teleprompter's glass wants them.
-    PromptRoad(int lines, int width, bool dual, bool mirrored = false)
+    // as a teleprompter's glass wants them. `otherSize`: the second screen
+    // is the other size (3840 wide beside a 1920 one, or the reverse).
+    PromptRoad(int lines, int width, bool dual, bool mirrored = false, bool otherSize = false)
         : lines(scriptLines(lines))
     {
         BenchSupport::useDefaultSettings(m_config);
         CV_DualScreen = dual;
         CV_MirrorH = mirrored;
-        CV_Screen1 = operatorScreen(width);
-        CV_Screen2 = CV_Screen1 + 1;
+        // Screens 1 and 2 stand side by side at 1920 and 3840 wide.
+        CV_Screen1 = otherSize ? (width >= 3840 ? 2 : 1) : operatorScreen(width);
+        CV_Screen2 = otherSize ? (width >= 3840 ? 1 : 2) : CV_Screen1 + 1;
         const QString path = m_files.filePath(u"script.txt"_s);
         QFile out(path);
         out.open(QIODevice::WriteOnly);
@@ -375,16 +377,18 @@ public:
         FUNCTIONS::ShowPrompt();
         // Painted, and what was painted is the first frame: the first line
         // on the reading line (the frame is drawn into the canvas as it is painted).
-        const auto shown = [&](PaintLog &log, Canvas *canvas) {
-            const qreal ratio = canvas->ratio();
+        // The second canvas shows the prompt window's frame fitted to its size.
+        const auto shown = [&](PaintLog &log, Canvas *canvas, bool fitted) {
+            const QRect frame = fitted ? canvas->fittedArea() : canvas->surface().rect();
+            const qreal ratio = fitted ? canvas->fittedGraphicsPtr()->ratio() : canvas->ratio();
             return !log.times.empty()
-                && showsText(canvas, int(CV_PromptPoint * ratio),
-                    int((CV_PromptPoint + std::max(CV_ActualSlideHeight, 1)) * ratio));
+                && showsText(canvas, frame.top() + int(CV_PromptPoint * ratio),
+                    frame.top() + int((CV_PromptPoint + std::max(CV_ActualSlideHeight, 1)) * ratio));
         };
         const bool painted = runEventsUntil(
             [&] {
-                return shown(*log1, RE3_Prompt::instance().CV_Canvas())
-                    && (!CV_DualScreen || shown(*log2, RE3_Prompt2::instance().CV_Canvas2()));
+                return shown(*log1, RE3_Prompt::instance().CV_Canvas(), false)
+                    && (!CV_DualScreen || shown(*log2, RE3_Prompt2::instance().CV_Canvas2(), true));
             },
             300);
         return painted ? Seconds(Clock::now() - start).count() : -1;
@@ -407,7 +411,7 @@ private:
 };
 
 // Prompt to the first frame; args: lines, screen width, dual (0 or 1; 2:
-// dual, the second screen mirrored).
+// dual, the second screen mirrored; 3: dual, the second screen the other size).
 void BM_PromptToFirstFrame(benchmark::State &state)
 {
     const int lines = int(state.range(0));
@@ -415,10 +419,11 @@ void BM_PromptToFirstFrame(benchmark::State &state)
     const int height = width >= 3840 ? 2160 : 1080;
     const bool dual = state.range(2) != 0;
     const bool mirrored = state.range(2) == 2;
+    const bool otherSize = state.range(2) == 3;
     const double bytes = slideSetBytes(lines, width, dual);
     state.counters["whole_set_MiB"] = bytes / (1024.0 * 1024.0);
     const bool measuresMemory = !s_prompted;
-    PromptRoad road(lines, width, dual, mirrored);
+    PromptRoad road(lines, width, dual, mirrored, otherSize);
     if (!road.loaded()) {
         state.SkipWithError("the script did not load");
         return;
@@ -525,6 +530,15 @@ BENCHMARK(BM_PromptToFirstFrame)
 BENCHMARK(BM_PromptToFirstFrame)
     ->ArgNames({"lines", "width", "dual_mirrored"})
     ->Args({10000, 3840, 2})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Dual on displays of different sizes: the talent's display shows the
+// operator's frame scaled to its own size, its slides drawn at that scale
+// (twice the operator's pixels each way, or half).
+BENCHMARK(BM_PromptToFirstFrame)
+    ->ArgNames({"lines", "width", "dual_other_size"})
+    ->ArgsProduct({{2000, 10000}, {1920, 3840}, {3}})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -20,6 +20,8 @@ Canvas::Canvas(QWidget *parent)
     m_surface.fill(Qt::transparent);
     m_graphics = std::make_shared<Graphics>(
         &m_surface, [this](const QRect &) { surfaceChanged(); }, [this] { fitSurface(); });
+    m_fittedGraphics = std::make_shared<Graphics>(
+        &m_fitted, [this](const QRect &) { surfaceChanged(); }, [this] { fitFrame(); });
     setMouseTracking(true);
     m_showTimer.setSingleShot(true);
     m_showTimer.setTimerType(Qt::PreciseTimer);
@@ -31,6 +33,7 @@ Canvas::Canvas(QWidget *parent)
 Canvas::~Canvas()
 {
     m_graphics->detach();
+    m_fittedGraphics->detach();
 }
 
 qreal Canvas::ratio() const
@@ -188,6 +191,37 @@ void Canvas::fitSurface()
     for (int row = 0; row < rows && bytes > 0; ++row)
         std::memcpy(resized.scanLine(row), m_surface.constScanLine(row), bytes);
     m_surface = std::move(resized);
+}
+
+QRect Canvas::fittedArea()
+{
+    fitFrame();
+    return m_fittedArea;
+}
+
+void Canvas::fitFrame()
+{
+    fitSurface();
+    const QSize frame = frameSize ? frameSize() : size();
+    const DevicePixels::Fit fit = DevicePixels::fit(frame, size(), m_surface.devicePixelRatio());
+    // bits() of the canvas's own image: never shared, so this copies nothing.
+    uchar *bits = m_surface.bits();
+    if (bits == m_fittedBits && fit.device == m_fittedArea && fit.ratio == m_fitted.devicePixelRatio())
+        return;
+    const bool moved = fit.device != m_fittedArea || fit.ratio != m_fitted.devicePixelRatio();
+    m_fittedBits = bits;
+    m_fittedArea = fit.device;
+    if (fit.device.isEmpty()) {
+        m_fitted = QImage();
+    } else {
+        const qsizetype stride = m_surface.bytesPerLine();
+        m_fitted = QImage(bits + fit.device.top() * stride + qsizetype(fit.device.left()) * 4,
+            fit.device.width(), fit.device.height(), stride, m_surface.format());
+        m_fitted.setDevicePixelRatio(fit.ratio);
+    }
+    // Frames drawn at the old fit stand elsewhere now: everything is drawn again.
+    if (moved)
+        refresh();
 }
 
 void Canvas::resizeEvent(QResizeEvent *event)

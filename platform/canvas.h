@@ -41,6 +41,19 @@ public:
     // The pixels drawn so far, at the canvas's current size (device pixels).
     const QImage &surface();
 
+    // A second surface over the same pixels, for a frame of another size
+    // shown on this canvas: its coordinates are the frame's, scaled uniformly
+    // to fill as much of the canvas as they can, centred, and drawn at the
+    // canvas's own device pixels (its ratio is the fit's, see
+    // DevicePixels::fit). The frame's size is asked of `frameSize` at every
+    // use; a canvas without it, or of the frame's own size, is the frame.
+    // What lies outside the frame is drawn only through graphics(); a change
+    // of the fit repaints the canvas through onPaint.
+    std::shared_ptr<Graphics> fittedGraphicsPtr() const { return m_fittedGraphics; }
+    std::function<QSize()> frameSize;
+    // Where the frame stands now, in device pixels of the surface.
+    QRect fittedArea();
+
     // Device pixels per pixel of the screen the canvas stands on.
     qreal ratio() const;
 
@@ -82,11 +95,18 @@ private:
     // Asks for the surface to be shown whole at the next refresh.
     void showAtNextRefresh();
     void fitSurface();
+    // Brings the fitted surface over the current surface and fit.
+    void fitFrame();
     // Nanoseconds between two refreshes of the canvas's screen.
     qint64 refreshInterval() const;
 
     QImage m_surface;
     std::shared_ptr<Graphics> m_graphics;
+    // A view of m_surface's pixels at the fit; never owns them.
+    QImage m_fitted;
+    QRect m_fittedArea;
+    const uchar *m_fittedBits = nullptr;
+    std::shared_ptr<Graphics> m_fittedGraphics;
     PicturePtr m_backdrop;
     bool m_opened = false;
     bool m_claimed = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 // Logical pixels (the coordinates every caller uses) against the device
@@ -37,6 +39,31 @@ inline int logicalSpan(int device, qreal r)
     if (r == 1.0 || device <= 0)
         return device;
     return int(std::floor(double(device) / r + 1e-9));
+}
+
+// A frame of `frame` logical pixels shown in an area of `area` logical pixels
+// at ratio r: scaled uniformly, as large as the area allows, and centred.
+// `ratio` is the device pixels per frame pixel, `device` the device pixels of
+// the area that the frame covers. A frame of the area's own size keeps its
+// ratio and covers it whole; an empty frame or area covers nothing.
+struct Fit
+{
+    qreal ratio = 1.0;
+    QRect device;
+};
+
+inline Fit fit(const QSize &frame, const QSize &area, qreal r)
+{
+    if (frame.isEmpty() || area.isEmpty())
+        return {r, {}};
+    const QSize whole = span(area, r);
+    if (frame == area)
+        return {r, QRect(QPoint(0, 0), whole)};
+    const qreal ratio = r
+        * std::min(double(area.width()) / double(frame.width()), double(area.height()) / double(frame.height()));
+    const QSize covered = span(frame, ratio).boundedTo(whole);
+    const QPoint corner((whole.width() - covered.width()) / 2, (whole.height() - covered.height()) / 2);
+    return {ratio, QRect(corner, covered)};
 }
 
 } // namespace DevicePixels

@@ -7,7 +7,6 @@
 #include "platform/graphics.h"
 #include "prompt/cuelines.h"
 #include "prompt/promptfunctions.h"
-#include "prompt/re3_prompt2.h"
 #include "prompt/screenmirror.h"
 
 #include <algorithm>
@@ -28,37 +27,37 @@ QPoint slidePlace(ScreenMirror mirror, double y, int w, int h)
 }
 
 // The background of one screen around the slide column; y is where the walk
-// stopped. Screen 2 passes its window's own size (its slides still sit where
-// screen 1's size puts them).
-void fillAround(Graphics &s, ScreenMirror mirror, int width, int height, double y)
+// stopped. Both screens draw the prompt window's frame: screen 2 shows it
+// scaled to its own size.
+void fillAround(Graphics &s, ScreenMirror mirror, double y)
 {
     const int pw = CV_PrompterWidth;
     const int ph = CV_PrompterHeight;
     const int sw = CV_SlideWidth;
     const int m = CV_Margin;
     if (mirror.h) {
-        s.fillRect(0, 0, width - sw - m, height);
+        s.fillRect(0, 0, pw - sw - m, ph);
         // The margin strip beyond the column, so that traces of the moving
         // pointer styles do not stay in it.
-        s.fillRect(pw - m, 0, width - pw + m, height);
+        s.fillRect(pw - m, 0, m, ph);
     } else {
-        s.fillRect(m + sw, 0, width - m - sw, height);
-        s.fillRect(0, 0, m, height);
+        s.fillRect(m + sw, 0, pw - m - sw, ph);
+        s.fillRect(0, 0, m, ph);
     }
     const double top = CV_CurrY;
     if (top > 0.0) {
         if (mirror.v) {
-            const int t = integer(height - top);
-            s.fillRect(0, t, width, height - t);
+            const int t = integer(ph - top);
+            s.fillRect(0, t, pw, ph - t);
         } else {
-            s.fillRect(0, 0, width, integer(top));
+            s.fillRect(0, 0, pw, integer(top));
         }
     }
     if (y < ph) {
         if (mirror.v)
-            s.fillRect(0, 0, width, integer(height - y));
+            s.fillRect(0, 0, pw, integer(ph - y));
         else
-            s.fillRect(0, integer(y), width, integer(height - y));
+            s.fillRect(0, integer(y), pw, integer(ph - y));
     }
 }
 
@@ -189,11 +188,9 @@ void DrawSlides()
     if (s2)
         s2->setForeColor(CV_BGColor);
     if (s1)
-        fillAround(*s1, mirror1, CV_PrompterWidth, CV_PrompterHeight, y);
-    if (dual && s2) {
-        if (const RE3_Prompt2 *window = RE3_Prompt2::existing())
-            fillAround(*s2, mirror2, window->width(), window->height(), y);
-    }
+        fillAround(*s1, mirror1, y);
+    if (dual && s2)
+        fillAround(*s2, mirror2, y);
 }
 
 } // namespace FUNCTIONS

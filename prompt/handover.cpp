@@ -58,9 +58,10 @@ void ShowPrompt()
     if (RenderSlides()) {
         clearSurface(CV_BufferGraphics, CV_PrompterWidth, CV_PrompterHeight);
         if (CV_DualScreen) {
-            // The second window's size before it is moved.
+            // The second window's size before it is moved, the band around
+            // the operator's frame too.
             const RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
-            clearSurface(CV_BufferGraphics2, prompt2.width(), prompt2.height());
+            clearSurface(CV_PrompterGraphics2, prompt2.width(), prompt2.height());
         }
 
         prompt.setVisible(true);

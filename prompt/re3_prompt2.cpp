@@ -24,6 +24,11 @@ RE3_Prompt2::RE3_Prompt2()
     m_canvas->onPaint = [this](Graphics &g) {
         CV_Canvas2_Paint(g);
     };
+    // The talent reads the operator's whole frame, as large as this display
+    // allows: frames are drawn in the operator's coordinates.
+    m_canvas->frameSize = [] {
+        return QSize(CV_PrompterWidth, CV_PrompterHeight);
+    };
 }
 
 RE3_Prompt2 &RE3_Prompt2::instance()
@@ -47,7 +52,9 @@ void RE3_Prompt2::Event_Resized()
 {
     m_canvas->setGeometry(0, 0, width(), height());
     CV_PrompterGraphics2 = m_canvas->graphicsPtr();
-    CV_BufferGraphics2 = CV_PrompterGraphics2;
+    // Frames go to the operator's frame as this canvas shows it; the paint
+    // fills the whole canvas, the band around that frame too.
+    CV_BufferGraphics2 = m_canvas->fittedGraphicsPtr();
 }
 
 void RE3_Prompt2::CV_Canvas2_Paint(Graphics &g)

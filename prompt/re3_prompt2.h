@@ -6,7 +6,9 @@ class Canvas;
 class Graphics;
 
 // The second display's copy of the prompt: one canvas CV_Canvas2 filling the
-// window, no buttons, no input. Built hidden on first use and kept for the run.
+// window, no buttons, no input. It shows the prompt window's frame scaled as
+// large as it fits, centred, at its own device pixels. Built hidden on first
+// use and kept for the run.
 class RE3_Prompt2 : public Window
 {
     Q_OBJECT

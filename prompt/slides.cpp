@@ -145,6 +145,17 @@ qreal screenRatioFor(const QWidget &window)
     return Screens::ratio(Screens::indexFor(window.geometry()));
 }
 
+// The device pixels per pixel of the second list: the talent's display shows
+// the prompt window's frame as large as it fits, at its own device pixels, in
+// the size the hand-over gives the second window (the prompt window's, or
+// the second display's whole when full screen).
+qreal talentRatio(const RE3_Prompt &prompt)
+{
+    const QSize frame(CV_PrompterWidth, CV_PrompterHeight);
+    const QSize window = CV_FullScreen ? Screens::bounds(CV_Screen2).size() : prompt.size();
+    return DevicePixels::fit(frame, window, Screens::ratio(CV_Screen2)).ratio;
+}
+
 // How many pictures a list keeps: a screenful of the tallest screen (or
 // prompt canvas) and the few drawn ahead of it.
 qsizetype slideCapacity(int pitch)
@@ -294,10 +305,9 @@ bool RenderSlides()
     const bool dualScreen = CV_DualScreen;
     const int slideHeight = integer(CV_SlideHeight * CV_Spacing);
     // Each list is drawn for the screen that shows it: list 1 for the prompt
-    // window's, list 2 for the second display's.
+    // window's, list 2 for the second display's at the scale it shows the frame.
     const qreal ratio1 = screenRatioFor(prompt);
-    const std::optional<qreal> ratio2
-        = dualScreen ? std::optional<qreal>(Screens::ratio(CV_Screen2)) : std::nullopt;
+    const std::optional<qreal> ratio2 = dualScreen ? std::optional<qreal>(talentRatio(prompt)) : std::nullopt;
     // The text is laid out here, whole; the slides' pixels are drawn only
     // when a frame is about to show them, so the walk below (and its
     // progress) is over the laid-out lines.

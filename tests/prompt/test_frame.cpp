@@ -46,7 +46,6 @@ struct FrameCase
     ScreenLayout screen1;
     ScreenLayout screen2; // dual-screen cases only
     int count2 = -1; // list 2's count when it differs
-    QSize window2 = {800, 600};
 };
 
 void PrintTo(const FrameCase &c, std::ostream *os)
@@ -103,10 +102,6 @@ const FrameCase frameCases[] = {
         {column(0, 300, 40, 5), {{786, 0, 14, 600}, {0, 0, 800, 300}, {0, 500, 800, 100}}},
         {column(14, 260, -40, 5), {{0, 0, 14, 600}, {0, 300, 800, 300}, {0, 0, 800, 100}}}},
     {"DualListsOfDifferentLengths", 12, 786, 40, 0, 0, 300.0, true, false, false, {}, {}, 0},
-    // Screen 2's bands follow its own window; its slides stay where screen 1's size puts them.
-    {"DualSmallerSecondWindow", 5, 600, 40, 0, 0, 200.0, true, false, false,
-        {column(0, 200, 40, 5), {{600, 0, 200, 600}, {0, 0, 800, 200}, {0, 400, 800, 200}}},
-        {column(0, 200, 40, 5), {{600, 0, 100, 500}, {0, 0, 700, 200}, {0, 400, 700, 100}}}, -1, {700, 500}},
 };
 
 class FrameTest : public Fixture, public ::testing::WithParamInterface<FrameCase>
@@ -114,8 +109,6 @@ class FrameTest : public Fixture, public ::testing::WithParamInterface<FrameCase
 protected:
     void arrange(const FrameCase &c)
     {
-        if (c.window2 != QSize(800, 600))
-            resize(*prompt2, c.window2.width(), c.window2.height());
         cover();
         useSlides(c.count, c.slideWidth, c.slideHeight);
         if (c.count2 >= 0) {
@@ -151,7 +144,7 @@ TEST_P(FrameTest, SlidesAndBackgroundLandWhereTheLayoutSays)
 
     EXPECT_TRUE(sameColours(screen1(), expected(c.screen1, {800, 600}, c, List1))) << "screen 1";
     // Single-screen mode never touches screen 2.
-    EXPECT_TRUE(sameColours(screen2(), expected(c.screen2, c.window2, c, List2))) << "screen 2";
+    EXPECT_TRUE(sameColours(screen2(), expected(c.screen2, {800, 600}, c, List2))) << "screen 2";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FrameTest, ::testing::ValuesIn(frameCases),

@@ -83,7 +83,7 @@ TEST_F(HandoverTest, SecondWindowKeepsThePromptWindowsOffsetOnTheSecondDisplay)
     // The canvas follows the window and publishes its surface.
     EXPECT_EQ(prompt2.CV_Canvas2()->geometry(), QRect(0, 0, 750, 400));
     EXPECT_EQ(CV_PrompterGraphics2, prompt2.CV_Canvas2()->graphicsPtr());
-    EXPECT_EQ(CV_BufferGraphics2, CV_PrompterGraphics2);
+    EXPECT_EQ(CV_BufferGraphics2, prompt2.CV_Canvas2()->fittedGraphicsPtr());
 
     EXPECT_TRUE(prompt.isVisible());
     EXPECT_FALSE(edit.isVisible());
@@ -117,7 +117,7 @@ TEST_F(HandoverTest, PromptSurfacesAreClearedToTheBackground)
 {
     editAt({100, 80, 750, 400});
     fill(CV_BufferGraphics, Sentinel);
-    fill(CV_BufferGraphics2, Sentinel);
+    fill(CV_PrompterGraphics2, Sentinel);
 
     FUNCTIONS::ShowPrompt();
 
@@ -132,7 +132,7 @@ TEST_F(HandoverTest, SingleScreenLeavesTheSecondWindowAlone)
 {
     CV_DualScreen = false;
     editAt({100, 80, 750, 400});
-    fill(CV_BufferGraphics2, Sentinel);
+    fill(CV_PrompterGraphics2, Sentinel);
     RE3_Wait_Screen::instance().setVisible(true);
 
     FUNCTIONS::ShowPrompt();

@@ -229,8 +229,9 @@ TEST_F(PromptTest, SecondWindowPublishesItsCanvas)
     second.setBounds(1024, 0, 640, 480);
     EXPECT_EQ(second.CV_Canvas2()->geometry(), QRect(0, 0, 640, 480));
     ASSERT_NE(CV_PrompterGraphics2, nullptr);
-    EXPECT_EQ(CV_BufferGraphics2, CV_PrompterGraphics2);
     EXPECT_EQ(CV_PrompterGraphics2, second.CV_Canvas2()->graphicsPtr());
+    // Frames are drawn in the prompt window's coordinates, fitted to this canvas.
+    EXPECT_EQ(CV_BufferGraphics2, second.CV_Canvas2()->fittedGraphicsPtr());
 }
 
 } // namespace

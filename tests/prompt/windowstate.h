@@ -54,7 +54,7 @@ inline void reset()
     }
     if (RE3_Prompt2 *prompt2 = RE3_Prompt2::existing()) {
         VARS::CV_PrompterGraphics2 = prompt2->CV_Canvas2()->graphicsPtr();
-        VARS::CV_BufferGraphics2 = VARS::CV_PrompterGraphics2;
+        VARS::CV_BufferGraphics2 = prompt2->CV_Canvas2()->fittedGraphicsPtr();
     }
 }
 

@@ -1,0 +1,336 @@
+// The talent's display in dual-screen mode shows the operator's whole frame,
+// scaled uniformly as large as that display allows and centred, with the
+// background around it: the same lines at the same places, drawn at the
+// talent display's own device pixels (not a stretched picture), mirrored as
+// the settings say. Displays of the same size show it as they always did.
+
+#include "promptcanvas.h"
+
+#include "core/conversions.h"
+#include "core/vars.h"
+#include "editor/re3_edit.h"
+#include "panel/panelfunctions.h"
+#include "platform/blockprinter.h"
+#include "platform/devicepixels.h"
+#include "platform/keystate.h"
+#include "platform/screens.h"
+#include "platform/styledtextfield.h"
+#include "prompt/promptfunctions.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace PromptCanvas;
+using namespace Qt::StringLiterals;
+using namespace VARS;
+
+namespace {
+
+// Where anything but the background lies.
+QRect inkBounds(const QImage &image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pixel(image, x, y) != VARS::CV_BGColor)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+struct FitCase
+{
+    const char *name;
+    QSize frame;
+    QSize area;
+    qreal ratio;
+    qreal expectedRatio;
+    QRect expectedDevice;
+};
+
+TEST(FrameFit, ScalesUniformlyAsLargeAsTheAreaAllowsAndCentres)
+{
+    const FitCase cases[] = {
+        {"equal", {800, 600}, {800, 600}, 1.0, 1.0, {0, 0, 800, 600}},
+        {"equal at ratio 1.5 keeps the surface whole", {750, 400}, {750, 400}, 1.5, 1.5, {0, 0, 1125, 600}},
+        {"larger, wider: bands left and right", {800, 600}, {1920, 1080}, 1.0, 1.8, {240, 0, 1440, 1080}},
+        {"larger, taller: bands above and below", {800, 600}, {1280, 1024}, 1.0, 1.6, {0, 32, 1280, 960}},
+        {"smaller", {1920, 1080}, {1280, 1024}, 1.0, 2.0 / 3.0, {0, 152, 1280, 720}},
+        {"other aspect", {1280, 1024}, {1920, 1080}, 1.0, 1080.0 / 1024.0, {285, 0, 1350, 1080}},
+        {"two device pixels a pixel", {800, 600}, {1920, 1080}, 2.0, 3.6, {480, 0, 2880, 2160}},
+        {"two 4K displays", {3840, 2160}, {3840, 2160}, 1.0, 1.0, {0, 0, 3840, 2160}},
+        {"the operator's mode switched, the talent's not", {800, 600}, {3840, 2160}, 1.0, 3.6,
+            {480, 0, 2880, 2160}},
+        {"no frame yet", {0, 0}, {1920, 1080}, 1.0, 1.0, {}},
+        {"no area", {800, 600}, {0, 0}, 1.0, 1.0, {}},
+    };
+    for (const FitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DevicePixels::Fit fit = DevicePixels::fit(c.frame, c.area, c.ratio);
+        EXPECT_NEAR(fit.ratio, c.expectedRatio, 1e-9);
+        EXPECT_EQ(fit.device, c.expectedDevice);
+        // Never past the area's device pixels, and the frame's every logical
+        // pixel has a device pixel behind it.
+        EXPECT_TRUE(QRect(QPoint(), DevicePixels::span(c.area, c.ratio)).contains(fit.device) || fit.device.isEmpty());
+        if (!fit.device.isEmpty()) {
+            EXPECT_GE(DevicePixels::logicalSpan(fit.device.width(), fit.ratio), c.frame.width());
+            EXPECT_GE(DevicePixels::logicalSpan(fit.device.height(), fit.ratio), c.frame.height());
+        }
+    }
+}
+
+// The operator's prompt window 800 x 600 on screen A; the talent's window
+// on screen B, by default filling it (1280 x 1024), which shows the frame at
+// 1.6 times, 1280 x 960 device pixels with bands of 32 rows above and below.
+class TalentFrame : public Fixture
+{
+protected:
+    struct Talent
+    {
+        const char *name;
+        QRect window;
+        qreal scale;
+        QRect fitted;
+    };
+    static constexpr Talent WholeScreenB = {"larger: screen B whole", {1024, 0, 1280, 1024}, 1.6, {0, 32, 1280, 960}};
+    static constexpr Talent Smaller = {"smaller: 700 x 500", {1124, 0, 700, 500}, 500.0 / 600.0, {16, 0, 667, 500}};
+
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        KeyState::instance()->clearSeen();
+        CV_Screen1 = 0;
+        CV_Screen2 = 1;
+        useTalent(WholeScreenB);
+    }
+
+    void TearDown() override
+    {
+        prompt2->setVisible(false);
+        FUNCTIONS::ClearSlides();
+        if (RE3_Edit *editor = RE3_Edit::existing())
+            editor->close();
+        QApplication::processEvents();
+    }
+
+    void useTalent(const Talent &talent)
+    {
+        m_talent = talent;
+        prompt2->setBounds(talent.window);
+        QApplication::processEvents();
+        cover();
+    }
+
+    // A logical rectangle of the frame as the talent's device pixels.
+    QRect onTalent(const QRect &logical) const
+    {
+        const auto edge = [this](int v) {
+            return int(DevicePixels::edge(v, m_talent.scale));
+        };
+        return QRect(m_talent.fitted.x() + edge(logical.x()), m_talent.fitted.y() + edge(logical.y()),
+            edge(logical.x() + logical.width()) - edge(logical.x()),
+            edge(logical.y() + logical.height()) - edge(logical.y()));
+    }
+
+    // The talent's canvas with the layers of the frame painted, and the bands
+    // around it painted Background when `bands`.
+    QImage expectedTalent(const std::vector<std::pair<QRect, Color>> &layers, bool bands = false) const
+    {
+        QImage image = blank(m_talent.window.width(), m_talent.window.height());
+        if (bands)
+            paint(image, image.rect(), Background);
+        for (const auto &[logical, color] : layers)
+            paint(image, onTalent(logical).intersected(m_talent.fitted), color);
+        return image;
+    }
+
+    Talent m_talent = WholeScreenB;
+};
+
+TEST_F(TalentFrame, TheSecondCanvasShowsTheFrameScaledAndCentred)
+{
+    struct Case
+    {
+        const char *name;
+        bool mirrorH;
+        bool mirrorV;
+        int margin;
+    };
+    for (const Talent &talent : {WholeScreenB, Smaller}) {
+        SCOPED_TRACE(talent.name);
+        useTalent(talent);
+        ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), talent.fitted);
+        CV_CurrSlide = 0;
+        CV_CurrY = 300.0;
+        std::vector<std::pair<QRect, Color>> layers;
+        for (const Case &c : {Case{"no mirror", false, false, 0}, Case{"left-right, margin 20", true, false, 20},
+                 Case{"top-bottom", false, true, 0}, Case{"both mirrors", true, true, 10}}) {
+            SCOPED_TRACE(c.name);
+            cover();
+            CV_Margin = c.margin;
+            setScreens(true, c.mirrorH, c.mirrorV);
+            // Slides drawn at the talent's scale, as the render draws list 2.
+            const int w = 786 - c.margin;
+            useSlides(5, w, 40);
+            std::vector<PicturePtr> list2;
+            for (int k = 0; k < 5; ++k) {
+                auto picture = std::make_shared<Picture>(w, 40, 32, talent.scale);
+                picture->image().fill(QColor::fromRgb(List2 + quint32(k)));
+                list2.push_back(std::move(picture));
+            }
+            CV_Prompt_Slides2 = list2;
+            FUNCTIONS::DrawSlides();
+
+            const int x = c.mirrorH ? 800 - w - c.margin : c.margin;
+            layers.clear();
+            for (int k = 0; k < 5; ++k) {
+                const int y = c.mirrorV ? 600 - (300 + 40 * k) - 40 : 300 + 40 * k;
+                layers.push_back({QRect(x, y, w, 40), Color(List2 + quint32(k))});
+            }
+            // Beside, above, below, as the operator's frame has them.
+            if (c.mirrorH) {
+                layers.push_back({QRect(0, 0, 800 - w - c.margin, 600), Background});
+                layers.push_back({QRect(800 - c.margin, 0, c.margin, 600), Background});
+            } else {
+                layers.push_back({QRect(c.margin + w, 0, 800 - c.margin - w, 600), Background});
+                layers.push_back({QRect(0, 0, c.margin, 600), Background});
+            }
+            layers.push_back({c.mirrorV ? QRect(0, 300, 800, 300) : QRect(0, 0, 800, 300), Background});
+            layers.push_back({c.mirrorV ? QRect(0, 0, 800, 100) : QRect(0, 500, 800, 100), Background});
+            EXPECT_TRUE(sameColours(screen2(), expectedTalent(layers)));
+        }
+
+        // A paint of the window fills the bands around the frame too, and draws the frame again.
+        cover();
+        prompt2->setVisible(true);
+        prompt2->CV_Canvas2()->refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pixel(screen2(), 0, 0) == Background; }, 5000));
+        EXPECT_TRUE(sameColours(screen2(), expectedTalent(layers, true)));
+        prompt2->setVisible(false);
+    }
+}
+
+// A script rendered for two displays of different sizes: the talent's slides
+// are the lines laid out as on the operator's display, drawn at the talent's
+// scale, and its frame holds each of them whole inside the fitted area.
+class TalentRender : public TalentFrame
+{
+protected:
+    void SetUp() override
+    {
+        TalentFrame::SetUp();
+        CV_FullScreen = true;
+        CV_DualScreen = true;
+        CV_FontName = u"Arial"_s;
+        CV_FontSize = 40;
+        CV_BGColor = Color(0x000000);
+        CV_EditWinW = 580;
+        CV_EditWinH = 400;
+        field = RE3_Edit::instance().Prompt_Edit();
+        resize(*prompt, 800, 600);
+    }
+
+    // Slide `block` of the script, drawn line by line at `ratio` as the renderer does.
+    QImage reference(int block, qreal ratio) const
+    {
+        BlockPrinter printer(*field, CV_SlideWidth);
+        QImage line(DevicePixels::span(CV_SlideWidth, ratio), DevicePixels::span(CV_SlideHeight, ratio),
+            QImage::Format_RGB32);
+        line.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&line);
+            painter.fillRect(0, 0, CV_SlideWidth + 1, CV_SlideHeight + 1, QColor::fromRgb(CV_BGColor.value));
+            printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
+        }
+        QImage slide(line.width(), DevicePixels::span(CV_ActualSlideHeight, ratio), QImage::Format_RGB32);
+        slide.fill(QColor::fromRgb(CV_BGColor.value));
+        for (int y = 0; y < std::min(slide.height(), line.height()); ++y)
+            std::memcpy(slide.scanLine(y), line.constScanLine(y), size_t(line.width()) * 4);
+        return slide.mirrored(CV_MirrorH, CV_MirrorV);
+    }
+
+    StyledTextField *field = nullptr;
+};
+
+TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
+{
+    const QString script = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s
+                               .repeated(3)
+        + u"\nlast line"_s;
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored both ways" : "unmirrored");
+        setScreens(true, mirror, mirror);
+        FUNCTIONS::UpdateFont();
+        field->setText(script);
+        ASSERT_TRUE(FUNCTIONS::RenderSlides());
+        CV_JumpY = -1.0;
+        ASSERT_GT(CV_NumSlides, 3);
+        // Drawn at the talent's scale: each picture of list 2 is exactly the
+        // line drawn at that ratio, not a stretched copy of list 1's.
+        for (qint32 i = 0; i < CV_NumSlides; ++i) {
+            SCOPED_TRACE(testing::Message() << "slide " << i);
+            const PicturePtr slide = CV_Prompt_Slides2[size_t(i)];
+            ASSERT_TRUE(slide);
+            EXPECT_DOUBLE_EQ(slide->ratio(), m_talent.scale);
+            EXPECT_TRUE(sameColours(std::as_const(*slide).image().convertToFormat(QImage::Format_RGB32),
+                reference(i, m_talent.scale)));
+        }
+
+        // Frames at the start and part way down: every visible slide stands
+        // where the operator's frame has it, times the scale, whole.
+        for (const double y : {double(CV_PromptPoint), -13.0}) {
+            SCOPED_TRACE(testing::Message() << "first slide at " << y);
+            cover();
+            CV_CurrSlide = y < 0 ? 1 : 0;
+            CV_CurrY = y;
+            FUNCTIONS::UpdatePromptScreen();
+            const QImage talent = screen2();
+            double top = CV_CurrY;
+            for (qint32 i = CV_CurrSlide; top < CV_PrompterHeight && i < CV_NumSlides;
+                 ++i, top += CV_ActualSlideHeight) {
+                SCOPED_TRACE(testing::Message() << "slide " << i);
+                const int logicalX = mirror ? CV_PrompterWidth - CV_SlideWidth - CV_Margin : CV_Margin;
+                const int logicalY = mirror ? integer(CV_PrompterHeight - top - CV_ActualSlideHeight) : integer(top);
+                const QRect placed = onTalent(QRect(logicalX, logicalY, CV_SlideWidth, CV_ActualSlideHeight));
+                const QRect shown = placed.intersected(m_talent.fitted);
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_TRUE(sameColours(
+                    talent.copy(shown), reference(i, m_talent.scale).copy(shown.translated(-placed.topLeft()))));
+            }
+        }
+    }
+}
+
+TEST_F(TalentRender, ThroughTheHandOverTheTalentsWindowFillsItsDisplayWithTheFrame)
+{
+    setScreens(true, false, false);
+    FUNCTIONS::UpdateFont();
+    field->setText(u"First line of the script\nSecond line"_s);
+    FUNCTIONS::ShowPrompt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->isVisible() && prompt2->geometry() == Screens::bounds(1); }, 5000));
+    const QRect frame = m_talent.fitted;
+    ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), frame);
+    CV_JumpY = -1.0;
+    FUNCTIONS::UpdatePromptScreen();
+    // Let the window's own paints run: they leave the frame as the composer drew it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixel(screen2(), 0, 0) == CV_BGColor; }, 5000));
+    const QImage talent = screen2();
+    // The band around the frame is background; the text's ink lies in the
+    // frame, scaled with it: the first line's ink on the talent's display is
+    // the operator's, 1.6 times as wide.
+    const QRect ink1 = inkBounds(screen1());
+    ASSERT_FALSE(ink1.isEmpty());
+    const QRect ink2 = inkBounds(talent);
+    ASSERT_TRUE(frame.contains(ink2));
+    const qreal scale = m_talent.scale;
+    EXPECT_NEAR(ink2.width(), ink1.width() * scale, 3.0 + ink1.width() * 0.02);
+    EXPECT_NEAR(ink2.left(), frame.x() + ink1.left() * scale, 2.0);
+    EXPECT_NEAR(ink2.top(), frame.y() + ink1.top() * scale, 2.0);
+}
+
+} // namespace
