@@ -1,5 +1,6 @@
 #include "platform/blockprinter.h"
 
+#include "platform/devicepixels.h"
 #include "platform/styledtextfield.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -362,6 +363,7 @@ void BlockPrinter::drawBlock(QPainter &painter, int index, int x, int y, int hei
 void BlockPrinter::drawBlock(QImage &image, int index, int x, int y, int height) const
 {
     QPainter painter(&image);
+    DevicePixels::scalePainter(painter, image);
     drawBlock(painter, index, x, y, height);
 }
 
@@ -376,5 +378,6 @@ void BlockPrinter::drawNextBlock(QPainter &painter, int x, int y, int height)
 void BlockPrinter::drawNextBlock(QImage &image, int x, int y, int height)
 {
     QPainter painter(&image);
+    DevicePixels::scalePainter(painter, image);
     drawNextBlock(painter, x, y, height);
 }

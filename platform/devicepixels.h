@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -39,6 +41,15 @@ inline int logicalSpan(int device, qreal r)
     if (r == 1.0 || device <= 0)
         return device;
     return int(std::floor(double(device) / r + 1e-9));
+}
+
+// A painter just begun on `image`, made to paint its logical pixels at the
+// image's ratio: Qt scales a painter by an image's ratio only above 1.
+inline void scalePainter(QPainter &painter, const QImage &image)
+{
+    const qreal r = image.devicePixelRatio();
+    if (r != 1.0 && painter.isActive() && painter.deviceTransform().isIdentity())
+        painter.scale(r, r);
 }
 
 // A frame of `frame` logical pixels shown in an area of `area` logical pixels

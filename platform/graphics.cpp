@@ -252,6 +252,7 @@ void Graphics::fillOval(int x, int y, int width, int height)
     if (!target() || width <= 0 || height <= 0)
         return;
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     if (m_target->devicePixelRatio() != 1.0) {
         // At device resolution the ellipse's own area covers its pixels.
         painter.setPen(Qt::NoPen);
@@ -277,6 +278,7 @@ void Graphics::drawOval(int x, int y, int width, int height)
         return;
     }
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     if (m_target->devicePixelRatio() != 1.0) {
         // The band between the outer ellipse and one the pen's width inside it.
         QPainterPath ring;
@@ -308,6 +310,7 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
         return;
     }
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     if (m_target->devicePixelRatio() != 1.0) {
         // From the middle of the first pen square to the middle of the last,
         // the pen as wide in logical pixels as at ratio 1.
@@ -331,6 +334,7 @@ void Graphics::fillPolygon(std::span<const QPoint> corners)
     if (!target() || corners.empty())
         return;
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     // The outline is painted too, so the corners' own pixels belong to the
     // polygon and a degenerate one still shows.
     if (m_target->devicePixelRatio() != 1.0) {
@@ -451,6 +455,7 @@ void Graphics::drawPicture(const Picture &picture, int x, int y, int width, int 
     }
 
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     const qreal sourceRatio = chosen.ratio();
     if (ratio == 1.0 && sourceRatio == 1.0) {
         if (unscaled)
@@ -474,6 +479,7 @@ void Graphics::drawString(const QString &text, int x, int y)
     if (!target() || text.isEmpty())
         return;
     QPainter painter(m_target);
+    DevicePixels::scalePainter(painter, *m_target);
     painter.setFont(m_font);
     painter.setPen(m_foreColor.toQColor());
     painter.drawText(QPoint(x, y), text);

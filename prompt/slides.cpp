@@ -246,8 +246,10 @@ SlideDrawing::SlideDrawing(
 {
     QImage &line = m_line.image();
     // A zero-sized line picture cannot be painted on; its slides stay empty.
-    if (!line.isNull())
+    if (!line.isNull()) {
         m_painter.begin(&line);
+        DevicePixels::scalePainter(m_painter, line);
+    }
 }
 
 SlideDrawing::~SlideDrawing()

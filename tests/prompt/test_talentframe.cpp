@@ -244,6 +244,7 @@ protected:
         line.setDevicePixelRatio(ratio);
         {
             QPainter painter(&line);
+            DevicePixels::scalePainter(painter, line);
             painter.fillRect(0, 0, CV_SlideWidth + 1, CV_SlideHeight + 1, QColor::fromRgb(CV_BGColor.value));
             printer.drawBlock(painter, block, 0, 0, CV_SlideHeight);
         }
@@ -254,6 +255,29 @@ protected:
         return slide.mirrored(CV_MirrorH, CV_MirrorV);
     }
 
+    // The operator's prompt window and the display it stands on, and the
+    // talent's window filling the other display.
+    struct Arrangement
+    {
+        QRect prompt;
+        qint32 screen1;
+        Talent talent;
+    };
+    static constexpr Arrangement TalentLarger = {{0, 0, 800, 600}, 0, WholeScreenB};
+    // The operator's display B whole (1280 x 1024), the talent's A (1024 x 768).
+    static constexpr Arrangement TalentSmaller
+        = {{1024, 0, 1280, 1024}, 1, {"smaller: screen A whole", {0, 0, 1024, 768}, 0.75, {32, 0, 960, 768}}};
+
+    void expectHandOverShowsTheFrame();
+
+    void arrange(const Arrangement &a)
+    {
+        CV_Screen1 = a.screen1;
+        CV_Screen2 = 1 - a.screen1;
+        prompt->setBounds(a.prompt);
+        useTalent(a.talent);
+    }
+
     StyledTextField *field = nullptr;
 };
 
@@ -262,8 +286,11 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
     const QString script = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s
                                .repeated(3)
         + u"\nlast line"_s;
-    for (const bool mirror : {false, true}) {
+    for (const auto &[arrangement, mirror] : {std::pair(TalentLarger, false), std::pair(TalentLarger, true),
+             std::pair(TalentSmaller, false), std::pair(TalentSmaller, true)}) {
+        SCOPED_TRACE(arrangement.talent.name);
         SCOPED_TRACE(mirror ? "mirrored both ways" : "unmirrored");
+        arrange(arrangement);
         setScreens(true, mirror, mirror);
         FUNCTIONS::UpdateFont();
         field->setText(script);
@@ -308,11 +335,25 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
 
 TEST_F(TalentRender, ThroughTheHandOverTheTalentsWindowFillsItsDisplayWithTheFrame)
 {
+    for (const Arrangement &arrangement : {TalentLarger, TalentSmaller}) {
+        SCOPED_TRACE(arrangement.talent.name);
+        arrange(arrangement);
+        expectHandOverShowsTheFrame();
+        prompt->setVisible(false);
+        prompt2->setVisible(false);
+        FUNCTIONS::ClearSlides();
+        QApplication::processEvents();
+    }
+}
+
+void TalentRender::expectHandOverShowsTheFrame()
+{
     setScreens(true, false, false);
     FUNCTIONS::UpdateFont();
     field->setText(u"First line of the script\nSecond line"_s);
     FUNCTIONS::ShowPrompt();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->isVisible() && prompt2->geometry() == Screens::bounds(1); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return prompt2->isVisible() && prompt2->geometry() == Screens::bounds(CV_Screen2); }, 5000));
     const QRect frame = m_talent.fitted;
     ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), frame);
     CV_JumpY = -1.0;
@@ -322,7 +363,7 @@ TEST_F(TalentRender, ThroughTheHandOverTheTalentsWindowFillsItsDisplayWithTheFra
     const QImage talent = screen2();
     // The band around the frame is background; the text's ink lies in the
     // frame, scaled with it: the first line's ink on the talent's display is
-    // the operator's, 1.6 times as wide.
+    // the operator's at the talent's scale.
     const QRect ink1 = inkBounds(screen1());
     ASSERT_FALSE(ink1.isEmpty());
     const QRect ink2 = inkBounds(talent);
