@@ -1,5 +1,5 @@
 // Whole prompt frames on full-HD canvases (single screen, and dual screen
-// with both mirrors), each measured against a plain copy of the canvases'
+// with both mirrors, also with the talent's canvas twice that size), each measured against a plain copy of the canvases'
 // bytes timed in the same iterations, beside the paint that puts the frame on
 // screen. The composer itself allocates nothing; what a frame allocates
 // (allocs_per_frame, allocs_most) is Qt's asking for the canvases to be shown:
@@ -66,11 +66,16 @@ std::optional<int> screenLeft(qreal ratio)
     return std::nullopt;
 }
 
-std::vector<PicturePtr> makeSlides(quint32 base)
+// The talent's display against the operator's, each way: 2 when the second
+// prompt window is twice the size of the first, which shows the first's frame
+// at twice its scale.
+int g_talentScale = 1;
+
+std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
 {
     std::vector<PicturePtr> list;
     for (int k = 0; k < SlideCount; ++k) {
-        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight, 32, g_ratio);
+        auto slide = std::make_shared<Picture>(CanvasWidth - 14, SlideHeight, 32, ratio);
         slide->image().fill(QColor::fromRgb(base + quint32(k)));
         list.push_back(std::move(slide));
     }
@@ -78,12 +83,12 @@ std::vector<PicturePtr> makeSlides(quint32 base)
 }
 
 // Shown, so that its canvas can be painted onto the screen.
-void sizeWindow(Window &window)
+void sizeWindow(Window &window, int scale = 1)
 {
     window.setFullScreen(false);
     const int left = screenLeft(g_ratio).value_or(0);
-    window.setBounds(left, 0, CanvasWidth + 1, CanvasHeight + 1);
-    window.setBounds(left, 0, CanvasWidth, CanvasHeight);
+    window.setBounds(left, 0, CanvasWidth * scale + 1, CanvasHeight * scale + 1);
+    window.setBounds(left, 0, CanvasWidth * scale, CanvasHeight * scale);
     window.setVisible(true);
 }
 
@@ -93,9 +98,9 @@ void preparePrompt(bool dual)
 {
     VARS::initialise();
     sizeWindow(RE3_Prompt::instance());
-    sizeWindow(RE3_Prompt2::instance());
-    CV_Prompt_Slides = makeSlides(0x400000);
-    CV_Prompt_Slides2 = makeSlides(0x004000);
+    sizeWindow(RE3_Prompt2::instance(), g_talentScale);
+    CV_Prompt_Slides = makeSlides(0x400000, g_ratio);
+    CV_Prompt_Slides2 = makeSlides(0x004000, g_ratio * g_talentScale);
     CV_NumSlides = SlideCount;
     CV_NumSlides2 = SlideCount;
     CV_SlideWidth = CanvasWidth - 14;
@@ -249,6 +254,20 @@ void BM_FrameDualBothMirrorsRatio2(benchmark::State &state)
     atRatio2(state, true, FUNCTIONS::UpdatePromptScreen);
 }
 BENCHMARK(BM_FrameDualBothMirrorsRatio2)->Unit(benchmark::kMicrosecond);
+
+// The talent's display twice the operator's size: its canvas (3840 x 2160)
+// shows the operator's frame at twice the scale, its slides drawn at that
+// scale, against a copy of both canvases' bytes.
+void BM_FrameDualBothMirrorsTalentTwice(benchmark::State &state)
+{
+    g_talentScale = 2;
+    measureFrame(state, true, FUNCTIONS::UpdatePromptScreen);
+    if (RE3_Prompt2::instance().CV_Canvas2()->fittedGraphicsPtr()->ratio() != 2.0)
+        state.SkipWithError("the second canvas does not show the frame at twice its scale");
+    g_talentScale = 1;
+    sizeWindow(RE3_Prompt2::instance());
+}
+BENCHMARK(BM_FrameDualBothMirrorsTalentTwice)->Unit(benchmark::kMicrosecond);
 
 void copyCanvases(benchmark::State &state, bool dual)
 {

@@ -7,6 +7,7 @@
 #include <QRgb>
 
 #include <memory>
+#include <optional>
 
 class BlockPrinter;
 
@@ -32,6 +33,10 @@ public:
     void drawLine(int block);
     // A new slide of the line last drawn.
     PicturePtr slide() const;
+    // A new slide of wrapped line `block`, drawn straight into it: the same
+    // pixels as drawLine and slide, without the line picture, for slides
+    // that no other list copies.
+    PicturePtr drawSlide(int block) const;
 
 private:
     BlockPrinter &m_printer;
@@ -40,6 +45,7 @@ private:
     int m_slideHeight;
     QRgb m_background;
     qreal m_ratio;
-    Picture m_line;
+    // Made at the first drawLine.
+    std::optional<Picture> m_line;
     QPainter m_painter;
 };

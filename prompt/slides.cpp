@@ -204,14 +204,19 @@ public:
             if (PicturePtr picture = shared->lock())
                 return picture;
         }
-        const bool second = list == 1 && m_second;
-        SlideDrawing &drawing = second ? *m_second : m_first;
-        qsizetype &drawn = second ? m_secondLine : m_firstLine;
-        if (drawn != index) {
-            drawing.drawLine(int(index));
-            drawn = index;
+        PicturePtr slide;
+        if (list == 1 && m_second) {
+            slide = m_second->drawSlide(int(index));
+        } else if (!m_dual || m_second) {
+            // No other list copies this line: drawn straight into its slide.
+            slide = m_first.drawSlide(int(index));
+        } else {
+            if (m_firstLine != index) {
+                m_first.drawLine(int(index));
+                m_firstLine = index;
+            }
+            slide = m_first.slide();
         }
-        PicturePtr slide = drawing.slide();
         if (!m_dual || list == 1)
             FUNCTIONS::MirrorPic(slide, m_mirrorH, m_mirrorV);
         if (shared)
@@ -227,7 +232,6 @@ private:
     bool m_mirrorH;
     bool m_mirrorV;
     qsizetype m_firstLine = -1;
-    qsizetype m_secondLine = -1;
     // By slide, while both lists share their pictures; empty otherwise.
     std::vector<std::weak_ptr<Picture>> m_shared;
 };
@@ -242,15 +246,7 @@ SlideDrawing::SlideDrawing(
     , m_slideHeight(slideHeight)
     , m_background(background)
     , m_ratio(ratio)
-    , m_line(width, lineHeight, 16, ratio)
-{
-    QImage &line = m_line.image();
-    // A zero-sized line picture cannot be painted on; its slides stay empty.
-    if (!line.isNull()) {
-        m_painter.begin(&line);
-        DevicePixels::scalePainter(m_painter, line);
-    }
-}
+{ }
 
 SlideDrawing::~SlideDrawing()
 {
@@ -260,6 +256,15 @@ SlideDrawing::~SlideDrawing()
 
 void SlideDrawing::drawLine(int block)
 {
+    if (!m_line) {
+        m_line.emplace(m_width, m_lineHeight, 16, m_ratio);
+        QImage &line = m_line->image();
+        // A zero-sized line picture cannot be painted on; its slides stay empty.
+        if (!line.isNull()) {
+            m_painter.begin(&line);
+            DevicePixels::scalePainter(m_painter, line);
+        }
+    }
     if (!m_painter.isActive())
         return;
     // One pixel more each way: at a fractional ratio the last device row and
@@ -271,7 +276,25 @@ void SlideDrawing::drawLine(int block)
 
 PicturePtr SlideDrawing::slide() const
 {
-    return makeSlide(m_line.image(), DevicePixels::span(m_slideHeight, m_ratio), m_background);
+    if (!m_line)
+        return std::make_shared<Picture>(0, 0);
+    return makeSlide(m_line->image(), DevicePixels::span(m_slideHeight, m_ratio), m_background);
+}
+
+PicturePtr SlideDrawing::drawSlide(int block) const
+{
+    QImage image(DevicePixels::span(m_width, m_ratio), std::max(DevicePixels::span(m_slideHeight, m_ratio), 0),
+        QImage::Format_RGB32);
+    if (image.isNull())
+        return std::make_shared<Picture>(0, 0);
+    image.setDevicePixelRatio(m_ratio);
+    // One pass over the pixels for the background; the text is clipped to the line.
+    image.fill(m_background);
+    QPainter painter(&image);
+    DevicePixels::scalePainter(painter, image);
+    m_printer.drawBlock(painter, block, 0, 0, m_lineHeight);
+    painter.end();
+    return std::make_shared<Picture>(std::move(image));
 }
 
 namespace FUNCTIONS {
