@@ -149,6 +149,9 @@ void DrawSlides()
     const ScreenMirror mirror1 = ScreenMirror::screen1();
     const ScreenMirror mirror2 = ScreenMirror::screen2();
 
+    // The second list is drawn at the scale the second canvas shows the frame.
+    if (dual && s2)
+        FUNCTIONS::FitSecondSlides(s2->ratio());
     keepJumpTargets(dual);
     // This call's own work position: a frame drawn meanwhile keeps its own.
     double y = CV_CurrY;

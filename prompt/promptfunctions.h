@@ -10,6 +10,10 @@ namespace FUNCTIONS {
 // Slides (slides.cpp)
 // Renders each wrapped line of Prompt_Edit into a slide; false when the operator aborted with Escape.
 bool RenderSlides();
+// Has the second list drawn at `ratio` device pixels per pixel from now on,
+// when the render drew it at another: the second display's window took
+// another size than the render foresaw.
+void FitSecondSlides(qreal ratio);
 // Drops both slide lists and sets both counts to 0.
 void ClearSlides();
 // Mirrors the picture in place, left-right and then top-bottom as asked; nil does nothing.

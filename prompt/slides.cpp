@@ -179,18 +179,36 @@ public:
     ScriptSlides(const StyledTextField &field, int width, int lineHeight, int slideHeight, QRgb background,
         qreal ratio1, std::optional<qreal> ratio2, bool mirrorH, bool mirrorV)
         : m_printer(field, width)
+        , m_width(width)
+        , m_lineHeight(lineHeight)
+        , m_slideHeight(slideHeight)
+        , m_background(background)
+        , m_ratio1(ratio1)
         , m_first(m_printer, width, lineHeight, slideHeight, background, ratio1)
         , m_dual(ratio2.has_value())
         , m_mirrorH(mirrorH)
         , m_mirrorV(mirrorV)
     {
-        if (ratio2 && *ratio2 != ratio1)
-            m_second.emplace(m_printer, width, lineHeight, slideHeight, background, *ratio2);
-        if (m_dual && !m_second && !mirrorH && !mirrorV)
-            m_shared.resize(size_t(m_printer.blockCount()));
+        if (ratio2)
+            setSecondRatio(*ratio2);
     }
 
     int blockCount() const { return m_printer.blockCount(); }
+    int slideHeight() const { return m_slideHeight; }
+    bool isDual() const { return m_dual; }
+
+    // The ratio the second list is drawn at, and a new one for the slides it
+    // draws from now on.
+    qreal secondRatio() const { return m_second ? m_second->ratio() : m_ratio1; }
+    void setSecondRatio(qreal ratio)
+    {
+        m_second.reset();
+        m_shared.clear();
+        if (ratio != m_ratio1)
+            m_second.emplace(m_printer, m_width, m_lineHeight, m_slideHeight, m_background, ratio);
+        else if (m_dual && !m_mirrorH && !m_mirrorV)
+            m_shared.resize(size_t(m_printer.blockCount()));
+    }
     // The lines a cue-point jump can land on.
     std::vector<qint32> cueLines() const { return m_printer.blocksHolding(u'*'); }
 
@@ -226,6 +244,11 @@ public:
 
 private:
     BlockPrinter m_printer;
+    int m_width;
+    int m_lineHeight;
+    int m_slideHeight;
+    QRgb m_background;
+    qreal m_ratio1;
     SlideDrawing m_first;
     std::optional<SlideDrawing> m_second;
     bool m_dual;
@@ -235,6 +258,9 @@ private:
     // By slide, while both lists share their pictures; empty otherwise.
     std::vector<std::weak_ptr<Picture>> m_shared;
 };
+
+// The slides of the last render, while its lists draw from them.
+std::weak_ptr<ScriptSlides> s_rendered;
 
 } // namespace
 
@@ -377,6 +403,7 @@ bool RenderSlides()
 
     // The old lists go as the new ones come: they never both hold their pictures.
     const qsizetype capacity = slideCapacity(CV_ActualSlideHeight);
+    s_rendered = slides;
     CV_Prompt_Slides = SlideStore(slides, 0, blocks, slideHeight, capacity);
     if (dualScreen)
         CV_Prompt_Slides2 = SlideStore(slides, 1, blocks, slideHeight, capacity);
@@ -399,6 +426,17 @@ bool RenderSlides()
     CV_TimerStart = -1;
     CV_FormerJumpY = -1;
     return true;
+}
+
+void FitSecondSlides(qreal ratio)
+{
+    const std::shared_ptr<ScriptSlides> slides = s_rendered.lock();
+    if (!slides || !slides->isDual() || slides->secondRatio() == ratio)
+        return;
+    slides->setSecondRatio(ratio);
+    // Pictures drawn at the old ratio go with the old list.
+    CV_Prompt_Slides2 = SlideStore(slides, 1, slides->blockCount(), slides->slideHeight(),
+        slideCapacity(CV_ActualSlideHeight));
 }
 
 void ClearSlides()

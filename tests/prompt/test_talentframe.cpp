@@ -333,6 +333,33 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
     }
 }
 
+// The talent's window ends up another size than the render foresaw (a window
+// manager's say): the next frame has the second list drawn at the scale the
+// window shows the frame, never a stretched picture.
+TEST_F(TalentRender, ATalentWindowOfAnotherSizeGetsSlidesAtItsScale)
+{
+    setScreens(true, false, false);
+    FUNCTIONS::UpdateFont();
+    field->setText(u"The quick brown fox\njumps over\nthe lazy dog"_s);
+    ASSERT_TRUE(FUNCTIONS::RenderSlides());
+    CV_JumpY = -1.0;
+    ASSERT_DOUBLE_EQ(CV_Prompt_Slides2[0]->ratio(), WholeScreenB.scale);
+
+    useTalent(Smaller);
+    CV_CurrSlide = 0;
+    CV_CurrY = 0.0;
+    FUNCTIONS::UpdatePromptScreen();
+    ASSERT_EQ(CV_NumSlides2, CV_NumSlides);
+    const QImage talent = screen2();
+    for (qint32 i = 0; i < CV_NumSlides; ++i) {
+        SCOPED_TRACE(testing::Message() << "slide " << i);
+        EXPECT_DOUBLE_EQ(CV_Prompt_Slides2[size_t(i)]->ratio(), Smaller.scale);
+        const QRect placed = onTalent(QRect(CV_Margin, i * CV_ActualSlideHeight, CV_SlideWidth, CV_ActualSlideHeight));
+        const QRect shown = placed.intersected(Smaller.fitted);
+        EXPECT_TRUE(sameColours(talent.copy(shown), reference(i, Smaller.scale).copy(shown.translated(-placed.topLeft()))));
+    }
+}
+
 TEST_F(TalentRender, ThroughTheHandOverTheTalentsWindowFillsItsDisplayWithTheFrame)
 {
     for (const Arrangement &arrangement : {TalentLarger, TalentSmaller}) {
