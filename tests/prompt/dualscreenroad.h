@@ -7,6 +7,7 @@
 // screen on the other one and never take the keys.
 #include "../support/programrun.h"
 #include "../support/xserver.h"
+#include "talentdisplay.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
 #include "panel/re3_ui.h"
@@ -124,6 +125,8 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
     VARS::CV_DualScreen = true;
     VARS::CV_FullScreen = true;
     VARS::CV_AutoResolution = autoResolution;
+    // No pointer over the reading line: its text alone is compared across the displays.
+    VARS::CV_Pointer = 0;
     const QRect operatorBounds = Screens::bounds(panelDisplay);
 
     // Clicked through the X server, so that the window manager sees the
@@ -167,6 +170,7 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
     ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt2.isVisible() && !standBy.isVisible(); }))
         << describe(&prompt) << ", " << describe(&prompt2) << ", " << describe(&standBy);
     expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P");
+    TalentDisplay::expectTalentReadsTheFrame("after Control+P");
     // Space starts the scroll at once, without a click on the prompt.
     const double startY = VARS::CV_CurrY;
     XvfbSupport::typeKey(u"space"_s);

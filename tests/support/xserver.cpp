@@ -1,6 +1,7 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
 #include <QList>
+#include <QImage>
 #include <QRect>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace XvfbSupport {
 
@@ -172,6 +174,26 @@ QRect rootGeometry(WId window)
         geometry = QRect(x, y, int(width), int(height));
     XCloseDisplay(display);
     return geometry;
+}
+
+QImage rootImage(const QRect &area)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QImage image;
+    XImage *shot = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+        unsigned(area.height()), AllPlanes, ZPixmap);
+    if (shot && shot->bits_per_pixel == 32) {
+        image = QImage(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                image.setPixel(x, y, 0xFF000000u | (XGetPixel(shot, x, y) & 0xFFFFFFu));
+    }
+    if (shot)
+        XDestroyImage(shot);
+    XCloseDisplay(display);
+    return image;
 }
 
 WId transientFor(WId window)

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -256,6 +257,9 @@ bool windowManagerRunning();
 QRect rootGeometry(WId window);
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
+// What the X server shows in `area` of the root window, as a display shows
+// it (Format_RGB32); null when it cannot be read.
+QImage rootImage(const QRect &area);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
 // WM_NAME in Latin-1); empty when it has none.
 std::string textProperty(WId window, const char *name);
