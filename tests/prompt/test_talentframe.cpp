@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace PromptCanvas;
 using namespace Qt::StringLiterals;
@@ -310,11 +311,25 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
 
         // Frames at the start and part way down: every visible slide stands
         // where the operator's frame has it, times the scale, whole.
-        for (const double y : {double(CV_PromptPoint), -13.0}) {
-            SCOPED_TRACE(testing::Message() << "first slide at " << y);
+        // Frames at the start, part way down, after the jump to the end and
+        // after a long scroll back from there.
+        const std::function<void()> positions[] = {
+            [] { FUNCTIONS::GotoStart(false); },
+            [] {
+                CV_CurrSlide = 1;
+                CV_CurrY = -13.0;
+            },
+            [] { FUNCTIONS::GotoEnd(false); },
+            [] {
+                // Positive steps move back towards the start.
+                for (int step = 0; step < 150; ++step)
+                    FUNCTIONS::ScrollBy(0.7);
+            },
+        };
+        for (const auto &position : positions) {
             cover();
-            CV_CurrSlide = y < 0 ? 1 : 0;
-            CV_CurrY = y;
+            position();
+            SCOPED_TRACE(testing::Message() << "slide " << CV_CurrSlide << " at " << CV_CurrY);
             FUNCTIONS::UpdatePromptScreen();
             const QImage talent = screen2();
             double top = CV_CurrY;
