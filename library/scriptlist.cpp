@@ -18,9 +18,12 @@
 #include "prompt/re3_prompt.h"
 
 #include <QFileInfo>
+#include <QTextDocument>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -43,10 +46,23 @@ void setFileNameLabel(const QString &text)
     RE3_Edit::instance().Edit_FileName_Label()->setText(text);
 }
 
+// The file the editor's text was read from, and how it was written; no path
+// while the editor holds a new script or one whose file could not be read.
+struct OpenedScript
+{
+    QString path;
+    ScriptFileForm form;
+    // The operator agreed that its file, plain text, keeps no styles: saves
+    // do not ask again while it stays in the editor.
+    bool stylesAgreed = false;
+};
+OpenedScript openedScript;
+
 // A script too long for the editor: the operator is told, and nothing of it
 // stays in the editor and no row is selected, so no save can write over it.
 void refuseTallScript(const QString &name)
 {
+    openedScript = {};
     Dialogs::instance().messageBox(u"The script \""_s + name
         + u"\" is too long to open at this font size and width. Choose a smaller font size, or split the script into parts."_s);
     promptEdit()->setText(QString());
@@ -135,6 +151,169 @@ bool mayReplace(const FileReference &file, FileReference::Kind kind)
                            u"not hold its text. "_s
         + lost;
     return Dialogs::instance().confirm(question) == Dialogs::Button::Action;
+}
+
+// "a, b and c"
+QString listInWords(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return items.first(items.size() - 1).join(u", "_s) + u" and "_s + items.last();
+}
+
+// True when the file's name ends in ".suffix", in any case.
+bool hasSuffix(const QString &path, QStringView suffix)
+{
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// True when a save into `path` writes plain text: into the file the script was
+// read from as plain text (unless it is named .rtf), or into another file
+// named .txt. Everything else, a .txt that holds RTF too, is written as RTF.
+bool savesPlainText(const QString &path)
+{
+    if (path == openedScript.path)
+        return openedScript.form.plainText && !hasSuffix(path, u"rtf");
+    return hasSuffix(path, u"txt");
+}
+
+// The names of the kinds `flags` holds, in the order of `names`.
+template<typename Flags, typename Kind, std::size_t N>
+QStringList namesOf(Flags flags, const std::pair<Kind, const char16_t *> (&names)[N])
+{
+    QStringList found;
+    for (const auto &[kind, name] : names) {
+        if (flags.testFlag(kind))
+            found << QString::fromUtf16(name);
+    }
+    return found;
+}
+
+// A question before a save that would lose something: the action saves
+// anyway, the alternate saves under a new name, or Cancel.
+Dialogs::Button askBeforeSaving(
+    const QString &message, const QString &explanation, const QString &action, const QString &alternate)
+{
+    Dialogs::Confirmation question;
+    question.icon = Dialogs::CautionIcon;
+    question.actionCaption = action;
+    question.alternateVisible = true;
+    question.alternateCaption = alternate;
+    question.cancelVisible = true;
+    question.message = message;
+    question.explanation = explanation;
+    return Dialogs::instance().confirm(question);
+}
+
+// Asks before a save drops what the RTF file held that the editor does not:
+// Save Anyway (Action), Save As (Alternate) or Cancel.
+Dialogs::Button askToDropSkippedContent(const QString &name, RtfReader::Skipped skipped)
+{
+    using Skip = RtfReader::Skip;
+    static const std::pair<Skip, const char16_t *> kinds[] = {
+        {Skip::Pictures, u"pictures and drawings"},
+        {Skip::Objects, u"embedded objects, such as charts and spreadsheets"},
+        {Skip::Tables, u"tables: their text stays, with tabs between the cells"},
+        {Skip::Footnotes, u"footnotes and endnotes"},
+        {Skip::Links, u"links: their text stays, without the address it leads to"},
+        {Skip::Fields, u"fields such as dates and page numbers: the text they show now stays"},
+        {Skip::Bookmarks, u"bookmarks"},
+        {Skip::Comments, u"comments"},
+        {Skip::HeadersAndFooters, u"headers and footers"},
+        {Skip::HiddenText, u"hidden text"},
+        {Skip::IndexEntries, u"index and table-of-contents entries"},
+    };
+    QStringList lines = namesOf(skipped, kinds);
+    for (QString &line : lines)
+        line.prepend(u"\u2022 "_s);
+    return askBeforeSaving(u"Save %1 without the content the editor does not show?"_s.arg(quoted(name)),
+        u"When it was opened, %1 held content that the editor does not show and a save cannot keep:\n\n"
+        u"%2\n\nSaving over it drops that content from the file. Save As saves the script under a new "
+        u"name and leaves %1 as it is."_s.arg(quoted(name), lines.join(u'\n')),
+        u"Save Anyway"_s, u"Save As\u2026"_s);
+}
+
+// Asks before a save into a plain-text file drops the styles parts of the
+// script have: Save as Plain Text (Action), Save as RTF (Alternate) or Cancel.
+Dialogs::Button askToDropStyles(const QString &name, StyledTextField::OwnStyles styles)
+{
+    using Style = StyledTextField::OwnStyle;
+    static const std::pair<Style, const char16_t *> kinds[] = {
+        {Style::Bold, u"bold type"},
+        {Style::Italic, u"italic type"},
+        {Style::Underline, u"underlining"},
+        {Style::Color, u"text colour"},
+        {Style::Highlight, u"highlighting"},
+        {Style::Font, u"font"},
+        {Style::Size, u"font size"},
+        {Style::Alignment, u"paragraph alignment"},
+    };
+    return askBeforeSaving(u"Save %1 as plain text, without its styles?"_s.arg(quoted(name)),
+        u"%1 is a plain text file: it keeps the characters of the script, but not the %2 that parts of it "
+        u"have. Save as RTF saves the script with its styles under a new name, as an RTF file, and leaves "
+        u"%1 as it is."_s.arg(quoted(name), listInWords(namesOf(styles, kinds))),
+        u"Save as Plain Text"_s, u"Save as RTF\u2026"_s);
+}
+
+// The file at `path` chosen for a save; nullptr for no path (a cancelled
+// dialog), and, told, when its folder has gone.
+FileReferencePtr saveTarget(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    FileReferencePtr target = FileReference::resolve(path);
+    if (!target)
+        tellSaveFailed(QFileInfo(path).fileName(),
+            u"Its folder %1 does not exist."_s.arg(QFileInfo(path).absolutePath()));
+    return target;
+}
+
+// The save dialog of scripts, opened in `folder` (the documents folder when empty).
+FileReferencePtr chooseSaveTarget(const QString &folder)
+{
+    const Dialogs::FileType scriptType {u"script"_s, {u"rtf"_s}};
+    return saveTarget(Dialogs::instance().saveFile(scriptType, u"Script"_s, folder));
+}
+
+// True when something may be written at `target`: a file or nothing, and a
+// file the editor never read only when the operator agrees.
+bool mayWriteTo(const FileReference &target)
+{
+    const FileReference::Kind kind = target.kind();
+    if (holdsNoFile(kind)) {
+        tellNothingSavedInItsPlace(target.name(), kind);
+        return false;
+    }
+    return mayReplace(target, kind);
+}
+
+// Writes the editor's text to `target`, as plain text or RTF; after a save
+// dialog (`addRow`) the file becomes the list's last row, selected.
+bool writeScript(const FileReference &target, bool plainText, bool addRow)
+{
+    const QString path = target.absolutePath();
+    const QTextDocument &doc = *promptEdit()->document();
+    // Plain text over its own file keeps the file's byte-order mark and line ends.
+    ScriptFileForm form = plainText && path == openedScript.path ? openedScript.form : ScriptFileForm {};
+    QString reason;
+    const bool written
+        = plainText ? savePlainText(path, doc, form, &reason) : saveStyledText(path, doc, &reason);
+    // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
+    if (!written) {
+        tellSaveFailed(target.name(), reason);
+        return false;
+    }
+    if (path == unreadScriptPath)
+        unreadScriptPath.clear();
+    // The file holds what the editor holds now, and nothing beside it.
+    form.plainText = plainText;
+    form.skipped = {};
+    openedScript = {path, form, false};
+    if (addRow)
+        FUNCTIONS::AddScript(path, true);
+    CV_EditFieldDirty = false;
+    setFileNameLabel(target.name());
+    return true;
 }
 
 // True when the settings hold exactly this list and selection. Reads the
@@ -285,51 +464,48 @@ bool CheckForSave()
 
 bool SaveScript(bool saveAs)
 {
-    const Dialogs::FileType scriptType {u"script"_s, {u"rtf"_s}};
-    FileReferencePtr target;
-    QString path;
     const ListBox *list = scriptsList();
     const int row = list->listIndex();
-    if (row >= 0) {
-        path = list->cell(row, 1);
-        target = FileReference::resolve(path);
-    } else {
-        saveAs = true;
-    }
-    if (saveAs) {
-        // The dialog opens beside the current script; a new script's in the documents folder.
-        const QString folder = row >= 0 ? QFileInfo(list->cell(row, 1)).absolutePath() : QString();
-        path = Dialogs::instance().saveFile(scriptType, u"Script"_s, folder);
-        target = path.isEmpty() ? nullptr : FileReference::resolve(path);
-    }
-    if (!target) {
-        // A cancelled dialog is no failure; a file whose folder has gone is.
-        if (!path.isEmpty())
-            tellSaveFailed(QFileInfo(path).fileName(),
-                u"Its folder %1 does not exist."_s.arg(QFileInfo(path).absolutePath()));
-        return false;
-    }
-    const FileReference::Kind kind = target->kind();
-    if (holdsNoFile(kind)) {
-        tellNothingSavedInItsPlace(target->name(), kind);
-        return false;
-    }
-    if (!mayReplace(*target, kind))
+    const QString rowPath = row >= 0 ? list->cell(row, 1) : QString();
+    // The dialog opens beside the current script; a new script's in the documents folder.
+    const QString folder = row >= 0 ? QFileInfo(rowPath).absolutePath() : QString();
+    saveAs = saveAs || row < 0;
+    const FileReferencePtr target = saveAs ? chooseSaveTarget(folder) : saveTarget(rowPath);
+    if (!target || !mayWriteTo(*target))
         return false;
 
-    // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
-    QString reason;
-    if (!saveStyledText(target->absolutePath(), *promptEdit()->document(), &reason)) {
-        tellSaveFailed(target->name(), reason);
-        return false;
+    // What the file holds that the editor does not, or the styles a plain
+    // text cannot keep, go only when the operator agrees.
+    const QString path = target->absolutePath();
+    const bool plainText = savesPlainText(path);
+    if (!plainText && path == openedScript.path && openedScript.form.skipped) {
+        switch (askToDropSkippedContent(target->name(), openedScript.form.skipped)) {
+        case Dialogs::Button::Action:
+            break;
+        case Dialogs::Button::Alternate:
+            return SaveScript(true);
+        case Dialogs::Button::Cancel:
+            return false;
+        }
+    } else if (plainText && !(path == openedScript.path && openedScript.stylesAgreed)) {
+        if (const StyledTextField::OwnStyles styles = promptEdit()->ownStyles()) {
+            switch (askToDropStyles(target->name(), styles)) {
+            case Dialogs::Button::Action:
+                if (!writeScript(*target, true, saveAs))
+                    return false;
+                openedScript.stylesAgreed = true;
+                return true;
+            case Dialogs::Button::Alternate: {
+                // RTF whatever name is chosen: the operator asked for the styles to be kept.
+                const FileReferencePtr copy = chooseSaveTarget(QFileInfo(path).absolutePath());
+                return copy && mayWriteTo(*copy) && writeScript(*copy, false, true);
+            }
+            case Dialogs::Button::Cancel:
+                return false;
+            }
+        }
     }
-    if (target->absolutePath() == unreadScriptPath)
-        unreadScriptPath.clear();
-    if (saveAs)
-        AddScript(target->absolutePath(), true);
-    CV_EditFieldDirty = false;
-    setFileNameLabel(target->name());
-    return true;
+    return writeScript(*target, plainText, saveAs);
 }
 
 void LoadScript()
@@ -351,6 +527,7 @@ void LoadScript()
         // Said once the editor is in its new state.
         std::function<void()> problem;
         unreadScriptPath.clear();
+        openedScript = {};
         if (!file) {
             promptEdit()->setText(QString());
             setFileNameLabel(u"[ NEW SCRIPT ]"_s);
@@ -365,18 +542,21 @@ void LoadScript()
             // A file that cannot be read gives an empty script under its name, never
             // the previous script's text, which a save would then write into it.
             QString reason;
+            ScriptFileForm form;
             if (file->kind() == FileReference::Kind::None) {
                 promptEdit()->setText(QString());
                 unreadScriptPath = file->absolutePath();
                 problem = [name = file->name(), path = file->absolutePath()] {
                     tellNotFound(name, path);
                 };
-            } else if (!loadStyledText(file->absolutePath(), *promptEdit()->document(), &reason)) {
+            } else if (!loadStyledText(file->absolutePath(), *promptEdit()->document(), &reason, &form)) {
                 promptEdit()->setText(QString());
                 unreadScriptPath = file->absolutePath();
                 problem = [name = file->name(), reason, kind = file->kind()] {
                     tellUnreadable(name, reason, kind);
                 };
+            } else {
+                openedScript = {file->absolutePath(), form};
             }
             // A freshly loaded script opens at its top, with the caret there.
             promptEdit()->setSelectionStart(0);

@@ -9,10 +9,12 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,7 +124,8 @@ enum class Destination : quint8
     Normal,
     Skip,
     FontTable,
-    ColorTable
+    ColorTable,
+    Capture // a field's instruction or a bookmark's name, kept to tell what the document loses
 };
 
 struct CharState
@@ -155,11 +158,16 @@ struct Font
 
 enum class Kw : quint8
 {
-    SkipDest,
+    SkipDest, // value: the kind of content it holds, when the document's own
+    FieldInstruction,
+    BookmarkStart,
+    Note, // a mark of content that is skipped or flattened; value: its kind
     FontTable,
     ColorTable,
     Char,
     Par,
+    Cell,
+    Row,
     Plain,
     Font,
     FontSize,
@@ -196,22 +204,34 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
     static const std::unordered_map<std::string_view, KwInfo> table = [] {
         std::unordered_map<std::string_view, KwInfo> t;
         // Destinations whose content is not text of the document.
-        for (const char *word : {"stylesheet", "info", "pict", "fldinst", "header", "headerl", "headerr",
-                 "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
-                 "atnauthor", "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "filetbl", "listtable",
-                 "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",
-                 "latentstyles", "datastore", "xmlnstbl", "pgdsctbl", "shpinst", "nonshppict", "template",
-                 "docvar", "userprops", "fchars", "lchars", "pnseclvl", "pn", "pntxta", "pntxtb", "objdata",
-                 "objclass", "objname", "falt", "panose", "private", "mmathPr", "ftnsep", "ftnsepc", "ftncn",
-                 "aftnsep", "aftnsepc", "aftncn", "expandedcolortbl", "operator", "comment", "title",
-                 "subject", "author", "keywords", "doccomm"})
+        for (const char *word :
+            {"stylesheet", "info", "bkmkend", "filetbl", "listtable", "listoverridetable", "revtbl",
+                "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles", "datastore",
+                "xmlnstbl", "pgdsctbl", "template", "docvar", "userprops", "fchars", "lchars", "pnseclvl",
+                "pn", "pntxta", "pntxtb", "objdata", "objclass", "objname", "falt", "panose", "private",
+                "mmathPr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "expandedcolortbl",
+                "operator", "comment", "title", "subject", "author", "keywords", "doccomm"})
             t.emplace(word, KwInfo {Kw::SkipDest});
+        // Destinations that hold the document's own content, which it does not take.
+        const auto content = [&t](RtfReader::Skip kind, std::initializer_list<const char *> words) {
+            for (const char *word : words)
+                t.emplace(word, KwInfo {Kw::SkipDest, int(kind)});
+        };
+        content(RtfReader::Skip::Pictures, {"pict", "shppict", "nonshppict", "shpinst"});
+        content(RtfReader::Skip::Footnotes, {"footnote"});
+        content(RtfReader::Skip::Comments, {"annotation", "atnid", "atnauthor"});
+        content(RtfReader::Skip::HeadersAndFooters,
+            {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"});
+        content(RtfReader::Skip::IndexEntries, {"xe", "tc", "txe", "rxe"});
+        t.emplace("fldinst", KwInfo {Kw::FieldInstruction});
+        t.emplace("bkmkstart", KwInfo {Kw::BookmarkStart});
+        t.emplace("object", KwInfo {Kw::Note, int(RtfReader::Skip::Objects)});
+        t.emplace("trowd", KwInfo {Kw::Note, int(RtfReader::Skip::Tables)});
+        t.emplace("intbl", KwInfo {Kw::Note, int(RtfReader::Skip::Tables)});
         t.emplace("fonttbl", KwInfo {Kw::FontTable});
         t.emplace("colortbl", KwInfo {Kw::ColorTable});
         const std::pair<const char *, char16_t> chars[] = {
             {"tab", u'\t'},
-            {"cell", u'\t'},
-            {"nestcell", u'\t'},
             {"line", 0x2028},
             {"emdash", 0x2014},
             {"endash", 0x2013},
@@ -232,8 +252,13 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         };
         for (const auto &[word, ch] : chars)
             t.emplace(word, KwInfo {Kw::Char, int(ch)});
-        for (const char *word : {"par", "sect", "page", "row", "nestrow"})
+        for (const char *word : {"par", "sect", "page"})
             t.emplace(word, KwInfo {Kw::Par});
+        // A table's cells become text separated by tabs, its rows paragraphs.
+        for (const char *word : {"cell", "nestcell"})
+            t.emplace(word, KwInfo {Kw::Cell, u'\t'});
+        for (const char *word : {"row", "nestrow"})
+            t.emplace(word, KwInfo {Kw::Row});
         for (const char *word :
             {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
                 "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
@@ -333,6 +358,7 @@ public:
     { }
 
     void run();
+    RtfReader::Skipped skipped() const { return m_skipped; }
 
 private:
     void openGroup();
@@ -344,6 +370,9 @@ private:
     void unicode(int value);
     void specialChar(char16_t c);
     void skipBinary(int count);
+    bool opensInText(bool starred) const;
+    void noteCaptured();
+    void noteInText(RtfReader::Skip kind);
 
     void flushBytes();
     void appendText(QStringView s);
@@ -367,6 +396,10 @@ private:
     int m_overflow = 0; // groups opened beyond kMaxDepth
     bool m_done = false;
     int m_skip = 0; // fallback characters still to skip after \u
+    bool m_starred = false; // the last token was \*
+    RtfReader::Skipped m_skipped;
+    Kw m_captureKind = Kw::FieldInstruction;
+    QByteArray m_captured; // the start of a field's instruction or of a bookmark's name
 
     int m_docCodePage = 1252;
     int m_defaultFont = 0;
@@ -428,6 +461,7 @@ void Parser::run()
 void Parser::openGroup()
 {
     flushBytes();
+    m_starred = false;
     m_skip = 0;
     if (m_stack.size() < kMaxDepth)
         m_stack.push_back(m_state);
@@ -438,6 +472,10 @@ void Parser::openGroup()
 void Parser::closeGroup()
 {
     flushBytes();
+    m_starred = false;
+    if (m_state.dest == Destination::Capture && m_overflow == 0 && !m_stack.empty()
+        && m_stack.back().dest != Destination::Capture)
+        noteCaptured();
     if (m_state.dest == Destination::FontTable && !m_fontName.isEmpty())
         commitFont();
     m_skip = 0;
@@ -484,6 +522,7 @@ void Parser::controlToken()
 
 void Parser::controlSymbol(char c)
 {
+    m_starred = false;
     if (c == '\'') {
         const int high = m_p < m_end ? hexValue(*m_p) : -1;
         const int low = high >= 0 && m_p + 1 < m_end ? hexValue(m_p[1]) : -1;
@@ -510,7 +549,8 @@ void Parser::controlSymbol(char c)
     switch (c) {
     case '*':
         m_state.dest = Destination::Skip;
-        break;
+        m_starred = true;
+        return;
     case '~':
         specialChar(0x00A0);
         break;
@@ -530,6 +570,7 @@ void Parser::controlSymbol(char c)
 void Parser::controlWord(std::string_view word, bool hasParam, int param)
 {
     flushBytes();
+    const bool starred = std::exchange(m_starred, false);
     const auto &table = keywords();
     const auto it = table.find(word);
     const bool isBin = it != table.end() && it->second.kind == Kw::Bin;
@@ -539,6 +580,22 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         --m_skip;
         return;
     }
+    // A destination that opens in the document's text holds content of the document.
+    if (it != table.end() && opensInText(starred)) {
+        switch (it->second.kind) {
+        case Kw::SkipDest:
+            m_skipped |= RtfReader::Skip(it->second.value);
+            break;
+        case Kw::FieldInstruction:
+        case Kw::BookmarkStart:
+            m_state.dest = Destination::Capture;
+            m_captureKind = it->second.kind;
+            m_captured.clear();
+            return;
+        default:
+            break;
+        }
+    }
     if (it == table.end() || isBin || m_state.dest == Destination::Skip)
         return;
 
@@ -547,7 +604,12 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     CharState &chars = m_state.chars;
     switch (info.kind) {
     case Kw::SkipDest:
+    case Kw::FieldInstruction:
+    case Kw::BookmarkStart:
         m_state.dest = Destination::Skip;
+        break;
+    case Kw::Note:
+        noteInText(RtfReader::Skip(info.value));
         break;
     case Kw::FontTable:
         m_state.dest = Destination::FontTable;
@@ -563,6 +625,15 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         specialChar(char16_t(info.value));
         break;
     case Kw::Par:
+        if (m_state.dest == Destination::Normal)
+            finishParagraph();
+        break;
+    case Kw::Cell:
+        noteInText(RtfReader::Skip::Tables);
+        specialChar(char16_t(info.value));
+        break;
+    case Kw::Row:
+        noteInText(RtfReader::Skip::Tables);
         if (m_state.dest == Destination::Normal)
             finishParagraph();
         break;
@@ -653,6 +724,35 @@ void Parser::skipBinary(int count)
     m_p += std::clamp<qint64>(count, 0, m_end - m_p);
 }
 
+// True when the group being read opened in the document's text, and this is its first word after a
+// \* or it has not left the text yet: a destination named here holds the document's own content.
+bool Parser::opensInText(bool starred) const
+{
+    return m_overflow == 0 && !m_stack.empty() && m_stack.back().dest == Destination::Normal
+        && (starred || m_state.dest == Destination::Normal);
+}
+
+void Parser::noteInText(RtfReader::Skip kind)
+{
+    if (m_state.dest == Destination::Normal)
+        m_skipped |= kind;
+}
+
+void Parser::noteCaptured()
+{
+    const QByteArray words = m_captured.trimmed();
+    if (words.isEmpty())
+        return;
+    if (m_captureKind == Kw::BookmarkStart) {
+        // Word marks places of its own with bookmarks whose names start with an underscore (_GoBack,
+        // _Toc...) and hides them from the writer; only the writer's own count.
+        if (!words.startsWith('_'))
+            m_skipped |= RtfReader::Skip::Bookmarks;
+        return;
+    }
+    m_skipped |= words.toUpper().startsWith("HYPERLINK") ? RtfReader::Skip::Links : RtfReader::Skip::Fields;
+}
+
 void Parser::text(const char *begin, const char *end)
 {
     if (m_skip > 0) {
@@ -662,6 +762,10 @@ void Parser::text(const char *begin, const char *end)
     }
     switch (m_state.dest) {
     case Destination::Skip:
+        return;
+    case Destination::Capture:
+        m_captured.append(
+            begin, std::min<qsizetype>(end - begin, std::max<qsizetype>(0, 64 - m_captured.size())));
         return;
     case Destination::ColorTable:
         for (const char *p = begin; p < end; ++p) {
@@ -680,8 +784,11 @@ void Parser::text(const char *begin, const char *end)
         }
         return;
     case Destination::Normal:
-        if (m_state.chars.hidden)
+        if (m_state.chars.hidden) {
+            if (std::any_of(begin, end, [](char c) { return uchar(c) > ' '; }))
+                m_skipped |= RtfReader::Skip::HiddenText;
             return;
+        }
         // RTF ignores raw control characters other than the tab.
         for (const char *p = begin; p < end;) {
             const char *run = p;
@@ -712,8 +819,12 @@ void Parser::unicode(int value)
 
 void Parser::specialChar(char16_t c)
 {
-    if (m_state.dest == Destination::Normal && !m_state.chars.hidden)
+    if (m_state.dest != Destination::Normal)
+        return;
+    if (!m_state.chars.hidden)
         appendText(QStringView(&c, 1));
+    else if (!QChar::isSpace(c))
+        m_skipped |= RtfReader::Skip::HiddenText;
 }
 
 int Parser::codePage() const
@@ -853,7 +964,7 @@ bool RtfReader::isRtf(QByteArrayView data)
     return data.startsWith("{\\rtf");
 }
 
-bool RtfReader::read(QByteArrayView data, QTextDocument &doc)
+bool RtfReader::read(QByteArrayView data, QTextDocument &doc, Skipped *skipped)
 {
     if (!isRtf(data))
         return false;
@@ -868,6 +979,8 @@ bool RtfReader::read(QByteArrayView data, QTextDocument &doc)
         batch.beginEditBlock(); // one layout update at the end, not one per run
         parser.run();
         batch.endEditBlock();
+        if (skipped)
+            *skipped = parser.skipped();
     }
     doc.setUndoRedoEnabled(undo);
     return true;

@@ -457,6 +457,51 @@ void StyledTextField::setFieldUnderline(bool on)
     setFieldFont([&](QFont &font) { font.setUnderline(on); });
 }
 
+StyledTextField::OwnStyles StyledTextField::ownStyles() const
+{
+    const QFont own = document()->defaultFont();
+    const int ownPixels = pixelsOf(own, logicalDpiY());
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    // A brush shows a colour of its own where it is set and differs from the field's.
+    const auto ownColor = [](const QTextFormat &format, int property, const QColor &field) {
+        if (!format.hasProperty(property))
+            return false;
+        const QBrush brush = format.brushProperty(property);
+        return brush.style() != Qt::NoBrush && brush.color().alpha() > 0
+            && brush.color().rgb() != field.rgb();
+    };
+    OwnStyles styles;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        if (paragraph.hasProperty(QTextFormat::BlockAlignment)
+            && (paragraph.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) != Qt::AlignLeft)
+            styles |= OwnStyle::Alignment;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.length() == 0)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QFont font = resolvedFont(format);
+            if (font.bold() != own.bold())
+                styles |= OwnStyle::Bold;
+            if (font.italic() != own.italic())
+                styles |= OwnStyle::Italic;
+            if (font.underline() != own.underline())
+                styles |= OwnStyle::Underline;
+            if (font.family() != own.family())
+                styles |= OwnStyle::Font;
+            if (pixelsOf(font, logicalDpiY()) != ownPixels)
+                styles |= OwnStyle::Size;
+            if (ownColor(format, QTextFormat::ForegroundBrush, text))
+                styles |= OwnStyle::Color;
+            if (ownColor(format, QTextFormat::BackgroundBrush, base))
+                styles |= OwnStyle::Highlight;
+        }
+    }
+    return styles;
+}
+
 int StyledTextField::documentMargin() const
 {
     return int(std::lround(document()->documentMargin()));

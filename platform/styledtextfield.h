@@ -98,6 +98,22 @@ public:
     bool fieldUnderline() const;
     void setFieldUnderline(bool on);
 
+    // Styles that parts of the text have of their own, unlike the field's own
+    // style: what a plain text shows once loaded, and what plain text cannot keep.
+    enum class OwnStyle
+    {
+        Bold = 0x1,
+        Italic = 0x2,
+        Underline = 0x4,
+        Color = 0x8,
+        Highlight = 0x10, // a background colour
+        Font = 0x20,
+        Size = 0x40,
+        Alignment = 0x80, // centred, right-aligned or justified paragraphs
+    };
+    Q_DECLARE_FLAGS(OwnStyles, OwnStyle)
+    OwnStyles ownStyles() const;
+
     // Inner margin of the text on all sides, in pixels; the block printer copies it.
     int documentMargin() const;
     void setDocumentMargin(int pixels);
@@ -187,3 +203,5 @@ private:
     int m_lineAfterHold = -1; // a first visible line set during a hold
     qreal m_textHeight = 0; // as the layout last reported it
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(StyledTextField::OwnStyles)

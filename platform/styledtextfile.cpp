@@ -70,20 +70,54 @@ std::optional<QByteArray> readWhole(QFile &file, QString *reason)
     }
 }
 
-} // namespace
-
-QString decodePlainText(QByteArrayView bytes)
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QString why;
+    if (saveFileWhole(path, bytes, &why))
+        return true;
+    setReason(reason, why);
+    return false;
+}
+
+bool startsWithUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// The characters of a plain-text file, line ends as they are.
+QString decodeBytes(QByteArrayView bytes)
+{
+    if (startsWithUtf16Mark(bytes)) {
         QStringDecoder utf16(QStringConverter::Utf16);
-        text = utf16.decode(bytes);
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = RtfReader::decodeCodePage(bytes, 1252);
+        return utf16.decode(bytes);
     }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = RtfReader::decodeCodePage(bytes, 1252);
+    return text;
+}
+
+// False for what no text file holds: a NUL, or control codes other than white space (and the
+// escape and end-of-file codes old text keeps) in more than one character in twenty. Pictures,
+// programs and word processors' own documents hold both; a Latin-1 text holds neither.
+bool isText(QStringView text)
+{
+    qsizetype controls = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return false;
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != u'\v' && u != 0x1A
+            && u != 0x1B)
+            ++controls;
+    }
+    return controls * 20 <= text.size();
+}
+
+// The text with its line ends as '\n'.
+QString normalised(QString text)
+{
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     // Characters the document would take for structure (frames, embedded objects) are not text.
@@ -93,6 +127,13 @@ QString decodePlainText(QByteArrayView bytes)
             c = QChar(QChar::ReplacementCharacter);
     }
     return text;
+}
+
+} // namespace
+
+QString decodePlainText(QByteArrayView bytes)
+{
+    return normalised(decodeBytes(bytes));
 }
 
 QString dataSizeText(qint64 bytes)
@@ -127,7 +168,7 @@ QString kindReason(FileReference::Kind kind)
     return QString();
 }
 
-bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason)
+bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason, ScriptFileForm *form)
 {
     const OpenedFile opened = openRegularFile(path);
     if (opened.fd < 0) {
@@ -153,20 +194,63 @@ bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason)
     if (!bytes)
         return false;
     const QByteArray &data = *bytes;
-    if (RtfReader::read(data, doc))
+    ScriptFileForm found;
+    if (RtfReader::read(data, doc, &found.skipped)) {
+        if (form)
+            *form = found;
         return true;
+    }
+    const QString text = decodeBytes(data);
+    if (!isText(text)) {
+        setReason(reason,
+            QStringLiteral("It is not a text file: it holds bytes that are no text (NUL bytes or control "
+                           "codes), as a picture, a program or a word processor's own document does"));
+        return false;
+    }
+    found.plainText = true;
+    found.byteOrderMark = startsWithUtf16Mark(data) || data.startsWith("\xEF\xBB\xBF");
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    found.crlf = lineEnd > 0 && text.at(lineEnd - 1) == u'\r';
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
-    doc.setPlainText(decodePlainText(data));
+    doc.setPlainText(normalised(text));
     doc.setUndoRedoEnabled(undo);
+    if (form)
+        *form = found;
     return true;
 }
 
 bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reason)
 {
-    QString why;
-    if (saveFileWhole(path, RtfWriter::write(doc), &why))
-        return true;
-    setReason(reason, why);
-    return false;
+    return saveBytes(path, RtfWriter::write(doc), reason);
+}
+
+QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
+{
+    const QString raw = doc.toRawText();
+    QString text;
+    text.reserve(raw.size() + (form.crlf ? doc.blockCount() : 0));
+    for (const QChar c : raw) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case u'\n':
+            if (form.crlf)
+                text += u'\r';
+            text += u'\n';
+            break;
+        case 0xFDD0: // frame marks
+        case 0xFDD1:
+        case QChar::ObjectReplacementCharacter:
+            break;
+        default:
+            text += c;
+        }
+    }
+    return (form.byteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+}
+
+bool savePlainText(const QString &path, const QTextDocument &doc, const ScriptFileForm &form, QString *reason)
+{
+    return saveBytes(path, plainTextBytes(doc, form), reason);
 }

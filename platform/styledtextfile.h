@@ -1,25 +1,46 @@
 #pragma once
 
 #include "platform/filereference.h"
+#include "platform/rtfreader.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 class QTextDocument;
 
-// Script files: styled text on disk.
+// Script files: styled text on disk, as RTF or as plain text.
+
+// How a script file was written, as its load found it.
+struct ScriptFileForm
+{
+    bool plainText = false; // plain text, not RTF
+    bool byteOrderMark = false; // plain text that began with a byte-order mark
+    bool crlf = false; // plain text whose lines ended in CR LF
+    RtfReader::Skipped skipped; // content of the RTF that the document did not take
+};
 
 // Loads a file into the document, replacing its content. RTF when the file starts with "{\rtf",
 // whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid, else
-// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read, with
-// the reason in `reason` when given, as a sentence for the operator. Only a regular file is read: a
-// folder, a pipe, a socket or a device is refused without waiting on it.
-bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason = nullptr);
+// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read or is
+// not text (NUL bytes, control codes throughout), with the reason in `reason` when given, as a
+// sentence for the operator; `form`, when given, gets how the file was written. Only a regular file
+// is read: a folder, a pipe, a socket or a device is refused without waiting on it.
+bool loadStyledText(
+    const QString &path, QTextDocument &doc, QString *reason = nullptr, ScriptFileForm *form = nullptr);
 
 // Writes the document as RTF, whole (a temporary file renamed over the target). Returns false when
 // the file could not be written, with the reason in `reason` when given, as a sentence for the
 // operator; the old file is then unchanged.
 bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reason = nullptr);
+
+// Writes the document's text as plain UTF-8 text, whole, with the byte-order mark and line ends of
+// `form`; no style is written. Returns false as saveStyledText does.
+bool savePlainText(
+    const QString &path, const QTextDocument &doc, const ScriptFileForm &form, QString *reason = nullptr);
+
+// The bytes savePlainText writes: paragraph and line breaks become line ends, frame marks and
+// objects, which are no text, are left out.
+QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form);
 
 // Why an item of `kind` holds no script, as a sentence for the operator ("It is a folder, not a
 // file."); empty for a File or None.

@@ -11,6 +11,9 @@
 #include "library/libraryfunctions.h"
 #include "panel/re3_ui.h"
 #include "platform/listbox.h"
+#include "platform/statictext.h"
+#include "platform/styledtextfield.h"
+#include "platform/styledtextfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,15 @@ protected:
     }
 
     static ListBox *list() { return RE3_UI::instance().UI_Scripts_List(); }
+    static StyledTextField *field() { return RE3_Edit::instance().Prompt_Edit(); }
+    static QString label() { return RE3_Edit::instance().Edit_FileName_Label()->text(); }
+
+    // The text of a script file as the editor reads it.
+    static QString readText(const QString &path)
+    {
+        QTextDocument doc;
+        return loadStyledText(path, doc) ? doc.toPlainText() : QStringLiteral("<unreadable>");
+    }
 
     // Rows added as they are, bypassing the rules of AddScript (and the store).
     static void setRows(const QStringList &paths, int selected = -1)

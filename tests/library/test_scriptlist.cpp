@@ -45,16 +45,6 @@ using namespace VARS;
 
 namespace {
 
-StyledTextField *field()
-{
-    return RE3_Edit::instance().Prompt_Edit();
-}
-
-QString label()
-{
-    return RE3_Edit::instance().Edit_FileName_Label()->text();
-}
-
 bool enabled(const QString &name)
 {
     return RE3_UI::instance().control<BevelButton>(name)->isEnabled();
@@ -66,12 +56,6 @@ void writeText(const QString &path, const QByteArray &text)
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
-}
-
-QString readText(const QString &path)
-{
-    QTextDocument doc;
-    return loadStyledText(path, doc) ? doc.toPlainText() : u"<unreadable>"_s;
 }
 
 // While it lives, this thread may write `path` but not read it. The superuser

@@ -4,6 +4,8 @@
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 
+#include "../support/filebytes.h"
+
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -426,6 +428,97 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
     }
 }
 
+// What a word processor's export held that the document does not take: the reader names each kind
+// of the document's own content it skipped or flattened, wherever in the text it stands, and nothing
+// of what only describes the document (style sheet, document info, Word's hidden bookmarks, fields of
+// a header it skipped whole).
+TEST(RtfReader, TellsWhichContentItSkipped)
+{
+    using Skip = RtfReader::Skip;
+    using Skipped = RtfReader::Skipped;
+    QTextDocument styled;
+    QTextCursor cursor(&styled);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Bold"), bold);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("\ttab"));
+    const QByteArray longInstruction
+        = "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"" + QByteArray(100000, 'a') + "\"}{\\fldrslt long}}}";
+    const struct
+    {
+        const char *what;
+        QByteArray rtf;
+        Skipped skipped;
+        QString text;
+    } cases[] = {
+        {"what this program writes", RtfWriter::write(styled), {}, QStringLiteral("Bold\n\ttab")},
+        {"descriptions of the document",
+            "{\\rtf1{\\fonttbl{\\f0 Arial{\\*\\panose 0}{\\*\\falt Helvetica};}}{\\stylesheet{\\s0 Normal;}}"
+            "{\\info{\\title T}{\\author A}{\\doccomm C}}{\\*\\generator G;}{\\*\\ftnsep\\chftnsep}"
+            "{\\*\\themedata 00}{\\*\\listtable{\\list{\\listlevel}}}Text\\par}",
+            {}, QStringLiteral("Text")},
+        {"a picture", "{\\rtf1 a{\\pict\\pngblip 8950}b}", Skip::Pictures, QStringLiteral("ab")},
+        {"a picture in its shape", "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 8950}}{\\nonshppict{\\pict 01}}b}",
+            Skip::Pictures, QStringLiteral("ab")},
+        {"a drawing", "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}}b}", Skip::Pictures,
+            QStringLiteral("ab")},
+        {"an embedded object and its picture",
+            "{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel.Sheet}{\\*\\objdata 0105}{\\result{\\pict "
+            "01}}}b}",
+            Skip::Objects | Skip::Pictures, QStringLiteral("ab")},
+        {"a table", "{\\rtf1\\trowd\\cellx100\\cellx200\\pard\\intbl A\\cell B\\cell\\row\\pard After\\par}",
+            Skip::Tables, QStringLiteral("A\tB\t\nAfter")},
+        {"a footnote", "{\\rtf1 a{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} Note.}b}",
+            Skip::Footnotes, QStringLiteral("ab")},
+        {"an endnote, starred", "{\\rtf1 a{\\*\\footnote\\ftnalt Note.}b}", Skip::Footnotes,
+            QStringLiteral("ab")},
+        {"a link",
+            "{\\rtf1 See {\\field{\\*\\fldinst {\\f0  HYPERLINK \"http://x/\" }}{\\fldrslt {\\ul site}}}.}",
+            Skip::Links, QStringLiteral("See site.")},
+        {"a link, unstarred and in lower case", "{\\rtf1{\\field{\\fldinst hyperlink x}{\\fldrslt site}}}",
+            Skip::Links, QStringLiteral("site")},
+        {"a link of a very long address", longInstruction, Skip::Links, QStringLiteral("long")},
+        {"a date field", "{\\rtf1{\\field{\\*\\fldinst DATE \\\\@ \"d MMMM\"}{\\fldrslt 4 May}}}",
+            Skip::Fields, QStringLiteral("4 May")},
+        {"a bookmark", "{\\rtf1 {\\*\\bkmkstart Cue}{\\*\\bkmkend Cue}Text}", Skip::Bookmarks,
+            QStringLiteral("Text")},
+        {"Word's own bookmarks",
+            "{\\rtf1 {\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}{\\*\\bkmkstart _Toc1}Text}", {},
+            QStringLiteral("Text")},
+        {"a comment", "{\\rtf1 Text{\\*\\atnid ED}{\\*\\atnauthor Ed}\\chatn{\\*\\annotation\\pard Cut?}.}",
+            Skip::Comments, QStringLiteral("Text.")},
+        {"headers and footers",
+            "{\\rtf1{\\header Head}{\\headerl L}{\\headerr R}{\\headerf F}{\\footer Foot}{\\footerl L}"
+            "{\\footerr R}{\\footerf F}Text}",
+            Skip::HeadersAndFooters, QStringLiteral("Text")},
+        {"a footer's field and bookmark count as the footer",
+            "{\\rtf1{\\footer {\\*\\bkmkstart B}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}Text}",
+            Skip::HeadersAndFooters, QStringLiteral("Text")},
+        {"a footnote's link counts as the footnote",
+            "{\\rtf1 a{\\footnote {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt y}}{\\pict 01}}}",
+            Skip::Footnotes, QStringLiteral("a")},
+        {"hidden text", "{\\rtf1 a{\\v hidden}b}", Skip::HiddenText, QStringLiteral("ab")},
+        {"hidden Unicode", "{\\rtf1 a{\\v\\u233?}b}", Skip::HiddenText, QStringLiteral("ab")},
+        {"hidden spaces", "{\\rtf1 a{\\v   }b}", {}, QStringLiteral("ab")},
+        {"index and contents entries", "{\\rtf1 a{\\xe {\\v term}}{\\tc Chapter}b}", Skip::IndexEntries,
+            QStringLiteral("ab")},
+        {"a word processor's export", readBytes(QStringLiteral(CORVEL_TEST_DATA "/wordprocessor.rtf")),
+            Skip::Pictures | Skip::Tables | Skip::Footnotes | Skip::Links | Skip::Bookmarks | Skip::Comments
+                | Skip::HeadersAndFooters,
+            QStringLiteral("Opening line of the script.\nSee the notes before reading.\nPicture: \n"
+                           "Commented line.\nSPEAKER\tLINE\t\nHost\tWelcome back.\t\nClosing line.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        Skipped skipped = Skip::Comments; // replaced, not added to
+        ASSERT_TRUE(RtfReader::read(c.rtf, doc, &skipped));
+        EXPECT_EQ(skipped.toInt(), c.skipped.toInt());
+        EXPECT_EQ(blockTexts(doc), c.text);
+    }
+}
+
 // One paragraph per font of the table, each in its own font: "Arial" (the default) and "Family 1" on.
 QByteArray rtfWithFonts(int fonts)
 {
@@ -528,9 +621,10 @@ TEST(RtfReader, SurvivesMutatedFiles)
         doc.setPlainText(QStringLiteral("Some \u00E9 text\n\tand more ") + QString::fromUcs4(U"\U0001F600"));
         seeds.push_back(RtfWriter::write(doc));
     }
-    static const char *const tokens[]
-        = {"{", "}", "\\", "\\u", "\\uc", "\\bin", "\\'", "\\*", "\\par ", "\\fonttbl", "\\colortbl", "\\f",
-            "\\fs", "\\pict", "-", "9999999999", "\\u-10179", ";", "{\\*\\", "\\plain"};
+    seeds.push_back(readBytes(QStringLiteral(CORVEL_TEST_DATA "/wordprocessor.rtf")));
+    static const char *const tokens[] = {"{", "}", "\\", "\\u", "\\uc", "\\bin", "\\'", "\\*", "\\par ",
+        "\\fonttbl", "\\colortbl", "\\f", "\\fs", "\\pict", "-", "9999999999", "\\u-10179", ";", "{\\*\\",
+        "\\plain", "{\\field{\\*\\fldinst ", "{\\*\\bkmkstart ", "\\cell ", "\\row ", "\\v ", "{\\footnote "};
     std::mt19937 random(20240501u);
     const auto pick = [&](size_t n) {
         return size_t(random() % n);
@@ -568,7 +662,8 @@ TEST(RtfReader, SurvivesMutatedFiles)
             }
         }
         QTextDocument doc;
-        RtfReader::read(data, doc);
+        RtfReader::Skipped skipped;
+        RtfReader::read(data, doc, &skipped);
         ASSERT_GE(doc.blockCount(), 1);
     }
 }

@@ -605,6 +605,88 @@ TEST(StyledTextField, AlignmentCodes)
     EXPECT_FALSE(field.document()->begin().blockFormat().hasProperty(QTextFormat::BlockAlignment));
 }
 
+// The styles parts of the text have of their own are those that differ from the field's own style,
+// as a plain text shows once loaded and given the prompt font; what only repeats the field's own
+// style is none.
+TEST(StyledTextField, OwnStylesAreThoseThatDifferFromTheFields)
+{
+    using Style = StyledTextField::OwnStyle;
+    const Color text = Color::RGB(10, 20, 30);
+    const Color base = Color::RGB(250, 250, 240);
+    const auto highlight = [](const QColor &color) {
+        return [color](StyledTextField &field) {
+            QTextCursor cursor(field.document());
+            cursor.setPosition(4);
+            cursor.setPosition(7, QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setBackground(color);
+            cursor.mergeCharFormat(format);
+        };
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(StyledTextField &)> change;
+        StyledTextField::OwnStyles styles;
+    } cases[] = {
+        {"as loaded", [](StyledTextField &) {}, {}},
+        {"bold", [](StyledTextField &f) { f.toggleSelectionBold(); }, Style::Bold},
+        {"bold, then not",
+            [](StyledTextField &f) {
+                f.toggleSelectionBold();
+                f.toggleSelectionBold();
+            },
+            {}},
+        {"italic", [](StyledTextField &f) { f.toggleSelectionItalic(); }, Style::Italic},
+        {"underline", [](StyledTextField &f) { f.toggleSelectionUnderline(); }, Style::Underline},
+        {"a colour", [](StyledTextField &f) { f.setSelectionTextColor(Color::RGB(255, 0, 0)); },
+            Style::Color},
+        {"the field's colour", [text](StyledTextField &f) { f.setSelectionTextColor(text); }, {}},
+        {"a highlight", highlight(QColor(255, 255, 0)), Style::Highlight},
+        {"a highlight in the field's background", highlight(base.toQColor()), {}},
+        {"another font", [](StyledTextField &f) { f.setSelectionFontName(QStringLiteral("DejaVu Serif")); },
+            Style::Font},
+        {"another size", [](StyledTextField &f) { f.setSelectionFontSize(50); }, Style::Size},
+        {"the field's size", [](StyledTextField &f) { f.setSelectionFontSize(30); }, {}},
+        {"centred", [](StyledTextField &f) { f.setSelectionAlignment(2); }, Style::Alignment},
+        {"right-aligned", [](StyledTextField &f) { f.setSelectionAlignment(3); }, Style::Alignment},
+        {"left-aligned", [](StyledTextField &f) { f.setSelectionAlignment(1); }, {}},
+        {"the field made bold but not a part",
+            [](StyledTextField &f) {
+                f.toggleSelectionBold();
+                f.setFieldBold(true);
+                f.toggleSelectionBold(); // wholly bold, so it loses the weight
+            },
+            Style::Bold},
+        {"the field made bold", [](StyledTextField &f) { f.setFieldBold(true); }, {}},
+        {"several",
+            [](StyledTextField &f) {
+                f.toggleSelectionItalic();
+                f.setSelectionTextColor(Color::RGB(0, 255, 0));
+                f.setSelectionAlignment(3);
+            },
+            Style::Italic | Style::Color | Style::Alignment},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StyledTextField field(QStringLiteral("Prompt_Edit"));
+        field.setFieldFontName(QStringLiteral("DejaVu Sans"));
+        field.setFieldFontSize(30);
+        field.setFieldTextColor(text);
+        field.setFieldBackgroundColor(base);
+        field.setText(QStringLiteral("one two three\nfour"));
+        // As a load leaves a plain text: every character in the field's font and size.
+        field.selectAll();
+        field.setSelectionFontSize(30);
+        field.setSelectionFontName(QStringLiteral("DejaVu Sans"));
+        ASSERT_EQ(field.ownStyles().toInt(), 0);
+        field.setSelectionStart(4);
+        field.setSelectionLength(3);
+        c.change(field);
+        EXPECT_EQ(field.ownStyles().toInt(), c.styles.toInt());
+    }
+}
+
 TEST(StyledTextField, ClipboardKeepsStylesAndFlattensForeignText)
 {
     StyledTextField field(QStringLiteral("Prompt_Edit"));

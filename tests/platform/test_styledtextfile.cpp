@@ -1,4 +1,5 @@
-// Script files on disk: saved whole as RTF, loaded as RTF or plain text by their content.
+// Script files on disk: saved whole as RTF or as plain text, loaded as RTF or plain text by their
+// content, and files that are no text refused.
 #include "platform/styledtextfile.h"
 
 #include "platform/rtfwriter.h"
@@ -92,6 +93,130 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
         ASSERT_TRUE(loadStyledText(writeFile(c.name, c.bytes), doc));
         EXPECT_EQ(doc.toPlainText(), c.text);
     }
+}
+
+// A plain-text file is read with the form it was written in, and written back as plain UTF-8 text in
+// that form: its byte-order mark and its line ends stay, Latin-1 and UTF-16 become UTF-8, and the
+// text reads back the same.
+TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool byteOrderMark;
+        bool crlf;
+        QByteArray saved;
+    } cases[] = {
+        {"utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\nline two\n", false, false,
+            "caf\xC3\xA9 \xE2\x82\xAC\nline two\n"},
+        {"latin1.txt", "caf\xE9 \x80 \xFF\nline two\n", false, false,
+            "caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF\nline two\n"},
+        {"windows.txt", "one\r\ntwo\r\n\r\n", false, true, "one\r\ntwo\r\n\r\n"},
+        {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, false, "\xEF\xBB\xBFone\ntwo"},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, true, "\xEF\xBB\xBFh\xC3\xA9\r\n"},
+        {"mac.txt", "one\rtwo\r", false, false, "one\ntwo\n"},
+        {"no-end.txt", "last line", false, false, "last line"},
+        {"empty.txt", "", false, false, ""},
+        {"tabs and spaces.txt", "\tindented\xC2\xA0\n  \n", false, false, "\tindented\xC2\xA0\n  \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(c.name, c.bytes);
+        QTextDocument doc;
+        ScriptFileForm form;
+        form.skipped = RtfReader::Skip::Pictures;
+        ASSERT_TRUE(loadStyledText(file, doc, nullptr, &form));
+        EXPECT_TRUE(form.plainText);
+        EXPECT_EQ(form.byteOrderMark, c.byteOrderMark);
+        EXPECT_EQ(form.crlf, c.crlf);
+        EXPECT_FALSE(form.skipped);
+        const QString text = doc.toPlainText();
+
+        ASSERT_TRUE(savePlainText(file, doc, form));
+        EXPECT_EQ(readFile(file), c.saved);
+        QTextDocument back;
+        ASSERT_TRUE(loadStyledText(file, back));
+        EXPECT_EQ(back.toPlainText(), text);
+    }
+}
+
+// Breaks within a paragraph are line ends too; frame marks and objects are no text and stay out.
+TEST_F(StyledTextFile, PlainTextBytesOfAnEditedDocument)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral(" line\u2028break\uFFFC"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("\U0001F600"));
+    EXPECT_EQ(plainTextBytes(doc, {}), QByteArray("bold line\nbreak\n\xF0\x9F\x98\x80"));
+    ScriptFileForm windows;
+    windows.crlf = true;
+    windows.byteOrderMark = true;
+    EXPECT_EQ(plainTextBytes(doc, windows),
+        QByteArray("\xEF\xBB\xBF"
+                   "bold line\r\nbreak\r\n\xF0\x9F\x98\x80"));
+}
+
+// A file that holds no text (NUL bytes, or control codes throughout: a picture, a program, a word
+// processor's own document) is refused with a reason that names it so, and the document stays as it
+// was. UTF-16 with its byte-order mark, Latin-1 and text with a few control codes are text.
+TEST_F(StyledTextFile, AFileThatIsNotTextIsRefusedAndNamed)
+{
+    QByteArray controls;
+    for (int i = 0; i < 400; ++i)
+        controls += char(i % 3 == 0 ? 1 + i % 31 : 'a' + i % 26);
+    QByteArray fewControls = QByteArray("words ").repeated(40);
+    fewControls[10] = '\x01';
+    fewControls[100] = '\x02';
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool text;
+    } cases[] = {
+        {"png.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x02", 20), false},
+        {"nul.txt", QByteArray("A line\0\n", 8), false},
+        {"controls.txt", controls, false},
+        {"utf16 of NULs.txt", QByteArray("\xFF\xFE\0\0\0\0", 6), false},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0i\0", 6), true},
+        {"latin1.txt", "\xE9\xE8\xE0\xF9\xE7\xEA\xEB\xEE\xEF\xF4\xFB\xFC\xC9\xC0", true},
+        {"few controls.txt", fewControls, true},
+        {"page breaks and escapes.txt", "page one\fpage two \x1B[1mbold\x1B[0m\x1A", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("keep me"));
+        QString reason;
+        EXPECT_EQ(loadStyledText(writeFile(c.name, c.bytes), doc, &reason), c.text);
+        if (c.text) {
+            EXPECT_NE(doc.toPlainText(), QStringLiteral("keep me"));
+        } else {
+            EXPECT_EQ(reason,
+                QStringLiteral("It is not a text file: it holds bytes that are no text (NUL bytes or control "
+                               "codes), as a picture, a program or a word processor's own document does."));
+            EXPECT_EQ(doc.toPlainText(), QStringLiteral("keep me"));
+        }
+    }
+}
+
+// An RTF file tells which of its content the document did not take.
+TEST_F(StyledTextFile, RtfTellsWhatItsDocumentDidNotTake)
+{
+    QTextDocument doc;
+    ScriptFileForm form;
+    form.plainText = true;
+    ASSERT_TRUE(loadStyledText(QStringLiteral(CORVEL_TEST_DATA "/wordprocessor.rtf"), doc, nullptr, &form));
+    EXPECT_FALSE(form.plainText);
+    EXPECT_EQ(form.skipped.toInt(),
+        (RtfReader::Skip::Pictures | RtfReader::Skip::Tables | RtfReader::Skip::Footnotes
+            | RtfReader::Skip::Links | RtfReader::Skip::Bookmarks | RtfReader::Skip::Comments
+            | RtfReader::Skip::HeadersAndFooters)
+            .toInt());
 }
 
 TEST_F(StyledTextFile, FailuresReportFalseAndKeepTheDocument)
