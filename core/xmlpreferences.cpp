@@ -2,11 +2,16 @@
 
 #include "platform/dialogs.h"
 #include "platform/savefile.h"
+#include "platform/savelock.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace XMLPreferences {
@@ -44,6 +49,21 @@ QString quoted(const QString &text)
 // The bound file exists but could not be read: the defaults are in force, and
 // the first write would replace what the user may still want back.
 bool fileUnreadable = false;
+// The start found a folder in the file's place and said that nothing can be
+// saved there: the writes that fail on it say no more.
+bool folderToldAtStart = false;
+
+// Keys set since the last write that succeeded. A write puts these over what
+// the file holds then, so that another instance's choices in it stay.
+QSet<QString> changedKeys;
+// The file as this instance last read or wrote it (a digest of its bytes);
+// nothing when there was none. A file that differs was written by another.
+std::optional<QByteArray> seenFile;
+
+// A write in progress, and a change that came during it (the writer lets
+// events run) and waits for the next.
+bool writing = false;
+bool writeAgain = false;
 
 // Keys of another kind already told (or noted) this session, and those noted
 // while held, in the order met.
@@ -63,27 +83,176 @@ void tellFailure(const QString &message)
     show(message);
 }
 
-void tellSaveFailed(const QString &reason)
+QString byteCount(qint64 bytes)
 {
-    tellFailure(u"The settings could not be saved in %1.\n\n%2\n\n%3"_s.arg(
-        quoted(prefFile->absolutePath()), reason, UnsavedNote));
+    return QLocale(QLocale::English).toString(bytes);
+}
+
+QString unreadableCopyPath()
+{
+    return prefFile->absolutePath() + u".unreadable"_s;
+}
+
+QString saveFailedMessage(const QString &reason)
+{
+    return u"The settings could not be saved in %1.\n\n%2\n\n%3"_s.arg(
+        quoted(prefFile->absolutePath()), reason, UnsavedNote);
+}
+
+// Tells why the file at start could not be read, in the words that are true of
+// it: the parse message for a file that is not a settings file, others for a
+// folder, a file too large to read and a file the system would not read.
+void tellUnreadableAtStart(const QFileInfo &file, const QString &reason)
+{
+    const QString path = quoted(file.absoluteFilePath());
+    if (file.isDir()) {
+        folderToldAtStart = true;
+        show(u"The settings could not be read: %1 is a folder, not a settings file.\n\nThe defaults are in "
+             u"effect, and no change can be saved until the folder is moved or renamed."_s.arg(path));
+    } else if (file.isFile() && file.size() > LargestFile) {
+        show(u"The settings file %1 was not read: it holds %2 bytes, more than the %3 bytes a settings file "
+             u"may hold.\n\nThe defaults are in effect. Before the settings are next saved, the file is "
+             u"moved to %4, where it stays as it is."_s.arg(
+                 path, byteCount(file.size()), byteCount(LargestFile), quoted(unreadableCopyPath())));
+    } else if (file.isFile() && !reason.isEmpty()) {
+        show(u"The settings file %1 could not be read.\n\n%2\n\nThe defaults are in effect. Before the "
+             u"settings are next saved, the file is copied to %3."_s.arg(
+                 path, reason, quoted(unreadableCopyPath())));
+    } else {
+        show(RejectedFileMessage);
+    }
 }
 
 // Keeps the unreadable settings file beside itself, under the same name with
 // ".unreadable" added (replacing an older copy): a file is copied whole, a
 // named pipe, socket or device is moved there, and so is a file too large to
-// have been read. A failure is told; false then.
-bool keepUnreadableFile()
+// have been read. False with the message to tell when it could not be kept.
+bool keepUnreadableFile(QString *failure)
 {
     const QString path = prefFile->absolutePath();
-    const QString copy = path + u".unreadable"_s;
+    const QString copy = unreadableCopyPath();
     QString reason;
     if (keepBeside(path, copy, LargestFile, &reason))
         return true;
-    tellFailure(u"The settings could not be saved in %1: the file there, which could not be read at "
-                u"start, could not first be kept as %2.\n\n%3\n\nIt is left as it was. %4"_s.arg(
-                    quoted(path), quoted(copy), reason, UnsavedNote));
+    *failure = u"The settings could not be saved in %1: the file there, which could not be read%2, could not "
+               u"first be kept as %3.\n\n%4\n\nIt is left as it was. %5"_s.arg(quoted(path),
+                   fileUnreadable ? u" at start"_s : QString(), quoted(copy), reason, UnsavedNote);
     return false;
+}
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// The script list (its count, its selection and its rows "Script1" ...) is
+// written as one: the list of the instance that stored it last, whole, never
+// rows of two lists.
+const QString ScriptRowKey = QStringLiteral("Script");
+
+bool inScriptList(const QString &key)
+{
+    if (key == u"NumScripts"_s || key == u"SelectedScript"_s)
+        return true;
+    if (key.size() <= ScriptRowKey.size() || !key.startsWith(ScriptRowKey))
+        return false;
+    const QStringView number = QStringView(key).sliced(ScriptRowKey.size());
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Makes prefs what `file` holds (another instance's writes, or prefs itself)
+// with this instance's changes, `mine`, put over it: in the file's order, new
+// keys at the end. When the script list is among the changes, the list is this
+// instance's whole: its count, its selection and its rows up to the count, and
+// no row beyond them, neither of another list nor of an older one.
+void takeChangesOver(const XMLDictionary::Dictionary &file, const QSet<QString> &mine)
+{
+    const bool listIsMine = std::any_of(mine.begin(), mine.end(), inScriptList);
+    const XMLDictionary::Value count = prefs->value(u"NumScripts"_s);
+    // Whether the key's value is this instance's, and whether the key is written at all.
+    const auto fromMine = [&](const QString &key) {
+        return mine.contains(key) || (listIsMine && inScriptList(key));
+    };
+    const auto kept = [&](const QString &key) {
+        if (!listIsMine || !inScriptList(key) || key == u"NumScripts"_s || key == u"SelectedScript"_s
+            || count.kind() != XMLDictionary::Kind::Integer)
+            return true;
+        const qint32 row = QStringView(key).sliced(ScriptRowKey.size()).toInt();
+        return row >= 1 && row <= count.toInteger();
+    };
+    XMLDictionary::Dictionary merged;
+    for (qint32 i = 0; i < file.count(); ++i) {
+        const QString &key = file.keyAt(i);
+        if (!fromMine(key))
+            merged.setValue(key, file.valueAt(i));
+        else if (kept(key) && prefs->hasKey(key))
+            merged.setValue(key, prefs->value(key));
+    }
+    for (qint32 i = 0; i < prefs->count(); ++i) {
+        const QString &key = prefs->keyAt(i);
+        if (fromMine(key) && kept(key) && !merged.hasKey(key))
+            merged.setValue(key, prefs->valueAt(i));
+    }
+    *prefs = std::move(merged);
+}
+
+// What one write did: whether the file now holds prefs, and what is to be told.
+struct Written
+{
+    bool saved = false;
+    QString failure;
+    QString note;
+};
+
+// One write of the file under the lock of its saves: what another instance
+// wrote since this one last read or wrote it is read again and this
+// instance's changes are put over it; a file that cannot be read is kept
+// aside first. Nothing is told here: no one waits for a person under the lock.
+Written writeUnderLock(const QSet<QString> &mine)
+{
+    Written written;
+    const QString path = prefFile->absolutePath();
+    const QFileInfo info(path);
+    // Told at start: nothing can be saved in a folder's place.
+    if (folderToldAtStart && info.isDir())
+        return written;
+    const SaveLock lock(path);
+
+    // A folder there holds no settings: the write below fails on it.
+    if (prefFile->exists() && !info.isDir()) {
+        QByteArray now;
+        const bool read = readRegularFile(path, &now, nullptr, LargestFile);
+        auto theirs = XMLDictionary::Dictionary::create();
+        if (read && !fileUnreadable && seenFile == digest(now)) {
+            // As this instance left it: prefs is what it holds, with the changes.
+            takeChangesOver(*prefs, mine);
+        } else if (read && XMLDictionary::LoadXML(theirs, now)) {
+            takeChangesOver(*theirs, mine);
+        } else if (QFileInfo::exists(path)) {
+            // Unreadable, at start or since: kept before anything replaces it; when it
+            // cannot be kept, it is not replaced either.
+            if (!keepUnreadableFile(&written.failure))
+                return written;
+            if (!fileUnreadable)
+                written.note
+                    = u"The settings file %1 was changed while the program ran, and can no longer be "
+                      u"read. It is kept as %2, and the settings of this program are saved in its "
+                      u"place."_s.arg(quoted(path), quoted(unreadableCopyPath()));
+        }
+    }
+    // Replaced whole (written beside, then renamed): a failed write keeps the old file and prefs.
+    const QByteArray text = XMLDictionary::ExportXMLString(prefs, false);
+    QString reason;
+    if (!saveFileWhole(path, text, &reason)) {
+        written.failure = saveFailedMessage(reason);
+        return written;
+    }
+    written.saved = true;
+    seenFile = digest(text);
+    fileUnreadable = false;
+    folderToldAtStart = false;
+    // No file type or creator codes to clear on this platform.
+    return written;
 }
 
 // The stored value under `key` when the store is bound and the kinds agree, else nothing.
@@ -108,6 +277,7 @@ void store(const QString &key, const XMLDictionary::Value &value)
     if (NotInitialized())
         return;
     prefs->setValue(key, value);
+    changedKeys.insert(key);
 }
 
 void forgetMessages()
@@ -116,6 +286,15 @@ void forgetMessages()
     heldKeys.clear();
     holding = false;
     toldFailures.clear();
+}
+
+// What the store knows of its file, for a new binding.
+void forgetFile()
+{
+    fileUnreadable = false;
+    folderToldAtStart = false;
+    changedKeys.clear();
+    seenFile.reset();
 }
 
 } // namespace
@@ -136,34 +315,49 @@ void InitPrefFile(const QString &name)
     prefs = XMLDictionary::Dictionary::create();
     prefFile = file;
     forgetMessages();
+    forgetFile();
+    if (!prefFile->exists())
+        return;
     // A file far larger than any settings file is refused before it is read.
     QByteArray text;
-    fileUnreadable = prefFile->exists()
-        && !(readRegularFile(prefFile->absolutePath(), &text, nullptr, LargestFile)
-            && XMLDictionary::LoadXML(prefs, text));
-    if (fileUnreadable)
+    QString reason;
+    if (!readRegularFile(prefFile->absolutePath(), &text, &reason, LargestFile)) {
+        fileUnreadable = true;
+        tellUnreadableAtStart(QFileInfo(prefFile->absolutePath()), reason);
+    } else if (!XMLDictionary::LoadXML(prefs, text)) {
+        fileUnreadable = true;
         show(RejectedFileMessage);
+    } else {
+        seenFile = digest(text);
+    }
 }
 
 void WritePrefFile()
 {
     if (NotInitialized())
         return;
-    // The file that could not be read is kept before anything replaces it;
-    // when it cannot be kept, it is not replaced either. A folder there holds
-    // no settings: the write below fails on it.
-    if (fileUnreadable && !QFileInfo(prefFile->absolutePath()).isDir()) {
-        if (!keepUnreadableFile())
-            return;
-        fileUnreadable = false;
+    // A change made while a write lets events run is written after it, not inside it.
+    if (writing) {
+        writeAgain = true;
+        return;
     }
-    // Replaced whole (written beside, then renamed): a failed write keeps the old file and prefs.
-    QString reason;
-    if (XMLDictionary::SaveXML(prefs, prefFile, false, &reason))
-        toldFailures.clear();
-    else
-        tellSaveFailed(reason);
-    // No file type or creator codes to clear on this platform.
+    do {
+        writeAgain = false;
+        writing = true;
+        // Keys set during this write stay in changedKeys for the next one.
+        const QSet<QString> mine = std::exchange(changedKeys, {});
+        const Written written = writeUnderLock(mine + changedKeys);
+        writing = false;
+        if (written.saved) {
+            toldFailures.clear();
+        } else {
+            changedKeys += mine;
+            if (!written.failure.isEmpty())
+                tellFailure(written.failure);
+        }
+        if (!written.note.isEmpty())
+            show(written.note);
+    } while (writeAgain);
 }
 
 QString GetPrefString(const QString &key, const QString &defaultValue)
@@ -277,7 +471,7 @@ void release()
 {
     prefFile.reset();
     prefs.reset();
-    fileUnreadable = false;
+    forgetFile();
     forgetMessages();
 }
 

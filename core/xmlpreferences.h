@@ -7,9 +7,11 @@
 #include <QString>
 
 // The settings store: one dictionary of typed settings, loaded from and
-// rewritten whole to one file in the user's preferences folder. Failures are
-// shown in message boxes, each at most once a session; a setting that cannot
-// be read yields the default.
+// rewritten whole to one file in the user's preferences folder. Several
+// instances of the program may share the file: each write puts the keys this
+// instance set over what the file holds then. Failures are shown in message
+// boxes, each at most once a session; a setting that cannot be read yields the
+// default.
 namespace XMLPreferences {
 
 // The largest settings file that is read. The program's own settings take a
@@ -25,11 +27,17 @@ inline XMLDictionary::DictionaryPtr prefs;
 // The settings file; nil until InitPrefFile has bound the store.
 inline FileReferencePtr prefFile;
 
-// Binds the store to the file `name` in the preferences folder and loads it when it exists.
+// Binds the store to the file `name` in the preferences folder and loads it when it exists. A file
+// that cannot be read is told: a folder in its place, one too large and one the system will not read
+// in words of their own, any other with the parse message.
 void InitPrefFile(const QString &name);
-// Rewrites the whole settings file from prefs. A failure is told with the
-// file's path and the system's reason, once for each kind of failure until a
-// write succeeds again.
+// Rewrites the whole settings file, written whole, under a lock that keeps the
+// writes of other instances out meanwhile. When another instance has written
+// the file since this one last read or wrote it, its settings are read again
+// and the keys set here since the last write are put over them (the script
+// list goes as one: this instance's whole list); prefs then holds that. A
+// failure is told with the file's path and the system's reason, once for each
+// kind of failure until a write succeeds again.
 void WritePrefFile();
 
 // The stored value of the getter's kind, else `defaultValue`; never changes prefs.

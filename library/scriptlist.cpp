@@ -118,11 +118,12 @@ void tellUnreadable(const QString &name, const QString &reason, FileReference::K
     tell(u"The script %1 could not be read.\n\n%2\n\n%3"_s.arg(quoted(name), reason, after));
 }
 
-void tellSaveFailed(const QString &name, const QString &reason)
+// Only a file that is there can be left as it was.
+void tellSaveFailed(const QString &name, const QString &reason, const QString &path)
 {
-    tell(u"The script %1 could not be saved.\n\n%2\n\n"
-         u"The file is left as it was, and your changes are still in the editor, unsaved."_s.arg(
-             quoted(name), reason));
+    tell(u"The script %1 could not be saved.\n\n%2\n\n%3, and your changes are still in the editor, "
+         u"unsaved."_s.arg(quoted(name), reason,
+             QFileInfo::exists(path) ? u"The file is left as it was"_s : u"Nothing was written"_s));
 }
 
 void tellNothingSavedInItsPlace(const QString &name, FileReference::Kind kind)
@@ -264,7 +265,7 @@ FileReferencePtr saveTarget(const QString &path)
     FileReferencePtr target = FileReference::resolve(path);
     if (!target)
         tellSaveFailed(QFileInfo(path).fileName(),
-            u"Its folder %1 does not exist."_s.arg(QFileInfo(path).absolutePath()));
+            u"Its folder %1 no longer exists."_s.arg(QFileInfo(path).absolutePath()), path);
     return target;
 }
 
@@ -300,7 +301,7 @@ bool writeScript(const FileReference &target, bool plainText, bool addRow)
         = plainText ? savePlainText(path, doc, form, &reason) : saveStyledText(path, doc, &reason);
     // A write that failed leaves the changes unsaved: the caller stays and the flag stays set.
     if (!written) {
-        tellSaveFailed(target.name(), reason);
+        tellSaveFailed(target.name(), reason, path);
         return false;
     }
     if (path == unreadScriptPath)

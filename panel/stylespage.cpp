@@ -419,12 +419,22 @@ void RE3_UI::UI_Font_Preview_Paint(Graphics &g)
 
 void RE3_UI::UI_Font_Defaults_Btn_Action()
 {
-    // The list's change handling stores the font; without "Arial" the font stays.
+    // The list's change handling stores the font. Where the default font is not
+    // installed, its name is stored all the same, as a first start takes it (the
+    // system shows a stand-in), and the list shows no font chosen.
     ListBox *list = control<ListBox>(u"UI_Font_FontList"_s);
+    bool listed = false;
     for (int row = 0; row < list->rowCount(); ++row) {
-        if (sameFont(list->cell(row, 0), DefaultFontName))
+        if (sameFont(list->cell(row, 0), DefaultFontName)) {
             list->setListIndex(row);
+            listed = true;
+        }
         yieldToOthers();
+    }
+    if (!listed) {
+        quietly(list->onChange, [list] { list->setListIndex(-1); });
+        CV_FontName = DefaultFontName;
+        XMLPreferences::SetPrefString(u"FontName"_s, CV_FontName);
     }
 
     const auto clearBox = [this](const QString &name, bool &global, const QString &key) {

@@ -23,6 +23,8 @@ namespace {
 // What a save of this program adds to the file's name; no one names a file of their own so.
 constexpr QLatin1StringView kMark(".corvel-save-");
 constexpr int kRandomLength = 6;
+// What the lock file of saves of a file adds to its name (see SaveLock).
+constexpr QLatin1StringView kLockMark(".corvel-lock");
 constexpr QLatin1StringView kRandomCharacters(
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 
@@ -31,10 +33,16 @@ constexpr QLatin1StringView kRandomCharacters(
 // than any save takes.
 constexpr std::chrono::seconds kAbandonedAge = std::chrono::hours(24);
 
+// The system's reason for `error` as a sentence: every message that quotes a reason shows it so.
+QString sentence(int error)
+{
+    return qt_error_string(error) + u'.';
+}
+
 bool fail(QString *reason, int error)
 {
     if (reason)
-        *reason = qt_error_string(error);
+        *reason = sentence(error);
     return false;
 }
 
@@ -48,7 +56,7 @@ bool failWriting(QString *reason, int error, qsizetype size)
         return fail(reason, error);
     *reason = qt_error_string(error)
         + QStringLiteral(": the files this program writes may hold at most %1 bytes, a limit set when it "
-                         "was started (ulimit -f)")
+                         "was started (ulimit -f).")
               .arg(QLocale(QLocale::English).toString(qulonglong(limit.rlim_cur)));
     return false;
 }
@@ -61,6 +69,16 @@ QString finalTarget(const QString &path)
     for (int depth = 0; depth < 127 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
+}
+
+// "." + `fileName` + `mark`, the name shortened so that the whole, with `more` bytes after it, stays
+// within the file system's limit of NAME_MAX bytes.
+QString hiddenName(const QString &fileName, QLatin1StringView mark, int more)
+{
+    QString name = fileName;
+    while (!name.isEmpty() && QFile::encodeName(QString(u'.' + name + mark)).size() + more > NAME_MAX)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return u'.' + name + mark;
 }
 
 QString randomSuffix()
@@ -253,12 +271,13 @@ bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason)
 
 QString temporaryNamePrefix(const QString &fileName)
 {
-    // The whole temporary name stays within the file system's limit of NAME_MAX bytes.
-    QString name = fileName;
-    while (
-        !name.isEmpty() && QFile::encodeName(QString(u'.' + name + kMark)).size() + kRandomLength > NAME_MAX)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    return u'.' + name + kMark;
+    return hiddenName(fileName, kMark, kRandomLength);
+}
+
+QString lockFilePath(const QString &path)
+{
+    const QFileInfo info(finalTarget(path));
+    return QDir(info.absolutePath()).filePath(hiddenName(info.fileName(), kLockMark, 0));
 }
 
 void removeUnfinishedSaves(const QString &path)

@@ -12,8 +12,11 @@
 // beside it. What killed saves of the file left goes first (removeUnfinishedSaves()). A symbolic link
 // is followed to the file it names, which is replaced and keeps its permissions. Returns false when
 // the file could not be written, with the system's reason in `reason` when given (a file-size limit
-// with its figure).
+// with its figure). Every reason given here is a sentence, ending with a full stop.
 bool saveFileWhole(const QString &path, QByteArrayView bytes, QString *reason = nullptr);
+
+// The hidden lock file of saves of `path` (links followed), beside the file it guards (see SaveLock).
+QString lockFilePath(const QString &path);
 
 // How the temporary file of a save of a file called `fileName` begins: a dot, that name and a mark no
 // one gives a file of their own; six letters or digits follow.

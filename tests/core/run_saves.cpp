@@ -7,7 +7,7 @@
 // and a run the limit's signal ends is seen as that.
 #include "../support/childprocess.h"
 #include "../support/fakedialogs.h"
-#include "../support/programrun.h"
+#include "../support/programinchild.h"
 #include "../support/qstringprinter.h"
 #include "../support/unfinishedsave.h"
 #include "core/vars.h"
@@ -37,82 +37,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A run of the program in a child process of its own.
-struct ProgramEnd
-{
-    bool ended = false; // else ended by `signal`, or not run
-    int signal = 0;
-    int code = -1; // the program's exit code
-    QStringList messages; // the message boxes it showed
-    QStringList report; // what the scenario saw
-    bool failed = true; // a check in the child failed
-};
-
-// Runs the program in a child process, under a file-size limit of `limit` bytes when given, set as a
-// shell's ulimit -f sets it (the limit's signal at its default). `scenario` runs once the control panel
-// is shown and reports what it sees; the control panel is closed after it, which ends the run.
-ProgramEnd runProgram(const std::function<void(QStringList &report)> &scenario, rlim_t limit = RLIM_INFINITY)
-{
-    const ChildEnd end = inChild([&] {
-        const rlimit noCore {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit size {};
-        getrlimit(RLIMIT_FSIZE, &size);
-        size.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &size);
-        FakeDialogs::Installed dialogs;
-        QStringList report;
-        const int code = ProgramRun::run([&] {
-            scenario(report);
-            RE3_UI::instance().close();
-        });
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << code << dialogs->messages << report << ::testing::Test::HasFailure();
-        return bytes;
-    });
-    ProgramEnd run;
-    run.ended = end.exited && end.code == 0;
-    run.signal = end.signal;
-    QDataStream in(end.answer);
-    in >> run.code >> run.messages >> run.report >> run.failed;
-    return run;
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QString limitReason
     = u"File too large: the files this program writes may hold at most %1 bytes, a limit "
       u"set when it was started (ulimit -f)."_s;
 
-class Saves : public ::testing::Test
+class Saves : public ProgramFolders
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_config.isValid());
-        ASSERT_TRUE(m_files.isValid());
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
-
-    QString settingsPath() const { return m_config.filePath(u"Reruri3.pref"_s); }
-
-    QTemporaryDir m_config;
-    QTemporaryDir m_files;
-    QByteArray m_oldConfig;
 };
 
 // Control+S on a script larger than the limit: the save says which file and why, the typed text stays
@@ -130,18 +60,15 @@ TEST_F(Saves, AScriptSaveAtTheFileSizeLimitIsToldAndTheProgramLivesOn)
     }
     constexpr rlim_t limit = 64 * 1024;
 
-    const ProgramEnd run = runProgram(
+    const ProgramEnd run = runProgramInChild(
         [&](QStringList &report) {
             FUNCTIONS::AddScript(script, true);
             FUNCTIONS::LoadScript();
             FUNCTIONS::ShowEdit();
             StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
-            QTest::keyClick(field, Qt::Key_A);
-            QApplication::processEvents();
-            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
-            QApplication::processEvents();
+            typeALetterAndSave(field);
             report << u"dirty %1"_s.arg(int(VARS::CV_EditFieldDirty)) << field->text().left(8)
-                   << entries(m_files.path());
+                   << folderEntries(m_files.path());
             // Leaves without the unsaved-changes question.
             VARS::CV_EditFieldDirty = false;
         },
@@ -172,7 +99,7 @@ TEST_F(Saves, ASettingsSaveAtTheFileSizeLimitIsToldAndTheProgramLivesOn)
         file.write("A short script.\n");
     }
     const QString script = scripts.takeLast();
-    const ProgramEnd first = runProgram([&](QStringList &) {
+    const ProgramEnd first = runProgramInChild([&](QStringList &) {
         for (const QString &path : scripts)
             FUNCTIONS::AddScript(path, true);
     });
@@ -182,12 +109,12 @@ TEST_F(Saves, ASettingsSaveAtTheFileSizeLimitIsToldAndTheProgramLivesOn)
     constexpr rlim_t limit = 2 * 1024;
     ASSERT_GT(settings.size(), qsizetype(limit));
 
-    const ProgramEnd run = runProgram(
+    const ProgramEnd run = runProgramInChild(
         [&](QStringList &report) {
             // Adding a script stores the list in the settings.
             FUNCTIONS::AddScript(script, true);
             QApplication::processEvents();
-            report << entries(m_config.path());
+            report << folderEntries(m_config.path());
         },
         limit);
 
@@ -197,26 +124,27 @@ TEST_F(Saves, ASettingsSaveAtTheFileSizeLimitIsToldAndTheProgramLivesOn)
     EXPECT_FALSE(run.messages.isEmpty());
     EXPECT_EQ(run.report, QStringList {u"Reruri3.pref"_s});
     EXPECT_EQ(bytesOf(settingsPath()), settings);
-    EXPECT_EQ(entries(m_config.path()), QStringList {u"Reruri3.pref"_s});
+    EXPECT_EQ(folderEntries(m_config.path()), QStringList {u"Reruri3.pref"_s});
 }
 
 // A second start while the first instance saves the settings: the start removes what a killed save
 // left, but not the temporary of the save in progress, which that save then ends as it would have.
 TEST_F(Saves, AStartLeavesAnotherInstancesSaveInProgressAlone)
 {
-    const ProgramEnd first = runProgram([](QStringList &) {});
+    const ProgramEnd first = runProgramInChild([](QStringList &) {});
     ASSERT_TRUE(first.ended);
     ASSERT_EQ(first.messages, QStringList());
     ASSERT_TRUE(QFileInfo::exists(settingsPath()));
 
     HeldSave live(settingsPath());
     ASSERT_TRUE(live.isHeld());
-    const QStringList held = entries(m_config.path());
+    const QStringList held = folderEntries(m_config.path());
     ASSERT_EQ(held.size(), 2);
     ASSERT_TRUE(leaveUnfinishedSave(settingsPath()));
-    ASSERT_EQ(entries(m_config.path()).size(), 3);
+    ASSERT_EQ(folderEntries(m_config.path()).size(), 3);
 
-    const ProgramEnd second = runProgram([&](QStringList &report) { report << entries(m_config.path()); });
+    const ProgramEnd second
+        = runProgramInChild([&](QStringList &report) { report << folderEntries(m_config.path()); });
     ASSERT_TRUE(second.ended) << "ended by signal " << second.signal;
     EXPECT_FALSE(second.failed);
     EXPECT_EQ(second.code, 0);
@@ -224,8 +152,8 @@ TEST_F(Saves, AStartLeavesAnotherInstancesSaveInProgressAlone)
     EXPECT_EQ(second.report, held);
 
     // Held under a limit of its own, the first instance's save then meets it.
-    EXPECT_EQ(live.release() + u'.', limitReason.arg(u"512"_s));
-    EXPECT_EQ(entries(m_config.path()), QStringList {u"Reruri3.pref"_s});
+    EXPECT_EQ(live.release(), limitReason.arg(u"512"_s));
+    EXPECT_EQ(folderEntries(m_config.path()), QStringList {u"Reruri3.pref"_s});
 }
 
 } // namespace

@@ -460,7 +460,7 @@ TEST_F(StartupTest, NamedPipeAsTheSettingsFileIsReportedThenMovedAside)
 }
 
 // A settings file far larger than any (1 GiB of settings, sparse here) holds
-// nothing up: it is reported once and never read, the defaults are used, and
+// nothing up: it is reported once, with its size, and never read, the defaults are used, and
 // the first write (the first-run flag) moves it aside, not copied, and puts a
 // new file in its place.
 TEST_F(StartupTest, AGiantSettingsFileIsNotReadButMovedAside)
@@ -481,8 +481,11 @@ TEST_F(StartupTest, AGiantSettingsFileIsNotReadButMovedAside)
     });
     EXPECT_EQ(reads.count(), 0) << "the file was read";
     EXPECT_EQ(fontSize, 100);
+    // Told with its size and where it goes, not as a file of the wrong type.
     ASSERT_EQ(dialogs->messages.size(), 1);
-    EXPECT_TRUE(dialogs->messages.first().startsWith(u"Error Parsing the Preference File!!"_s));
+    EXPECT_TRUE(dialogs->messages.first().startsWith(
+        u"The settings file \u201C%1\u201D was not read: it holds 1,073,741,824 bytes"_s.arg(settings)));
+    EXPECT_TRUE(dialogs->messages.first().contains(u"moved to \u201C%1\u201D"_s.arg(copy)));
     struct stat kept = {};
     ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &kept), 0);
     EXPECT_EQ(kept.st_ino, before.st_ino) << "moved aside, not copied";

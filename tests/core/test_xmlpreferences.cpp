@@ -3,9 +3,11 @@
 #include "core/xmlpreferences.h"
 
 #include "../support/fakedialogs.h"
+#include "../support/filebytes.h"
 #include "../support/filesizelimit.h"
 #include "../support/pipewatch.h"
 #include "../support/qstringprinter.h"
+#include "../support/steppedchild.h"
 #include "../support/unfinishedsave.h"
 
 #include <QDir>
@@ -32,7 +34,7 @@ namespace {
 // What a save that meets the tests' 1,024-byte file-size limit says of it.
 const QString FileTooLargeUnderTheLimit = QStringLiteral(
     "File too large: the files this program writes may hold at most 1,024 bytes, a limit set when it was "
-    "started (ulimit -f)");
+    "started (ulimit -f).");
 
 const QString PrefName = QStringLiteral("Reruri3.pref");
 const QString NoReferenceMessage
@@ -54,6 +56,29 @@ const QString UnsavedNote
 QString SaveFailedMessage(const QString &path, const QString &reason)
 {
     return u"The settings could not be saved in \u201C%1\u201D.\n\n%2\n\n%3"_s.arg(path, reason, UnsavedNote);
+}
+
+// What the start says of a settings file it did not read, and where it is.
+QString FolderAtStartMessage(const QString &path)
+{
+    return u"The settings could not be read: \u201C%1\u201D is a folder, not a settings file.\n\nThe "
+           u"defaults "
+           u"are in effect, and no change can be saved until the folder is moved or renamed."_s.arg(path);
+}
+
+QString TooLargeAtStartMessage(const QString &path, const QString &size)
+{
+    return u"The settings file \u201C%1\u201D was not read: it holds %2 bytes, more than the 16,777,216 "
+           u"bytes "
+           u"a settings file may hold.\n\nThe defaults are in effect. Before the settings are next saved, "
+           u"the file is moved to \u201C%1.unreadable\u201D, where it stays as it is."_s.arg(path, size);
+}
+
+QString UnreadAtStartMessage(const QString &path, const QString &reason)
+{
+    return u"The settings file \u201C%1\u201D could not be read.\n\n%2\n\nThe defaults are in effect. Before "
+           u"the settings are next saved, the file is copied to \u201C%1.unreadable\u201D."_s.arg(
+               path, reason);
 }
 
 // While it lives, a process of the superuser (who may write any file) acts as the user "nobody", so
@@ -328,6 +353,10 @@ TEST_F(XMLPreferencesTest, KeysOfAnotherKindMetWhileHeldAreNamedInOneBox)
         {0, {}},
         {1, {WrongKindMessage(u"Key1"_s)}},
         {3, {several + u"Key1, Key2, Key3"_s}},
+        // At most 100 keys are named, and those beyond counted.
+        {99, {several + keys(1, 99).join(u", "_s)}},
+        {100, {several + keys(1, 100).join(u", "_s)}},
+        {101, {several + keys(1, 100).join(u", "_s) + u" and 1 more"_s}},
         {150, {several + keys(1, 100).join(u", "_s) + u" and 50 more"_s}},
     };
     for (const auto &c : cases) {
@@ -421,34 +450,32 @@ TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
         std::function<void()> make;
         QString reason;
         std::function<void()> mend;
+        // What the start says, when it finds that no change can be saved: the writes then say no more.
+        QString atStart;
     };
     const Case cases[] = {
         {"a folder in the file's place", prefPath(),
-            [&] { ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName)); }, u"Is a directory"_s,
-            [&] {
-                ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
-            }},
+            [&] { ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName)); }, u"Is a directory."_s,
+            [&] { ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName)); }, FolderAtStartMessage(prefPath())},
         {"XDG_CONFIG_HOME naming a file", notAFolder + u"/"_s + PrefName,
             [&] {
                 QFile file(notAFolder);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 qputenv("XDG_CONFIG_HOME", QFile::encodeName(notAFolder));
             },
-            u"Not a directory"_s,
+            u"Not a directory."_s,
             [&] {
                 ASSERT_TRUE(QFile::remove(notAFolder));
                 ASSERT_TRUE(QDir().mkdir(notAFolder));
-            }},
+            },
+            {}},
         // As a full disk does, a limit on the size of files fails the write midway.
         {"a file that cannot grow", prefPath(),
             [&] {
                 limit.emplace(1024);
                 ASSERT_TRUE(limit->isActive());
             },
-            FileTooLargeUnderTheLimit,
-            [&] {
-                limit.reset();
-            }},
+            FileTooLargeUnderTheLimit, [&] { limit.reset(); }, {}},
         {"a read-only file", prefPath(),
             [&] {
                 writeFile(settingsFile("<key>Margin</key><integer>1</integer>"));
@@ -457,16 +484,18 @@ TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
                 user.emplace();
                 ASSERT_TRUE(user->isOrdinary());
             },
-            u"Permission denied"_s,
+            u"Permission denied."_s,
             [&] {
                 user.reset();
                 ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
                 ASSERT_EQ(::chmod(QFile::encodeName(prefPath()).constData(), 0644), 0);
-            }},
+            },
+            {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         release();
+        m_dialogs->messages.clear();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         for (const QString &entry : folderEntries())
             ASSERT_TRUE(QFileInfo(m_config.filePath(entry)).isDir()
@@ -476,7 +505,8 @@ TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
         if (::testing::Test::HasFatalFailure())
             return;
         InitPrefFile(PrefName);
-        m_dialogs->messages.clear();
+        EXPECT_EQ(std::exchange(m_dialogs->messages, {}),
+            c.atStart.isEmpty() ? QStringList() : QStringList {c.atStart});
 
         // Every change writes the whole file; each write fails the same way.
         for (int margin = 1; margin <= 3; ++margin) {
@@ -484,13 +514,15 @@ TEST_F(XMLPreferencesTest, AFailedWriteIsToldOnceWithThePathAndTheReason)
             SetPrefString(u"Notes"_s, QString(4096, u'x'));
             WritePrefFile();
         }
-        EXPECT_EQ(m_dialogs->messages, QStringList {SaveFailedMessage(c.file, c.reason)});
+        EXPECT_EQ(m_dialogs->messages,
+            c.atStart.isEmpty() ? QStringList {SaveFailedMessage(c.file, c.reason)} : QStringList());
         EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 3);
 
         c.mend();
         SetPrefInteger(u"FontSize"_s, 50);
+        const qsizetype told = m_dialogs->messages.size();
         WritePrefFile();
-        EXPECT_EQ(m_dialogs->messages.size(), 1);
+        EXPECT_EQ(m_dialogs->messages.size(), told);
         QFile written(c.file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         auto entries = XMLDictionary::Dictionary::create();
@@ -520,7 +552,7 @@ TEST_F(XMLPreferencesTest, AWriteThatSucceedsEndsTheQuietOfFailures)
     ASSERT_TRUE(QDir(m_config.path()).mkdir(PrefName));
     WritePrefFile();
     writeLarge(3);
-    const QString folder = SaveFailedMessage(prefPath(), u"Is a directory"_s);
+    const QString folder = SaveFailedMessage(prefPath(), u"Is a directory."_s);
     EXPECT_EQ(m_dialogs->messages, QStringList({tooLarge, folder}));
 
     ASSERT_TRUE(QDir(m_config.path()).rmdir(PrefName));
@@ -661,9 +693,10 @@ TEST_F(XMLPreferencesTest, ASettingsFileThatIsNoFileIsReportedThenMovedAside)
 }
 
 // A settings file far larger than any the program writes is refused at once,
-// without a byte of it read: the defaults are used, and the first write moves
-// it aside (the file itself, not a copy) before it puts the new one in its
-// place. A file of the largest size accepted is read.
+// without a byte of it read, and told with its size and where it goes: the
+// defaults are used, and the first write moves it aside (the file itself, not
+// a copy) before it puts the new one in its place. A file of the largest size
+// accepted is read.
 TEST_F(XMLPreferencesTest, AFileLargerThanAnySettingsIsNotReadButMovedAside)
 {
     const QString copy = m_config.filePath(u"Reruri3.pref.unreadable"_s);
@@ -676,6 +709,7 @@ TEST_F(XMLPreferencesTest, AFileLargerThanAnySettingsIsNotReadButMovedAside)
     // Sparse files: one byte too many, and the size a tester made.
     for (const qint64 size : {LargestFile + 1, qint64(1) << 30}) {
         SCOPED_TRACE(size);
+        const QString figure = size == LargestFile + 1 ? u"16,777,217"_s : u"1,073,741,824"_s;
         release();
         m_dialogs->messages.clear();
         QFile::remove(copy);
@@ -687,13 +721,13 @@ TEST_F(XMLPreferencesTest, AFileLargerThanAnySettingsIsNotReadButMovedAside)
             ReadCount reads(prefPath());
             ASSERT_TRUE(reads.isWatching());
             InitPrefFile(PrefName);
-            EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+            EXPECT_EQ(m_dialogs->messages, QStringList {TooLargeAtStartMessage(prefPath(), figure)});
             EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 0);
             SetPrefInteger(u"FontSize"_s, 50);
             WritePrefFile();
             EXPECT_EQ(reads.count(), 0) << "the file was read";
         }
-        EXPECT_EQ(m_dialogs->messages, QStringList {RejectedFileMessage});
+        EXPECT_EQ(m_dialogs->messages, QStringList {TooLargeAtStartMessage(prefPath(), figure)});
         struct stat kept = {};
         ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &kept), 0);
         EXPECT_EQ(kept.st_ino, before.st_ino) << "moved, not copied";
@@ -719,8 +753,8 @@ TEST_F(XMLPreferencesTest, AFolderInThePlaceOfTheCopyKeepsThePipeWhereItIs)
     EXPECT_EQ(m_dialogs->messages,
         QStringList({RejectedFileMessage,
             u"The settings could not be saved in \u201C%1\u201D: the file there, which could not be read at "
-            u"start, could not first be kept as \u201C%2\u201D.\n\nIs a directory\n\nIt is left as it was. "_s
-                    .arg(prefPath(), copy)
+            u"start, could not first be kept as \u201C%2\u201D.\n\nIs a directory.\n\nIt is left as it "
+            u"was. "_s.arg(prefPath(), copy)
                 + UnsavedNote}));
     EXPECT_EQ(fileType(prefPath()), mode_t(S_IFIFO));
     EXPECT_EQ(fileType(copy), mode_t(S_IFDIR));
@@ -770,6 +804,242 @@ TEST_F(XMLPreferencesTest, RightTypeAndErrorInitMsg)
     ErrorInitMsg();
     EXPECT_EQ(
         m_dialogs->messages, QStringList({WrongKindMessage(QStringLiteral("n")), NotInitialisedMessage}));
+}
+
+// A settings file the system will not let the program read is told with the
+// system's reason, not as a file of the wrong type; as it cannot be kept
+// either, no write replaces it.
+TEST_F(XMLPreferencesTest, AFileTheSystemWillNotReadIsToldWithTheReason)
+{
+    const QByteArray settings = settingsFile("<key>Margin</key><integer>3</integer>");
+    writeFile(settings);
+    ASSERT_EQ(::chmod(QFile::encodeName(prefPath()).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0777), 0);
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.isOrdinary());
+        InitPrefFile(PrefName);
+        EXPECT_EQ(
+            m_dialogs->messages, QStringList {UnreadAtStartMessage(prefPath(), u"Permission denied."_s)});
+        EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 0);
+        SetPrefInteger(u"Margin"_s, 4);
+        WritePrefFile();
+        release();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(prefPath()).constData(), 0600), 0);
+    EXPECT_EQ(m_dialogs->messages,
+        QStringList({UnreadAtStartMessage(prefPath(), u"Permission denied."_s),
+            u"The settings could not be saved in \u201C%1\u201D: the file there, which could not be read at "
+            u"start, could not first be kept as \u201C%1.unreadable\u201D.\n\nPermission denied.\n\nIt is "
+            u"left "
+            u"as it was. "_s.arg(prefPath())
+                + UnsavedNote}));
+    EXPECT_EQ(fileText(), settings);
+    EXPECT_EQ(folderEntries(), QStringList {PrefName});
+}
+
+// A file that another program made unreadable while this one ran is kept
+// aside before the next write replaces it, and that is told once.
+TEST_F(XMLPreferencesTest, AFileChangedIntoOneThatCannotBeReadIsKeptAsideAndTold)
+{
+    writeFile(settingsFile("<key>Margin</key><integer>3</integer>"));
+    InitPrefFile(PrefName);
+    EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 3);
+    writeFile("not settings");
+    SetPrefInteger(u"FontSize"_s, 50);
+    WritePrefFile();
+    SetPrefInteger(u"FontSize"_s, 60);
+    WritePrefFile();
+    EXPECT_EQ(m_dialogs->messages,
+        QStringList {
+            u"The settings file \u201C%1\u201D was changed while the program ran, and can no longer "
+            u"be read. It is kept as \u201C%1.unreadable\u201D, and the settings of this program are "
+            u"saved in its place."_s.arg(prefPath())});
+    EXPECT_EQ(readBytes(prefPath() + u".unreadable"_s), "not settings");
+    const auto entries = fileEntries();
+    EXPECT_EQ(entries->count(), 2);
+    EXPECT_EQ(entries->value(u"Margin"_s).toInteger(), 3);
+    EXPECT_EQ(entries->value(u"FontSize"_s).toInteger(), 60);
+}
+
+// One instance's turn: a change of one setting, stored and written as the
+// control panel does ("string", "boolean", "integer" key value), or of the
+// script list ("list" selection path...), or the start ("start").
+void act(const QByteArray &command)
+{
+    const QList<QByteArray> words = command.split(' ');
+    const QString key = words.value(1).isEmpty() ? QString() : QString::fromUtf8(words.value(1));
+    const QByteArray &what = words.first();
+    if (what == "start") {
+        InitPrefFile(PrefName);
+        return;
+    }
+    if (what == "string") {
+        SetPrefString(key, QString::fromUtf8(words.value(2)));
+    } else if (what == "boolean") {
+        SetPrefBoolean(key, words.value(2) == "true");
+    } else if (what == "integer") {
+        SetPrefInteger(key, words.value(2).toInt());
+    } else if (what == "list") {
+        SetPrefInteger(u"NumScripts"_s, qint32(words.size() - 2));
+        SetPrefInteger(u"SelectedScript"_s, words.value(1).toInt());
+        for (qsizetype i = 2; i < words.size(); ++i)
+            SetPrefString(u"Script%1"_s.arg(i - 1), QString::fromUtf8(words[i]));
+    } else {
+        ADD_FAILURE() << "no such turn: " << command.constData();
+    }
+    WritePrefFile();
+}
+
+// Another instance of the store, in a child process: it takes its turns with
+// act() and answers with the messages it showed.
+class OtherInstance : public SteppedChild
+{
+public:
+    explicit OtherInstance(FakeDialogs &dialogs)
+        : SteppedChild([&dialogs](Turns &turns) {
+            while (const std::optional<QByteArray> command = turns.next()) {
+                act(*command);
+                turns.answer(dialogs.messages.join(u'|').toUtf8());
+            }
+        })
+    { }
+
+    // Takes the turn: true when it showed no message.
+    bool take(const QByteArray &command)
+    {
+        const std::optional<QByteArray> told = turn(command);
+        EXPECT_TRUE(told) << "the other instance gave no answer to " << command.constData();
+        EXPECT_EQ(told.value_or("no answer"), QByteArray()) << command.constData();
+        return told && told->isEmpty();
+    }
+};
+
+// Two instances on one settings folder (the settings of each read once, at its
+// start): each write puts the settings the writer changed over what the file
+// holds then, so neither drops the other's choices, and each then holds the
+// other's too. The script list is one instance's whole list: the one stored
+// last, its count, selection and rows, never rows of both.
+TEST_F(XMLPreferencesTest, TwoInstancesKeepEachOthersChoices)
+{
+    writeFile(
+        settingsFile("<key>FontName</key><string>Arial</string><key>MirrorH</key><false/>"
+                     "<key>NumScripts</key><integer>3</integer><key>SelectedScript</key><integer>1</integer>"
+                     "<key>Script1</key><string>/a</string><key>Script2</key><string>/b</string>"
+                     "<key>Script3</key><string>/c</string><key>Notes</key><string>by hand</string>"));
+    OtherInstance b(*m_dialogs);
+    ASSERT_TRUE(b.isRunning());
+    act("start");
+    ASSERT_TRUE(b.take("start"));
+    const auto file = [this](const QString &key) {
+        return fileEntries()->value(key);
+    };
+    // The file's script list, row by row: count, selection, then every "Script" key.
+    const auto list = [this] {
+        QStringList rows;
+        const auto entries = fileEntries();
+        for (qint32 i = 0; i < entries->count(); ++i) {
+            const QString &key = entries->keyAt(i);
+            if (key == u"NumScripts"_s || key == u"SelectedScript"_s)
+                rows << key + u'=' + QString::number(entries->valueAt(i).toInteger());
+            else if (key.startsWith(u"Script"_s))
+                rows << key + u'=' + entries->valueAt(i).toText();
+        }
+        return rows;
+    };
+
+    act("string FontName DejaVu");
+    EXPECT_EQ(file(u"FontName"_s).toText(), u"DejaVu"_s);
+    ASSERT_TRUE(b.take("boolean MirrorH true"));
+    EXPECT_TRUE(file(u"MirrorH"_s).toBoolean());
+    EXPECT_EQ(file(u"FontName"_s).toText(), u"DejaVu"_s) << "B's write dropped A's font";
+    act("string FontName Liberation");
+    EXPECT_EQ(file(u"FontName"_s).toText(), u"Liberation"_s);
+    EXPECT_TRUE(file(u"MirrorH"_s).toBoolean()) << "A's write dropped B's mirror";
+    // A now holds B's choice as well, as its next start would.
+    EXPECT_TRUE(GetPrefBoolean(u"MirrorH"_s, false));
+
+    // B's longer list, then a change of A's that is no list: the list stays B's.
+    ASSERT_TRUE(b.take("list 3 /w /x /y /z"));
+    const QStringList listOfB = {u"NumScripts=4"_s, u"SelectedScript=3"_s, u"Script1=/w"_s, u"Script2=/x"_s,
+        u"Script3=/y"_s, u"Script4=/z"_s};
+    EXPECT_EQ(list(), listOfB);
+    act("integer FontSize 50");
+    EXPECT_EQ(list(), listOfB);
+    // A's one row: its whole list, without B's rows beyond it.
+    act("list 0 /a");
+    EXPECT_EQ(list(), QStringList({u"NumScripts=1"_s, u"SelectedScript=0"_s, u"Script1=/a"_s}));
+    ASSERT_TRUE(b.take("integer Margin 20"));
+    EXPECT_EQ(list(), QStringList({u"NumScripts=1"_s, u"SelectedScript=0"_s, u"Script1=/a"_s}));
+    // B's list again, whole, after it has read A's.
+    ASSERT_TRUE(b.take("list 0 /w /x"));
+    EXPECT_EQ(
+        list(), QStringList({u"NumScripts=2"_s, u"SelectedScript=0"_s, u"Script1=/w"_s, u"Script2=/x"_s}));
+
+    const auto entries = fileEntries();
+    EXPECT_EQ(entries->value(u"FontName"_s).toText(), u"Liberation"_s);
+    EXPECT_TRUE(entries->value(u"MirrorH"_s).toBoolean());
+    EXPECT_EQ(entries->value(u"FontSize"_s).toInteger(), 50);
+    EXPECT_EQ(entries->value(u"Margin"_s).toInteger(), 20);
+    EXPECT_EQ(entries->value(u"Notes"_s).toText(), u"by hand"_s);
+    EXPECT_TRUE(b.finish());
+    EXPECT_TRUE(m_dialogs->messages.isEmpty()) << m_dialogs->messages.join(u'|').toStdString();
+    EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "nothing is left beside the file";
+
+    // A file another instance wrote reads as before; the next start has it all.
+    release();
+    InitPrefFile(PrefName);
+    EXPECT_EQ(GetPrefString(u"FontName"_s, QString()), u"Liberation"_s);
+    EXPECT_TRUE(GetPrefBoolean(u"MirrorH"_s, false));
+    EXPECT_EQ(GetPrefInteger(u"Margin"_s, 0), 20);
+}
+
+// Instances that save at once, many times each: every save is whole, so the
+// file always reads, and none drops another's latest change, as one save
+// holds the file from its reading to its rename.
+TEST_F(XMLPreferencesTest, SavesAtOnceLeaveOneWholeFileAndLoseNothing)
+{
+    constexpr int Instances = 4;
+    constexpr int Changes = 25;
+    std::vector<std::unique_ptr<SteppedChild>> instances;
+    for (int i = 0; i < Instances; ++i) {
+        instances.push_back(std::make_unique<SteppedChild>([i, this](SteppedChild::Turns &turns) {
+            if (!turns.next())
+                return;
+            InitPrefFile(PrefName);
+            turns.answer({});
+            if (!turns.next())
+                return;
+            for (int n = 1; n <= Changes; ++n) {
+                SetPrefInteger(u"Instance%1"_s.arg(i), n);
+                SetPrefInteger(u"Last"_s, i * 100 + n);
+                WritePrefFile();
+            }
+            turns.answer(m_dialogs->messages.join(u'|').toUtf8());
+        }));
+        ASSERT_EQ(instances.back()->turn("start"), QByteArray());
+    }
+    for (const auto &instance : instances)
+        ASSERT_TRUE(instance->send("go"));
+    int reads = 0;
+    while (!std::all_of(instances.begin(), instances.end(), [](const auto &c) { return c->hasAnswered(); })) {
+        const QByteArray text = fileText();
+        if (text.isEmpty())
+            continue;
+        ++reads;
+        auto entries = XMLDictionary::Dictionary::create();
+        ASSERT_TRUE(XMLDictionary::LoadXML(entries, text)) << "read " << reads << ": " << text.constData();
+    }
+    for (const auto &instance : instances) {
+        EXPECT_EQ(instance->awaitAnswer(), QByteArray());
+        EXPECT_TRUE(instance->finish());
+    }
+    const auto entries = fileEntries();
+    for (int i = 0; i < Instances; ++i)
+        EXPECT_EQ(entries->value(u"Instance%1"_s.arg(i)).toInteger(), Changes) << i;
+    EXPECT_EQ(entries->value(u"Last"_s).toInteger() % 100, Changes);
+    EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "nothing is left beside the file";
 }
 
 } // namespace

@@ -259,7 +259,10 @@ TEST_F(ScriptList, MissingFileInAnExistingFolderIsAdded)
     EXPECT_EQ(list()->listIndex(), 0);
 }
 
-TEST_F(ScriptList, StoredListKeepsStaleKeysAboveTheCount)
+// A stored list is written whole and alone: the rows of an older, longer list
+// above the new count go, so that the file never holds rows of two lists (one
+// of another instance, say).
+TEST_F(ScriptList, StoredListDropsStaleKeysAboveTheCount)
 {
     QStringList five;
     for (int i = 1; i <= 5; ++i)
@@ -273,9 +276,12 @@ TEST_F(ScriptList, StoredListKeepsStaleKeysAboveTheCount)
     EXPECT_EQ(storedInteger(u"SelectedScript"_s), 0);
     EXPECT_EQ(storedString(u"Script1"_s), file(u"new1.rtf"_s));
     EXPECT_EQ(storedString(u"Script2"_s), file(u"new2.rtf"_s));
-    for (int i = 3; i <= 5; ++i)
-        EXPECT_EQ(storedString(u"Script%1"_s.arg(i)), five[i - 1]) << i;
-    EXPECT_TRUE(storedString(u"Script6"_s).isEmpty());
+    for (int i = 3; i <= 6; ++i)
+        EXPECT_FALSE(XMLPreferences::prefs->hasKey(u"Script%1"_s.arg(i))) << i;
+    const auto written = XMLDictionary::Dictionary::create();
+    ASSERT_TRUE(XMLDictionary::LoadXML(written, XMLPreferences::prefFile));
+    EXPECT_EQ(written->count(), 4);
+    EXPECT_FALSE(written->hasKey(u"Script3"_s));
 }
 
 TEST_F(ScriptList, EmptyListStoresNothingSelectedAndDisablesEverything)
@@ -572,12 +578,13 @@ TEST_F(ScriptList, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
             ? QString::fromLocal8Bit(std::strerror(EFBIG))
                 + u": the files this program writes may hold at most 1,024 bytes, a limit set when it "
                   u"was started (ulimit -f)."_s
-            : u"Its folder %1 does not exist."_s.arg(QFileInfo(target).absolutePath());
+            : u"Its folder %1 no longer exists."_s.arg(QFileInfo(target).absolutePath());
+        // Only the old file, there all along, is left as it was; no file was where the others go.
+        const QString after
+            = c.diskFull && c.how != SaveAs ? u"The file is left as it was"_s : u"Nothing was written"_s;
         EXPECT_EQ(m_dialogs->messages,
-            QStringList {
-                u"The script \u201C%1\u201D could not be saved.\n\n%2\n\nThe file is left as it was, and "
-                u"your changes are still in the editor, unsaved."_s.arg(
-                    QFileInfo(target).fileName(), reason)})
+            QStringList {u"The script \u201C%1\u201D could not be saved.\n\n%2\n\n%3, and your changes are "
+                         u"still in the editor, unsaved."_s.arg(QFileInfo(target).fileName(), reason, after)})
             << m_dialogs->messages.join(u'|').toStdString();
         EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
     }

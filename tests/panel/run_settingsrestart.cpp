@@ -65,6 +65,50 @@ void chooseFont(ListBox *list, const QString &family)
     QApplication::processEvents();
 }
 
+// The entries of a file that a start has written before: no first-run questions.
+const QByteArray PastTheFirstStart
+    = "\t<key>InitialRun</key>\n\t<false/>\n\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n";
+
+// A settings file of these entries, as a person or another program wrote it.
+void writeSettings(const QTemporaryDir &config, const QByteArray &entries)
+{
+    QFile file(config.filePath(u"Reruri3.pref"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n" + entries + "</xmldict>\n");
+}
+
+QByteArray settingsIn(const QTemporaryDir &config)
+{
+    QFile settings(config.filePath(u"Reruri3.pref"_s));
+    EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
+    return settings.readAll();
+}
+
+// While it lives, every message box is answered with OK, its text noted.
+struct NotedBoxes
+{
+    QStringList told;
+    const ModalGuard::Expected<QMessageBox> boxes {[this](QMessageBox &box) {
+        told << box.text();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    }};
+};
+
+// The font in effect at a start, which must tell nothing (each box is noted in `told`).
+QString fontAtQuietStart(QStringList &told)
+{
+    told.clear();
+    QString font;
+    EXPECT_EQ(runProgram([&] {
+        font = VARS::CV_FontName;
+        RE3_UI::instance().close();
+    }),
+        0);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    return font;
+}
+
 TEST(SettingsRestart, SlowestSpeedAndChosenFontComeBackAtTheNextStart)
 {
     QTemporaryDir config;
@@ -86,9 +130,7 @@ TEST(SettingsRestart, SlowestSpeedAndChosenFontComeBackAtTheNextStart)
         QApplication::processEvents();
         leftAfterDrag = windowRect(knob).left();
         chooseFont(fontListOnStylesPage(), u"DejaVu Serif"_s);
-        QFile settings(config.filePath(u"Reruri3.pref"_s));
-        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
-        written = settings.readAll();
+        written = settingsIn(config);
         RE3_UI::instance().close();
     }),
         0);
@@ -125,25 +167,17 @@ TEST(SettingsRestart, SettingsOfTheWrongKindAreNamedOnceAndReplacedByTheOperator
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QFile file(config.filePath(u"Reruri3.pref"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
-               "\t<key>InitialRun</key>\n\t<false/>\n"
-               "\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
-               "\t<key>FontName</key>\n\t<integer>7</integer>\n"
-               "\t<key>FontSize</key>\n\t<string>big</string>\n"
-               "\t<key>FontBold</key>\n\t<integer>1</integer>\n"
-               "\t<key>Margin</key>\n\t<color>#FF0000</color>\n"
-               "\t<key>JumpDelay</key>\n\t<real>2.5</real>\n"
-               "\t<key>Loop</key>\n\t<string>yes</string>\n"
-               "</xmldict>\n");
-    file.close();
+    writeSettings(config,
+        PastTheFirstStart
+            + "\t<key>FontName</key>\n\t<integer>7</integer>\n"
+              "\t<key>FontSize</key>\n\t<string>big</string>\n"
+              "\t<key>FontBold</key>\n\t<integer>1</integer>\n"
+              "\t<key>Margin</key>\n\t<color>#FF0000</color>\n"
+              "\t<key>JumpDelay</key>\n\t<real>2.5</real>\n"
+              "\t<key>Loop</key>\n\t<string>yes</string>\n");
 
-    QStringList told;
-    const ModalGuard::Expected<QMessageBox> boxes([&](QMessageBox &box) {
-        told << box.text();
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
-    });
+    NotedBoxes boxes;
+    QStringList &told = boxes.told;
     QByteArray written;
     EXPECT_EQ(runProgram([&] {
         EXPECT_EQ(VARS::CV_FontSize, 100);
@@ -156,9 +190,7 @@ TEST(SettingsRestart, SettingsOfTheWrongKindAreNamedOnceAndReplacedByTheOperator
         ASSERT_TRUE(speedKnobOnSettingsPage());
         QTest::mouseClick(ui.control<BevelButton>(u"UI_Prompt_Defaults_Btn"_s), Qt::LeftButton);
         QApplication::processEvents();
-        QFile settings(config.filePath(u"Reruri3.pref"_s));
-        EXPECT_TRUE(settings.open(QIODevice::ReadOnly));
-        written = settings.readAll();
+        written = settingsIn(config);
         RE3_UI::instance().close();
     }),
         0);
@@ -170,15 +202,42 @@ TEST(SettingsRestart, SettingsOfTheWrongKindAreNamedOnceAndReplacedByTheOperator
     EXPECT_TRUE(written.contains("<key>FontSize</key>\n\t<integer>100</integer>")) << written.constData();
     EXPECT_TRUE(written.contains("<key>JumpDelay</key>\n\t<integer>1</integer>")) << written.constData();
 
-    told.clear();
-    QString fontAtStart;
+    EXPECT_EQ(fontAtQuietStart(told), u"DejaVu Serif"_s);
+}
+
+// Styles, Defaults where the default font ("Arial") is not installed, as on
+// this machine: the name is stored all the same, as text, over a font name of
+// the wrong kind, so the next start reads the file without a word.
+TEST(SettingsRestart, DefaultsStoresTheDefaultFontAsTextAlsoWhereItIsNotInstalled)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    writeSettings(config, PastTheFirstStart + "\t<key>FontName</key>\n\t<integer>7</integer>\n");
+
+    NotedBoxes boxes;
+    QStringList &told = boxes.told;
+    QByteArray written;
+    bool listed = true;
+    int selectedFont = 0;
     EXPECT_EQ(runProgram([&] {
-        fontAtStart = VARS::CV_FontName;
+        RE3_UI &ui = RE3_UI::instance();
+        const ListBox *fonts = fontListOnStylesPage();
+        listed = fonts->holdsCell(0, u"Arial"_s);
+        QTest::mouseClick(ui.control<BevelButton>(u"UI_Font_Defaults_Btn"_s), Qt::LeftButton);
+        QApplication::processEvents();
+        selectedFont = fonts->listIndex();
+        written = settingsIn(config);
         RE3_UI::instance().close();
     }),
         0);
-    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
-    EXPECT_EQ(fontAtStart, u"DejaVu Serif"_s);
+    EXPECT_EQ(told,
+        QStringList {u"Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: FontName"_s});
+    EXPECT_TRUE(written.contains("<key>FontName</key>\n\t<string>Arial</string>")) << written.constData();
+    // Only a font installed is chosen in the list.
+    EXPECT_EQ(selectedFont >= 0, listed);
+
+    EXPECT_EQ(fontAtQuietStart(told), u"Arial"_s);
 }
 
 } // namespace

@@ -866,8 +866,9 @@ private:
     int m_id = -1;
 };
 
-// Defaults returns every style setting to the value a first start takes; the
-// font only when "Arial" is installed.
+// Defaults returns every style setting to the value a first start takes, the
+// font "Arial" too: where it is not installed, its name is stored all the same
+// (as text, the kind the start reads) and the list shows no font chosen.
 TEST_F(StylesPage, DefaultsRestoresEverySetting)
 {
     for (const bool arial : {false, true}) {
@@ -897,13 +898,18 @@ TEST_F(StylesPage, DefaultsRestoresEverySetting)
         QApplication::processEvents();
         EXPECT_TRUE(m_dialogs->confirmations.isEmpty()) << "no question asked";
 
-        const QString font = arial ? u"Arial"_s : u"Liberation Serif"_s;
+        const QString font = u"Arial"_s;
         const ListBox *fonts = ctl<ListBox>(u"UI_Font_FontList"_s, ui);
         EXPECT_EQ(fonts->holdsCell(0, u"Arial"_s), arial);
-        ASSERT_GE(fonts->listIndex(), 0);
-        EXPECT_EQ(fonts->cell(fonts->listIndex(), 0), font);
+        if (arial) {
+            ASSERT_GE(fonts->listIndex(), 0);
+            EXPECT_EQ(fonts->cell(fonts->listIndex(), 0), font);
+        } else {
+            EXPECT_EQ(fonts->listIndex(), -1);
+        }
         EXPECT_EQ(CV_FontName, font);
-        EXPECT_EQ(stored(u"FontName"_s).toText(), arial ? font : QString());
+        EXPECT_EQ(stored(u"FontName"_s).kind(), XMLDictionary::Kind::Text);
+        EXPECT_EQ(stored(u"FontName"_s).toText(), font);
         EXPECT_EQ(ctl<ComboBox>(u"UI_Font_FontSize"_s, ui)->text(), u"100"_s);
         EXPECT_EQ(ctl<ComboBox>(u"UI_Prompt_Margin"_s, ui)->text(), u"0"_s);
         EXPECT_EQ(ctl<ComboBox>(u"UI_Prompt_Leading"_s, ui)->text(), u"0"_s);

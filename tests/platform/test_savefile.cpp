@@ -7,7 +7,9 @@
 #include "../support/filesizelimit.h"
 #include "../support/pipewatch.h"
 #include "../support/qstringprinter.h"
+#include "../support/steppedchild.h"
 #include "../support/unfinishedsave.h"
+#include "platform/savelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +36,39 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// While not 0, every flock of this process (and of the children it starts meanwhile) fails with
+// this error, as on a file system that keeps no locks (some network and FUSE mounts).
+std::atomic<int> lockError {0};
+
+} // namespace
+
+// The flock that the saves call: the system's, unless a test plays a file system without locks.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (const int error = lockError.load()) {
+        errno = error;
+        return -1;
+    }
+    return int(::syscall(SYS_flock, fd, operation));
+}
+
+namespace {
+
+// How a held save (HeldSave) ends when it is let go: at its file-size limit.
+const QString HeldSaveEnd
+    = QStringLiteral("File too large: the files this program writes may hold at most 512 "
+                     "bytes, a limit set when it was started (ulimit -f).");
+
+// While it lives, the file system keeps no locks: flock fails with `error`.
+class NoLocks
+{
+public:
+    explicit NoLocks(int error) { lockError = error; }
+    ~NoLocks() { lockError = 0; }
+    NoLocks(const NoLocks &) = delete;
+    NoLocks &operator=(const NoLocks &) = delete;
+};
 
 class SaveFile : public ::testing::Test
 {
@@ -48,6 +87,18 @@ protected:
         return writeBytes(path(name), bytes);
     }
     static QByteArray readFile(const QString &path) { return readBytes(path); }
+
+    // A half-written temporary `name` that nothing has written to for `age`.
+    QString writeLeftover(const QString &name, std::chrono::seconds age) const
+    {
+        const QString written = writeFile(name, "half");
+        const auto then = std::chrono::system_clock::now() - age;
+        const timespec modified {
+            std::chrono::duration_cast<std::chrono::seconds>(then.time_since_epoch()).count(), 0};
+        const timespec times[2] = {modified, modified};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0), 0);
+        return written;
+    }
 
     // Every entry of a folder, hidden ones too.
     static QStringList entries(const QString &folder)
@@ -209,9 +260,9 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndGivesTheSystemsReason)
 {
     QString reason;
     EXPECT_FALSE(saveFileWhole(m_dir.path(), "x", &reason));
-    EXPECT_EQ(reason, u"Is a directory"_s);
+    EXPECT_EQ(reason, u"Is a directory."_s);
     EXPECT_FALSE(saveFileWhole(path(u"no-such-folder/file"_s), "x", &reason));
-    EXPECT_EQ(reason, u"No such file or directory"_s);
+    EXPECT_EQ(reason, u"No such file or directory."_s);
 
     // A file-size limit is named with its figure: the disk is not what is full.
     const QString file = writeFile(u"old"_s, "old");
@@ -222,7 +273,7 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndGivesTheSystemsReason)
     }
     EXPECT_EQ(reason,
         u"File too large: the files this program writes may hold at most 1,024 bytes, a limit set when it "
-        u"was started (ulimit -f)"_s);
+        u"was started (ulimit -f)."_s);
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(), QStringList {u"old"_s});
 
@@ -230,11 +281,11 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndGivesTheSystemsReason)
     const QByteArray folder = QFile::encodeName(m_dir.path());
     ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
-    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied"_s);
+    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied."_s);
     // A folder in which no file may be made.
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
-    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied"_s);
+    EXPECT_EQ(saveAsAnOrdinaryUser(file), u"Permission denied."_s);
     ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(), QStringList {u"old"_s});
@@ -345,9 +396,7 @@ TEST_F(SaveFile, ATemporaryThatASaveInProgressWritesStays)
     EXPECT_EQ(entries(), held);
     EXPECT_EQ(readFile(file), "saved beside it");
 
-    EXPECT_EQ(live.release(),
-        u"File too large: the files this program writes may hold at most 512 bytes, a limit set when it "
-        u"was started (ulimit -f)"_s);
+    EXPECT_EQ(live.release(), HeldSaveEnd);
     EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
     EXPECT_EQ(readFile(file), "saved beside it");
 }
@@ -370,13 +419,8 @@ TEST_F(SaveFile, ATemporaryThatCannotBeAskedAboutGoesOnlyWhenADayOld)
         {prefix + u"Day025"_s, 25h, false},
         {prefix + u"Week00"_s, 24h * 7, false},
     };
-    const auto now = std::chrono::system_clock::now();
     for (const Case &c : cases) {
-        const QByteArray name = QFile::encodeName(writeFile(c.name, "half"));
-        const timespec modified {
-            std::chrono::duration_cast<std::chrono::seconds>((now - c.age).time_since_epoch()).count(), 0};
-        const timespec times[2] = {modified, modified};
-        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        const QByteArray name = QFile::encodeName(writeLeftover(c.name, c.age));
         ASSERT_EQ(::chmod(name.constData(), 0), 0);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
@@ -428,13 +472,13 @@ TEST_F(SaveFile, OnlyRegularFilesAreRead)
         {link(u"link"_s, file), true, "bytes", {}},
         {path(u"empty"_s), true, {}, {}},
         {u"/proc/self/status"_s, true, {}, {}}, // reports no size
-        {pipe, false, {}, u"No such device"_s},
-        {link(u"pipe-link"_s, pipe), false, {}, u"No such device"_s},
-        {makeSocket(u"socket"_s), false, {}, u"No such device"_s},
-        {link(u"null"_s, u"/dev/null"_s), false, {}, u"No such device"_s},
-        {m_dir.path(), false, {}, u"Is a directory"_s},
-        {path(u"missing"_s), false, {}, u"No such file or directory"_s},
-        {link(u"loop"_s, path(u"loop"_s)), false, {}, u"Too many levels of symbolic links"_s},
+        {pipe, false, {}, u"No such device."_s},
+        {link(u"pipe-link"_s, pipe), false, {}, u"No such device."_s},
+        {makeSocket(u"socket"_s), false, {}, u"No such device."_s},
+        {link(u"null"_s, u"/dev/null"_s), false, {}, u"No such device."_s},
+        {m_dir.path(), false, {}, u"Is a directory."_s},
+        {path(u"missing"_s), false, {}, u"No such file or directory."_s},
+        {link(u"loop"_s, path(u"loop"_s)), false, {}, u"Too many levels of symbolic links."_s},
     };
     OpenCount pipeOpens(pipe);
     ASSERT_TRUE(pipeOpens.isWatching());
@@ -479,7 +523,7 @@ TEST_F(SaveFile, ReadingStopsAtTheLargestSizeAccepted)
         QString reason;
         ReadCount reads(c.path);
         EXPECT_EQ(readRegularFile(c.path, &bytes, &reason, c.largest), c.read);
-        EXPECT_EQ(reason, c.read ? QString() : u"File too large"_s);
+        EXPECT_EQ(reason, c.read ? QString() : u"File too large."_s);
         if (c.read) {
             EXPECT_LE(bytes.size(), c.largest);
         } else {
@@ -570,6 +614,100 @@ TEST_F(SaveFile, KeepingBesideCopiesFilesAndMovesWhatCannotBeRead)
         if (c.fileLeft == S_IFREG) {
             EXPECT_EQ(readFile(file), "damaged");
         }
+    }
+}
+
+// A save's lock keeps the saves of another process out while it is held, and is
+// waited for; it leaves nothing beside the file, and a lock file that a killed
+// process left is taken over. A file a link names is locked beside itself.
+TEST_F(SaveFile, ASaveLockKeepsOtherSavesOutAndLeavesNothingBeside)
+{
+    const QString file = writeFile(u"Reruri3.pref"_s, "settings");
+    const QString lock = lockFilePath(file);
+    EXPECT_EQ(lock, path(u".Reruri3.pref.corvel-lock"_s));
+    const auto inAnotherProcess = [&] {
+        return inChild([&] {
+            const SaveLock other(file, 0ms);
+            return other.isHeld() ? QByteArray("held") : QByteArray("kept out");
+        }).answer;
+    };
+    {
+        const SaveLock held(file);
+        ASSERT_TRUE(held.isHeld());
+        EXPECT_TRUE(QFileInfo::exists(lock));
+        EXPECT_EQ(inAnotherProcess(), "kept out");
+    }
+    EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+    EXPECT_EQ(inAnotherProcess(), "held");
+    EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+
+    // Held by another process until it is told to let go: this lock waits for it.
+    SteppedChild other([&](SteppedChild::Turns &turns) {
+        if (!turns.next())
+            return;
+        const SaveLock held(file);
+        turns.answer(held.isHeld() ? "held" : "kept out");
+        turns.next();
+    });
+    ASSERT_EQ(other.turn("hold"), "held");
+    ASSERT_TRUE(other.send("let go"));
+    {
+        const SaveLock waited(file, 120s);
+        EXPECT_TRUE(waited.isHeld());
+    }
+    EXPECT_TRUE(other.finish());
+
+    writeFile(u".Reruri3.pref.corvel-lock"_s, QByteArray());
+    {
+        const SaveLock left(file, 0ms);
+        EXPECT_TRUE(left.isHeld());
+    }
+    EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString linked = link(u"linked.pref"_s, elsewhere.filePath(u"real.pref"_s));
+    EXPECT_EQ(lockFilePath(linked), elsewhere.filePath(u".real.pref.corvel-lock"_s));
+}
+
+// Where the file system keeps no locks, flock fails with another error than
+// EWOULDBLOCK. Then nothing tells a save in progress from a killed one: the
+// temporary of another process's save, written unguarded, stays however fresh,
+// and only one that nothing has written for a day goes. Saves and their locks
+// go on unguarded, leaving nothing beside.
+TEST_F(SaveFile, WithoutLocksOnlyTemporariesLeftForADayGo)
+{
+    const QString file = writeFile(u"Reruri3.pref"_s, "settings");
+    const QString prefix = temporaryNamePrefix(u"Reruri3.pref"_s);
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(error);
+        const NoLocks noLocks(error);
+        {
+            const SaveLock lock(file);
+            ASSERT_FALSE(lock.isHeld()) << "the saves' flock is not the test's";
+        }
+        EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
+
+        HeldSave live(file);
+        ASSERT_TRUE(live.isHeld());
+        const QStringList held = entries();
+        ASSERT_EQ(held.size(), 2) << held.join(u' ').toStdString();
+        writeLeftover(prefix + u"Hour23"_s, 23h);
+        writeLeftover(prefix + u"Day025"_s, 25h);
+
+        removeUnfinishedSaves(file);
+        QStringList expected = held;
+        expected << prefix + u"Hour23"_s;
+        expected.sort();
+        EXPECT_EQ(entries(), expected);
+        // A save's own clean-up leaves it too.
+        ASSERT_TRUE(saveFileWhole(file, "saved beside it"));
+        EXPECT_EQ(entries(), expected);
+        EXPECT_EQ(readFile(file), "saved beside it");
+
+        EXPECT_EQ(live.release(), HeldSaveEnd);
+        ASSERT_TRUE(QFile::remove(path(prefix + u"Hour23"_s)));
+        EXPECT_EQ(entries(), QStringList {u"Reruri3.pref"_s});
     }
 }
 
