@@ -51,18 +51,18 @@ QList<QPointer<QWidget>> &hadTheKeys()
     return windows;
 }
 
-// How long a window manager may take to hand the keys over on request.
-constexpr int KeysAnswerTime = 400;
-
 bool refusesKeys(const QWidget *window)
 {
     return window && window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
-// The window that has the keys back from one that never takes them: the last
+// The window that has the keys back from one that never takes them: a modal
+// window that is up (it may have come up before it had them), else the last
 // one still shown that had them, else one shown that takes them.
 QWidget *keysGoBackTo()
 {
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && !refusesKeys(modal))
+        return modal;
     const QList<QPointer<QWidget>> &windows = hadTheKeys();
     for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
         if (*window && (*window)->isVisible() && !refusesKeys(*window))
@@ -474,9 +474,10 @@ void Window::setVisible(bool visible)
     if (visible && !m_open)
         open();
     // A dialog that no code has placed opens where dialogs do: centred on the
-    // screen of the window in front, not at the screen's corner.
+    // screen of the window it opens over (never one that takes no keys, on
+    // the talent's display), not at the screen's corner.
     if (visible && !isVisible() && isModalKind(m_frameKind) && !testAttribute(Qt::WA_Moved)) {
-        const QWidget *front = QApplication::activeWindow();
+        const QWidget *front = windowOpenedOver(this);
         const QScreen *screen = front ? front->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->geometry();
