@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -61,7 +60,8 @@ bool refusesKeys(const QWidget *window)
 // one still shown that had them, else one shown that takes them.
 QWidget *keysGoBackTo()
 {
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && !refusesKeys(modal))
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal->isVisible() && !refusesKeys(modal))
         return modal;
     const QList<QPointer<QWidget>> &windows = hadTheKeys();
     for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
@@ -287,14 +287,20 @@ private:
     QTimer m_refused;
 };
 
-// Weston's X window manager now and then loses an ask for full screen made
-// as it maps a window: it takes a window of an output's size for a full-screen
-// one, writes the window's state before it marks it so, and on reading that
-// state back clears its mark; an ask that arrives in between changes nothing
-// for it. The window then stands as a plain one, across two outputs, and
-// nothing asks again. So for a while after a full-screen window shows, a
-// window the window manager does not hold full screen on its output asks
-// again, a few times at most.
+// Weston's X window manager does not always hold a full-screen window full
+// screen on its own output. It loses an ask made as it maps a window (it takes
+// a window of an output's size for a full-screen one, writes the window's
+// state before it marks it so, and on reading that state back clears its
+// mark); an ask it takes before the window's surface is up fills the output
+// that has the keys, the operator's, from its corner; and it may drop full
+// screen later. It moves no mapped window either: a window stands where the
+// program put it only when mapped anew. So while a full-screen window is
+// shown, every change the window manager makes to its state, place or size is
+// checked once it has settled: a window on its output that is not full screen
+// asks again, one anywhere else is mapped anew on its output. A lost ask
+// changes nothing, so each ask is checked again a while later, each time
+// after twice as long; a few asks without the window held, and nothing more
+// is asked until it has been held once more or is shown anew.
 class WestonFullScreenCheck : public QObject
 {
 public:
@@ -310,42 +316,95 @@ public:
         if (!check)
             check = new WestonFullScreenCheck(window);
         check->m_bounds = bounds;
-        check->m_deadline.setRemainingTime(CheckTime);
-        check->m_asksLeft = MaxAsks;
-        check->m_timer.start();
+        // Shown anew by the check itself: the same round of asks goes on.
+        if (!check->m_remapping)
+            check->refill();
+        check->m_timer.start(SettleTime);
     }
 
 private:
-    static constexpr int CheckEvery = 250;
-    static constexpr int CheckTime = 4000;
-    static constexpr int MaxAsks = 4;
+    // How long the window manager's changes must rest before a check.
+    static constexpr int SettleTime = 300;
+    // How long the first ask of a round may take to be answered.
+    static constexpr int FirstAnswerTime = 500;
+    // Asks and new maps in a round: the last is checked 31 s after the first.
+    static constexpr int MaxAsks = 6;
 
     explicit WestonFullScreenCheck(Window &window)
         : QObject(&window)
         , m_window(window)
     {
-        m_timer.setInterval(CheckEvery);
+        m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &WestonFullScreenCheck::check);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // Checked once the window manager is done, whether it was asked
+            // or not; an ask is given its time all the same.
+            if (m_window.isVisible() && m_window.isFullScreen()
+                && (!m_timer.isActive() || m_timer.remainingTime() < SettleTime))
+                m_timer.start(SettleTime);
+            break;
+        case QEvent::Hide:
+            if (!m_remapping)
+                m_timer.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void refill()
+    {
+        m_asksLeft = MaxAsks;
+        m_answerTime = FirstAnswerTime;
     }
 
     void check()
     {
         QWindow *handle = m_window.windowHandle();
-        if (!m_window.isVisible() || !handle || !m_window.isFullScreen() || m_deadline.hasExpired()
-            || m_asksLeft == 0) {
-            m_timer.stop();
+        if (!m_window.isVisible() || !handle || !m_window.isFullScreen())
+            return;
+        const std::optional<WindowManagerHold> hold = windowManagerHoldOf(*handle);
+        if (!hold)
+            return;
+        if (hold->fullScreen && hold->bounds == m_bounds) {
+            refill();
             return;
         }
-        if (heldFullScreenByWindowManager(*handle, m_bounds).value_or(true))
+        if (m_asksLeft == 0)
             return;
         --m_asksLeft;
-        askWindowManagerForFullScreen(*handle);
+        if (!hold->fullScreen && m_bounds.contains(hold->bounds.center())) {
+            askWindowManagerForFullScreen(*handle);
+        } else {
+            // Asked there, it would fill the wrong output, or stay as it is.
+            // Mapped anew where the window manager last put it, it would
+            // stand there again.
+            m_remapping = true;
+            m_window.hide();
+            m_window.setBounds(m_bounds);
+            m_window.show();
+            m_remapping = false;
+        }
+        m_timer.start(m_answerTime);
+        m_answerTime *= 2;
     }
 
     Window &m_window;
     QRect m_bounds;
-    QDeadlineTimer m_deadline;
     int m_asksLeft = 0;
+    int m_answerTime = FirstAnswerTime;
+    bool m_remapping = false;
     QTimer m_timer;
 };
 

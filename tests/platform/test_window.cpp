@@ -1,7 +1,7 @@
 // The window base: life and events, geometry reports, frames, full screen,
 // modal runs, file drops and the input events, on the offscreen screens.
-#include "../support/loopwatchdog.h"
 #include "../support/eventcounter.h"
+#include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "platform/bevelbutton.h"
 #include "platform/graphics.h"

@@ -35,4 +35,28 @@ TEST_F(DualScreenUnderWeston, OperatorHasTheKeysAndEachWindowItsOutput)
     DualScreenRoad::runProgram(0, true);
 }
 
+// The window manager drops full screen, as a desktop's own switch or a pager
+// may: each window is held full screen on its output again, and the operator
+// keeps the keys.
+TEST_F(DualScreenUnderWeston, WindowsDroppedFromFullScreenComeBackOnTheirOutputs)
+{
+    DualScreenRoad::runProgram(
+        0, true, false, [](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
+            for (QWidget *window : {&talentWindow, &operatorWindow}) {
+                ASSERT_TRUE(XvfbSupport::takeOutOfFullScreen(window->winId()))
+                    << when << ": weston did not take " << DualScreenRoad::describe(window)
+                    << " out of full screen";
+            }
+            DualScreenRoad::expectDisplays(operatorWindow, talentWindow, 0, 1, true, when);
+        });
+}
+
+// With automatic resolution on, the operator's output is switched through
+// XWayland, where only the program sees the new mode: every window keeps the
+// output's size and stands on its own output.
+TEST_F(DualScreenUnderWeston, AutomaticResolutionKeepsEachOutputsSize)
+{
+    DualScreenRoad::runProgram(0, true, true);
+}
+
 } // namespace

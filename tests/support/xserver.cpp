@@ -3,12 +3,17 @@
 #include <QList>
 #include <QRect>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <qwindowdefs.h>
 #include <string>
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace XvfbSupport {
 
@@ -32,6 +37,27 @@ bool sendCloseRequest(WId window)
 }
 
 namespace {
+
+// The 32-bit items of a property of `window` of the given type (as Xlib hands
+// them, longs); empty where it has none so.
+QList<unsigned long> itemsOf(Display *display, WId window, Atom property, Atom type)
+{
+    QList<unsigned long> items;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, static_cast<::Window>(window), property, 0, 64, False, type, &actualType,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            items.append(longs[i]);
+        XFree(data);
+    }
+    return items;
+}
 
 // The other client's own connection, kept for the windows it shows.
 Display *foreignClient()
@@ -65,25 +91,11 @@ void closeForeignWindow(WId window)
 
 QList<unsigned long> motifHints(WId window)
 {
-    QList<unsigned long> hints;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return hints;
+        return {};
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, static_cast<::Window>(window), atom, 0, 5, False, atom, &type, &format,
-            &count, &after, &data)
-            == Success
-        && data) {
-        // Xlib hands 32-bit items as longs.
-        const auto *items = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            hints.append(items[i]);
-        XFree(data);
-    }
+    const QList<unsigned long> hints = itemsOf(display, window, atom, atom);
     XCloseDisplay(display);
     return hints;
 }
@@ -207,6 +219,80 @@ std::string textProperty(WId window, const char *name)
     }
     XCloseDisplay(display);
     return value;
+}
+
+bool mayBeGivenTheKeys(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return true;
+    const auto id = static_cast<::Window>(window);
+    bool input = true;
+    if (XWMHints *hints = XGetWMHints(display, id)) {
+        if (hints->flags & InputHint)
+            input = hints->input != False;
+        XFree(hints);
+    }
+    bool takeFocus = false;
+    Atom *protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, id, &protocols, &count) != 0) {
+        const Atom wanted = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        takeFocus = std::find(protocols, protocols + count, wanted) != protocols + count;
+        XFree(protocols);
+    }
+    XCloseDisplay(display);
+    return input || takeFocus;
+}
+
+bool heldFullScreen(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const QList<unsigned long> states
+        = itemsOf(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM);
+    const bool held = states.contains(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    XCloseDisplay(display);
+    return held;
+}
+
+bool takeOutOfFullScreen(WId window, int ms)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const auto id = static_cast<::Window>(window);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    // Selected before the ask, so that no change is missed.
+    XSelectInput(display, id, PropertyChangeMask);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    // Remove, as a pager or the desktop's own switch asks.
+    event.xclient.data.l[0] = 0;
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+        &event);
+    XFlush(display);
+    bool rewritten = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!rewritten && std::chrono::steady_clock::now() < deadline) {
+        if (XPending(display) == 0) {
+            pollfd connection {ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 50);
+            continue;
+        }
+        XEvent next;
+        XNextEvent(display, &next);
+        rewritten
+            = next.type == PropertyNotify && next.xproperty.window == id && next.xproperty.atom == state;
+    }
+    XCloseDisplay(display);
+    return rewritten;
 }
 
 } // namespace XvfbSupport

@@ -256,6 +256,15 @@ bool windowManagerRunning();
 QRect rootGeometry(WId window);
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
+// Whether a window manager may hand `window` the keys: its WM_HINTS leave
+// input on, or its WM_PROTOCOLS offer WM_TAKE_FOCUS.
+bool mayBeGivenTheKeys(WId window);
+// Whether `window`'s _NET_WM_STATE, as the window manager keeps it, says full screen.
+bool heldFullScreen(WId window);
+// Asks the window manager to take `window` out of full screen (a
+// _NET_WM_STATE remove, as a pager sends it) and waits up to `ms` until it has
+// written the window's new state; false when it wrote none in that time.
+bool takeOutOfFullScreen(WId window, int ms = 30000);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
 // WM_NAME in Latin-1); empty when it has none.
 std::string textProperty(WId window, const char *name);
