@@ -259,6 +259,26 @@ std::optional<WindowManagerHold> windowManagerHoldOf(const QWindow &window)
 #endif
 }
 
+std::optional<bool> withdrawnByWindowManager(const QWindow &window)
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = displayOf(window);
+    if (!display)
+        return std::nullopt;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const std::vector<unsigned char> state
+        = property(display, static_cast<::Window>(window.winId()), "WM_STATE", wmState, 32);
+    long first = 0;
+    if (state.size() >= sizeof first)
+        memcpy(&first, state.data(), sizeof first);
+    // WithdrawnState is 0.
+    return first == 0;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
 void askWindowManagerForFullScreen(QWindow &window, bool on)
 {
 #ifdef CORVEL_FRAME_FUNCTIONS_X11

@@ -53,6 +53,11 @@ struct WindowManagerHold
 // Nothing on other platforms, or before the window has a native window.
 std::optional<WindowManagerHold> windowManagerHoldOf(const QWindow &window);
 
+// Whether the X11 window manager has let the window go once it was hidden
+// (its WM_STATE says withdrawn, or it has none). Nothing on other platforms,
+// or before the window has a native window.
+std::optional<bool> withdrawnByWindowManager(const QWindow &window);
+
 // Asks the X11 window manager to hold the window full screen, or to stop
 // (a _NET_WM_STATE client message), whatever Qt takes the window's state to
 // be: Qt sends nothing for a state it believes the window has. Nothing on

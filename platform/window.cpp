@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -307,19 +308,22 @@ public:
     // Checks the shown `window`, which is to fill `bounds` while it is full screen.
     static void start(Window &window, const QRect &bounds)
     {
-        WestonFullScreenCheck *check = nullptr;
-        // No meta-object of its own: findChild would take any child for one.
-        for (QObject *child : window.children()) {
-            if (!check)
-                check = dynamic_cast<WestonFullScreenCheck *>(child);
-        }
+        WestonFullScreenCheck *check = of(window);
         if (!check)
             check = new WestonFullScreenCheck(window);
         check->m_bounds = bounds;
         // Shown anew by the check itself: the same round of asks goes on.
-        if (!check->m_remapping)
+        if (!check->m_ownCall)
             check->refill();
         check->m_timer.start(SettleTime);
+    }
+
+    // The program shows or hides the window itself: a new map the check has
+    // under way is dropped, the window stays as the program wants it.
+    static void programSetsVisibility(Window &window)
+    {
+        if (WestonFullScreenCheck *check = of(window); check && !check->m_ownCall)
+            check->m_remapPending = false;
     }
 
 private:
@@ -329,6 +333,20 @@ private:
     static constexpr int FirstAnswerTime = 500;
     // Asks and new maps in a round: the last is checked 31 s after the first.
     static constexpr int MaxAsks = 6;
+    // How often a window hidden to be mapped anew looks whether the window
+    // manager has let it go, and for how long at most.
+    static constexpr int WithdrawalCheck = 50;
+    static constexpr int WithdrawalTime = 5000;
+
+    static WestonFullScreenCheck *of(Window &window)
+    {
+        // No meta-object of its own: findChild would take any child for one.
+        for (QObject *child : window.children()) {
+            if (auto *check = dynamic_cast<WestonFullScreenCheck *>(child))
+                return check;
+        }
+        return nullptr;
+    }
 
     explicit WestonFullScreenCheck(Window &window)
         : QObject(&window)
@@ -354,7 +372,7 @@ private:
                 m_timer.start(SettleTime);
             break;
         case QEvent::Hide:
-            if (!m_remapping)
+            if (!m_ownCall)
                 m_timer.stop();
             break;
         default:
@@ -371,6 +389,10 @@ private:
 
     void check()
     {
+        if (m_remapPending) {
+            mapAnew();
+            return;
+        }
         QWindow *handle = m_window.windowHandle();
         if (!m_window.isVisible() || !handle || !m_window.isFullScreen())
             return;
@@ -386,25 +408,59 @@ private:
         --m_asksLeft;
         if (!hold->fullScreen && m_bounds.contains(hold->bounds.center())) {
             askWindowManagerForFullScreen(*handle);
+            m_timer.start(m_answerTime);
+            m_answerTime *= 2;
         } else {
             // Asked there, it would fill the wrong output, or stay as it is.
-            // Mapped anew where the window manager last put it, it would
-            // stand there again.
-            m_remapping = true;
-            m_window.hide();
+            // The window is hidden, and mapped again only once weston has
+            // let it go (withdrawn): it then takes the new map for a new
+            // window, placed where the program puts it, and is never handed
+            // a map while it still tears the old one down.
+            ownCall([this] { m_window.hide(); });
+            m_remapPending = true;
+            m_withdrawal.setRemainingTime(WithdrawalTime);
+            m_timer.start(WithdrawalCheck);
+        }
+    }
+
+    void mapAnew()
+    {
+        QWindow *handle = m_window.windowHandle();
+        if (!handle || !m_window.isFullScreen()) {
+            m_remapPending = false;
+            return;
+        }
+        if (!withdrawnByWindowManager(*handle).value_or(true) && !m_withdrawal.hasExpired()) {
+            m_timer.start(WithdrawalCheck);
+            return;
+        }
+        m_remapPending = false;
+        // Mapped anew where the window manager last put it, it would stand
+        // there again.
+        ownCall([this] {
             m_window.setBounds(m_bounds);
             m_window.show();
-            m_remapping = false;
-        }
+        });
         m_timer.start(m_answerTime);
         m_answerTime *= 2;
+    }
+
+    template<class Action> void ownCall(Action action)
+    {
+        m_ownCall = true;
+        action();
+        m_ownCall = false;
     }
 
     Window &m_window;
     QRect m_bounds;
     int m_asksLeft = 0;
     int m_answerTime = FirstAnswerTime;
-    bool m_remapping = false;
+    // True while the check itself hides or shows the window.
+    bool m_ownCall = false;
+    // Hidden by the check, to be mapped anew once withdrawn.
+    bool m_remapPending = false;
+    QDeadlineTimer m_withdrawal;
     QTimer m_timer;
 };
 
@@ -532,6 +588,7 @@ void Window::setVisible(bool visible)
 {
     if (visible && !m_open)
         open();
+    WestonFullScreenCheck::programSetsVisibility(*this);
     // A dialog that no code has placed opens where dialogs do: centred on the
     // screen of the window it opens over (never one that takes no keys, on
     // the talent's display), not at the screen's corner.
