@@ -1,5 +1,7 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
+#include "fakewestonwm.h"
+
 #include <QList>
 #include <QRect>
 
@@ -293,6 +295,78 @@ bool takeOutOfFullScreen(WId window, int ms)
     }
     XCloseDisplay(display);
     return rewritten;
+}
+
+FakeWestonWindowManager::FakeWestonWindowManager()
+    : m_display(XOpenDisplay(nullptr))
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    const ::Window root = DefaultRootWindow(display);
+    m_check = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const char name[] = "Weston WM";
+    XChangeProperty(display, m_check, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(name), int(sizeof name - 1));
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char *>(&m_check), 1);
+    // The asks are sent to the root for the window manager.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+FakeWestonWindowManager::~FakeWestonWindowManager()
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    XDeleteProperty(
+        display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+    XDestroyWindow(display, m_check);
+    XCloseDisplay(display);
+}
+
+void FakeWestonWindowManager::pump()
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const auto fullScreen = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != ClientMessage || event.xclient.message_type != state)
+            continue;
+        const long action = event.xclient.data.l[0];
+        if (event.xclient.data.l[1] != fullScreen && event.xclient.data.l[2] != fullScreen)
+            continue;
+        ++m_asks;
+        // Add 1, remove 0; a toggle is taken as an add, as the program never sends one.
+        setFullScreen(WId(event.xclient.window), action != 0);
+    }
+}
+
+void FakeWestonWindowManager::setFullScreen(WId window, bool on)
+{
+    auto *display = static_cast<Display *>(m_display);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (on)
+        XChangeProperty(display, static_cast<::Window>(window), state, XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(&fullScreen), 1);
+    else
+        XChangeProperty(
+            display, static_cast<::Window>(window), state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    XSync(display, False);
+}
+
+void FakeWestonWindowManager::move(WId window, QPoint to)
+{
+    auto *display = static_cast<Display *>(m_display);
+    XMoveWindow(display, static_cast<::Window>(window), to.x(), to.y());
+    XSync(display, False);
 }
 
 } // namespace XvfbSupport
