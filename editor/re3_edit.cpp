@@ -324,7 +324,11 @@ void RE3_Edit::Event_Moved()
     prompt.setLeft(left());
     // The clamps move the editor, which raises Moved again; clamping inside
     // that would bounce an editor taller or wider than the screen for ever.
-    if (!CV_Display || m_clamping)
+    // A full-screen editor is the window manager's to place: a place it
+    // passes through on its way (weston puts a window it takes out of full
+    // screen partly off the screen) is not clamped, as setting the rectangle
+    // would end full screen where the window manager is restoring it.
+    if (!CV_Display || m_clamping || isFullScreen())
         return;
     m_clamping = true;
     // Each test reads the screen afresh and sees the position the tests before it left.

@@ -229,16 +229,13 @@ QString x11WindowManagerName()
 #endif
 }
 
-std::optional<bool> heldFullScreenByWindowManager(const QWindow &window, const QRect &bounds)
+std::optional<WindowManagerHold> windowManagerHoldOf(const QWindow &window)
 {
 #ifdef CORVEL_FRAME_FUNCTIONS_X11
     Display *display = displayOf(window);
     if (!display)
         return std::nullopt;
     const auto id = static_cast<::Window>(window.winId());
-    if (!lists(
-            atomsOf(display, id, "_NET_WM_STATE"), XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)))
-        return false;
     ::Window root = 0;
     ::Window child = 0;
     int x = 0;
@@ -249,29 +246,51 @@ std::optional<bool> heldFullScreenByWindowManager(const QWindow &window, const Q
     unsigned int depth = 0;
     if (!XGetGeometry(display, id, &root, &x, &y, &width, &height, &border, &depth)
         || !XTranslateCoordinates(display, id, root, 0, 0, &x, &y, &child))
-        return false;
+        return std::nullopt;
     const qreal ratio = window.devicePixelRatio();
-    const QRect device(
-        (QPointF(bounds.topLeft()) * ratio).toPoint(), (QSizeF(bounds.size()) * ratio).toSize());
-    return QRect(x, y, int(width), int(height)) == device;
+    WindowManagerHold hold;
+    hold.fullScreen = lists(
+        atomsOf(display, id, "_NET_WM_STATE"), XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    hold.bounds = QRect((QPointF(x, y) / ratio).toPoint(), (QSizeF(width, height) / ratio).toSize());
+    return hold;
 #else
     Q_UNUSED(window);
-    Q_UNUSED(bounds);
     return std::nullopt;
 #endif
 }
 
-void askWindowManagerForFullScreen(QWindow &window)
+std::optional<bool> withdrawnByWindowManager(const QWindow &window)
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = displayOf(window);
+    if (!display)
+        return std::nullopt;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const std::vector<unsigned char> state
+        = property(display, static_cast<::Window>(window.winId()), "WM_STATE", wmState, 32);
+    long first = 0;
+    if (state.size() >= sizeof first)
+        memcpy(&first, state.data(), sizeof first);
+    // WithdrawnState is 0.
+    return first == 0;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+void askWindowManagerForFullScreen(QWindow &window, bool on)
 {
 #ifdef CORVEL_FRAME_FUNCTIONS_X11
     Display *display = displayOf(window);
     if (!display)
         return;
-    // Adds the state, sent by a normal application.
+    // Adds or removes the state, sent by a normal application.
     const auto fullScreen = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
     tellWindowManager(
-        display, static_cast<::Window>(window.winId()), "_NET_WM_STATE", {1, fullScreen, 0, 1, 0});
+        display, static_cast<::Window>(window.winId()), "_NET_WM_STATE", {on ? 1 : 0, fullScreen, 0, 1, 0});
 #else
     Q_UNUSED(window);
+    Q_UNUSED(on);
 #endif
 }

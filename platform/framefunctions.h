@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
 
-class QRect;
 class QWindow;
 
 // What a window manager may offer on a window's frame.
@@ -42,12 +42,24 @@ void refuseKeysFromWindowManager(QWindow &window);
 // on other platforms.
 QString x11WindowManagerName();
 
-// Whether the X11 window manager holds the window full screen: its
-// _NET_WM_STATE says so and it covers `bounds` (logical pixels). Nothing on
-// other platforms, or before the window has a native window.
-std::optional<bool> heldFullScreenByWindowManager(const QWindow &window, const QRect &bounds);
+// How the X11 window manager holds a window: whether its _NET_WM_STATE says
+// full screen, and where the window stands (logical pixels).
+struct WindowManagerHold
+{
+    bool fullScreen = false;
+    QRect bounds;
+};
 
-// Asks the X11 window manager to hold the window full screen (a _NET_WM_STATE
-// client message), whatever Qt takes the window's state to be: Qt sends
-// nothing for a state it believes the window has. Nothing on other platforms.
-void askWindowManagerForFullScreen(QWindow &window);
+// Nothing on other platforms, or before the window has a native window.
+std::optional<WindowManagerHold> windowManagerHoldOf(const QWindow &window);
+
+// Whether the X11 window manager has let the window go once it was hidden
+// (its WM_STATE says withdrawn, or it has none). Nothing on other platforms,
+// or before the window has a native window.
+std::optional<bool> withdrawnByWindowManager(const QWindow &window);
+
+// Asks the X11 window manager to hold the window full screen, or to stop
+// (a _NET_WM_STATE client message), whatever Qt takes the window's state to
+// be: Qt sends nothing for a state it believes the window has. Nothing on
+// other platforms.
+void askWindowManagerForFullScreen(QWindow &window, bool on = true);

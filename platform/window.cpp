@@ -51,18 +51,19 @@ QList<QPointer<QWidget>> &hadTheKeys()
     return windows;
 }
 
-// How long a window manager may take to hand the keys over on request.
-constexpr int KeysAnswerTime = 400;
-
 bool refusesKeys(const QWidget *window)
 {
     return window && window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
-// The window that has the keys back from one that never takes them: the last
+// The window that has the keys back from one that never takes them: a modal
+// window that is up (it may have come up before it had them), else the last
 // one still shown that had them, else one shown that takes them.
 QWidget *keysGoBackTo()
 {
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal->isVisible() && !refusesKeys(modal))
+        return modal;
     const QList<QPointer<QWidget>> &windows = hadTheKeys();
     for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
         if (*window && (*window)->isVisible() && !refusesKeys(*window))
@@ -287,65 +288,179 @@ private:
     QTimer m_refused;
 };
 
-// Weston's X window manager now and then loses an ask for full screen made
-// as it maps a window: it takes a window of an output's size for a full-screen
-// one, writes the window's state before it marks it so, and on reading that
-// state back clears its mark; an ask that arrives in between changes nothing
-// for it. The window then stands as a plain one, across two outputs, and
-// nothing asks again. So for a while after a full-screen window shows, a
-// window the window manager does not hold full screen on its output asks
-// again, a few times at most.
+// Weston's X window manager does not always hold a full-screen window full
+// screen on its own output. It loses an ask made as it maps a window (it takes
+// a window of an output's size for a full-screen one, writes the window's
+// state before it marks it so, and on reading that state back clears its
+// mark); an ask it takes before the window's surface is up fills the output
+// that has the keys, the operator's, from its corner; and it may drop full
+// screen later. It moves no mapped window either: a window stands where the
+// program put it only when mapped anew. So while a full-screen window is
+// shown, every change the window manager makes to its state, place or size is
+// checked once it has settled: a window on its output that is not full screen
+// asks again, one anywhere else is mapped anew on its output. A lost ask
+// changes nothing, so each ask is checked again a while later, each time
+// after twice as long; a few asks without the window held, and nothing more
+// is asked until it has been held once more or is shown anew.
 class WestonFullScreenCheck : public QObject
 {
 public:
     // Checks the shown `window`, which is to fill `bounds` while it is full screen.
     static void start(Window &window, const QRect &bounds)
     {
-        WestonFullScreenCheck *check = nullptr;
-        // No meta-object of its own: findChild would take any child for one.
-        for (QObject *child : window.children()) {
-            if (!check)
-                check = dynamic_cast<WestonFullScreenCheck *>(child);
-        }
+        WestonFullScreenCheck *check = of(window);
         if (!check)
             check = new WestonFullScreenCheck(window);
         check->m_bounds = bounds;
-        check->m_deadline.setRemainingTime(CheckTime);
-        check->m_asksLeft = MaxAsks;
-        check->m_timer.start();
+        // Shown anew by the check itself: the same round of asks goes on.
+        if (!check->m_ownCall)
+            check->refill();
+        check->m_timer.start(SettleTime);
+    }
+
+    // The program shows or hides the window itself: a new map the check has
+    // under way is dropped, the window stays as the program wants it.
+    static void programSetsVisibility(Window &window)
+    {
+        if (WestonFullScreenCheck *check = of(window); check && !check->m_ownCall)
+            check->m_remapPending = false;
     }
 
 private:
-    static constexpr int CheckEvery = 250;
-    static constexpr int CheckTime = 4000;
-    static constexpr int MaxAsks = 4;
+    // How long the window manager's changes must rest before a check.
+    static constexpr int SettleTime = 300;
+    // How long the first ask of a round may take to be answered.
+    static constexpr int FirstAnswerTime = 500;
+    // Asks and new maps in a round: the last is checked 31 s after the first.
+    static constexpr int MaxAsks = 6;
+    // How often a window hidden to be mapped anew looks whether the window
+    // manager has let it go, and for how long at most.
+    static constexpr int WithdrawalCheck = 50;
+    static constexpr int WithdrawalTime = 5000;
+
+    static WestonFullScreenCheck *of(Window &window)
+    {
+        // No meta-object of its own: findChild would take any child for one.
+        for (QObject *child : window.children()) {
+            if (auto *check = dynamic_cast<WestonFullScreenCheck *>(child))
+                return check;
+        }
+        return nullptr;
+    }
 
     explicit WestonFullScreenCheck(Window &window)
         : QObject(&window)
         , m_window(window)
     {
-        m_timer.setInterval(CheckEvery);
+        m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &WestonFullScreenCheck::check);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // Checked once the window manager is done, whether it was asked
+            // or not; an ask is given its time all the same.
+            if (m_window.isVisible() && m_window.isFullScreen()
+                && (!m_timer.isActive() || m_timer.remainingTime() < SettleTime))
+                m_timer.start(SettleTime);
+            break;
+        case QEvent::Hide:
+            if (!m_ownCall)
+                m_timer.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void refill()
+    {
+        m_asksLeft = MaxAsks;
+        m_answerTime = FirstAnswerTime;
     }
 
     void check()
     {
-        QWindow *handle = m_window.windowHandle();
-        if (!m_window.isVisible() || !handle || !m_window.isFullScreen() || m_deadline.hasExpired()
-            || m_asksLeft == 0) {
-            m_timer.stop();
+        if (m_remapPending) {
+            mapAnew();
             return;
         }
-        if (heldFullScreenByWindowManager(*handle, m_bounds).value_or(true))
+        QWindow *handle = m_window.windowHandle();
+        if (!m_window.isVisible() || !handle || !m_window.isFullScreen())
+            return;
+        const std::optional<WindowManagerHold> hold = windowManagerHoldOf(*handle);
+        if (!hold)
+            return;
+        if (hold->fullScreen && hold->bounds == m_bounds) {
+            refill();
+            return;
+        }
+        if (m_asksLeft == 0)
             return;
         --m_asksLeft;
-        askWindowManagerForFullScreen(*handle);
+        if (!hold->fullScreen && m_bounds.contains(hold->bounds.center())) {
+            askWindowManagerForFullScreen(*handle);
+            m_timer.start(m_answerTime);
+            m_answerTime *= 2;
+        } else {
+            // Asked there, it would fill the wrong output, or stay as it is.
+            // The window is hidden, and mapped again only once weston has
+            // let it go (withdrawn): it then takes the new map for a new
+            // window, placed where the program puts it, and is never handed
+            // a map while it still tears the old one down.
+            ownCall([this] { m_window.hide(); });
+            m_remapPending = true;
+            m_withdrawal.setRemainingTime(WithdrawalTime);
+            m_timer.start(WithdrawalCheck);
+        }
+    }
+
+    void mapAnew()
+    {
+        QWindow *handle = m_window.windowHandle();
+        if (!handle || !m_window.isFullScreen()) {
+            m_remapPending = false;
+            return;
+        }
+        if (!withdrawnByWindowManager(*handle).value_or(true) && !m_withdrawal.hasExpired()) {
+            m_timer.start(WithdrawalCheck);
+            return;
+        }
+        m_remapPending = false;
+        // Mapped anew where the window manager last put it, it would stand
+        // there again.
+        ownCall([this] {
+            m_window.setBounds(m_bounds);
+            m_window.show();
+        });
+        m_timer.start(m_answerTime);
+        m_answerTime *= 2;
+    }
+
+    template<class Action> void ownCall(Action action)
+    {
+        m_ownCall = true;
+        action();
+        m_ownCall = false;
     }
 
     Window &m_window;
     QRect m_bounds;
-    QDeadlineTimer m_deadline;
     int m_asksLeft = 0;
+    int m_answerTime = FirstAnswerTime;
+    // True while the check itself hides or shows the window.
+    bool m_ownCall = false;
+    // Hidden by the check, to be mapped anew once withdrawn.
+    bool m_remapPending = false;
+    QDeadlineTimer m_withdrawal;
     QTimer m_timer;
 };
 
@@ -473,10 +588,12 @@ void Window::setVisible(bool visible)
 {
     if (visible && !m_open)
         open();
+    WestonFullScreenCheck::programSetsVisibility(*this);
     // A dialog that no code has placed opens where dialogs do: centred on the
-    // screen of the window in front, not at the screen's corner.
+    // screen of the window it opens over (never one that takes no keys, on
+    // the talent's display), not at the screen's corner.
     if (visible && !isVisible() && isModalKind(m_frameKind) && !testAttribute(Qt::WA_Moved)) {
-        const QWidget *front = QApplication::activeWindow();
+        const QWidget *front = windowOpenedOver(this);
         const QScreen *screen = front ? front->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->geometry();

@@ -33,6 +33,10 @@ void showInFront(QWidget &window);
 // none is up.
 QWidget *windowOpenedOver(const QWidget *appearing);
 
+// How long a window manager may take to hand the keys over on request: keys
+// that a window which never takes them got are checked once more after it.
+constexpr int KeysAnswerTime = 400;
+
 // Makes `dialog`, a top-level dialog about to appear (one of Qt's, or a window
 // of ours with a modal frame), the transient of `owner`, the window it opens
 // over: window managers keep it above that window and keep their panels under

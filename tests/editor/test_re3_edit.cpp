@@ -215,7 +215,7 @@ TEST_F(EditorTest, OpensFullScreenOnTheOperatorsScreen)
     EXPECT_FALSE(prompt.isVisible());
 }
 
-TEST_F(EditorTest, MovesClampIntoTheOperatorsScreenOnlyWithADisplay)
+TEST_F(EditorTest, MovesClampIntoTheOperatorsScreenOnlyWithADisplayAndWindowed)
 {
     RE3_Edit &editor = RE3_Edit::instance();
     RE3_Prompt &prompt = RE3_Prompt::instance();
@@ -234,6 +234,15 @@ TEST_F(EditorTest, MovesClampIntoTheOperatorsScreenOnlyWithADisplay)
     EXPECT_EQ(editor.pos(), QPoint(1024 - 400, 0));
     editor.setBounds(100, 100, 400, 900); // taller than the screen: bottom on the bottom edge
     EXPECT_EQ(editor.top(), 768 - 900);
+    // Full screen, the editor is the window manager's to place: a place it
+    // passes through (weston's, on its way out of full screen and back) is
+    // left as it is, and full screen stays on.
+    editor.setBounds(0, 0, 1024, 768);
+    editor.setFullScreen(true);
+    editor.setLeft(-60);
+    EXPECT_EQ(editor.pos(), QPoint(-60, 0));
+    EXPECT_TRUE(editor.isFullScreen());
+    editor.setFullScreen(false);
     CV_Display.reset();
 }
 

@@ -1,10 +1,12 @@
 // The window base: life and events, geometry reports, frames, full screen,
 // modal runs, file drops and the input events, on the offscreen screens.
+#include "../support/eventcounter.h"
 #include "../support/loopwatchdog.h"
 #include "../support/modalguard.h"
 #include "platform/bevelbutton.h"
 #include "platform/graphics.h"
 #include "platform/listbox.h"
+#include "platform/screens.h"
 #include "platform/window.h"
 #include "platform/windowaccessor.h"
 
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +422,86 @@ TEST_F(WindowTest, DialogsBelongToTheWindowTheyOpenOver)
         delete dialog;
         delete under;
     }
+}
+
+// The window system gives the keys to `window` as weston gives them to every
+// window it maps, whatever the window asked; the application hears of it at once.
+void keysGivenByTheWindowSystem(QWidget *window)
+{
+    QWindowSystemInterface::handleWindowActivated(window->windowHandle(), Qt::ActiveWindowFocusReason);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// The operator's window with the keys, and a window that never takes them on
+// the other screen, as the talent's display has in dual-screen mode.
+struct OperatorAndTalent
+{
+    OperatorAndTalent()
+    {
+        operatorWindow->setBounds(50, 50, 400, 300);
+        showInFront(*operatorWindow);
+        talentWindow->setTakesKeys(false);
+        talentWindow->setBounds(1100, 50, 400, 300);
+        talentWindow->show();
+    }
+    ~OperatorAndTalent()
+    {
+        delete talentWindow.data();
+        delete operatorWindow.data();
+    }
+    QPointer<Window> operatorWindow = new Window;
+    QPointer<Window> talentWindow = new Window;
+};
+
+// A dialog that comes up while a window that never takes the keys has them
+// all the same belongs to the window that had them before, and opens on its
+// screen: on the talent's display, or owned by the talent's window, nobody
+// would see or answer it.
+TEST_F(WindowTest, DialogsNeverBelongToAWindowThatNeverTakesTheKeys)
+{
+    const OperatorAndTalent windows;
+    ASSERT_TRUE(activeInTheApplication(windows.operatorWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.talentWindow));
+    keysGivenByTheWindowSystem(windows.talentWindow);
+    ASSERT_EQ(QApplication::activeWindow(), windows.talentWindow.data());
+    // Before the keys are taken back.
+    auto *dialog = new Window;
+    dialog->setFrameKind(Window::ModalDialog);
+    dialog->setFixedSize(200, 100);
+    showInFront(*dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), windows.operatorWindow->windowHandle());
+    EXPECT_EQ(Screens::indexFor(dialog->geometry()), 0);
+    EXPECT_TRUE(activeInTheApplication(dialog));
+    delete dialog;
+}
+
+// Keys a window that never takes them got go back to the window that had
+// them; the check made a moment later maps that window anew only while they
+// are still where they should not be. A dialog opened meanwhile keeps them,
+// and the window under it stays where it is, under it.
+TEST_F(WindowTest, KeysTakenBackLeaveADialogOpenedMeanwhileWithTheKeys)
+{
+    const OperatorAndTalent windows;
+    ASSERT_TRUE(activeInTheApplication(windows.operatorWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.talentWindow));
+    const EventCounter hides(QEvent::Hide, {windows.operatorWindow.data()});
+    keysGivenByTheWindowSystem(windows.talentWindow);
+    ASSERT_TRUE(activeInTheApplication(windows.operatorWindow)) << "the keys did not go back";
+    auto *dialog = new Window;
+    dialog->setFrameKind(Window::MovableModal);
+    dialog->setFixedSize(200, 100);
+    showInFront(*dialog);
+    ASSERT_TRUE(activeInTheApplication(dialog));
+    // A check started now runs after the one left pending by the take-back.
+    bool checked = false;
+    QTimer::singleShot(KeysAnswerTime, [&checked] { checked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hides.count(windows.operatorWindow), 0) << "the window under the dialog was mapped anew";
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    delete dialog;
 }
 
 // The owner may go first: the dialog stays up and belongs to none, and its

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ inline std::string describe(const QWidget *window)
     return window->objectName().toStdString() + (window->isVisible() ? " shown" : " hidden") + " at "
         + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
         + std::to_string(r.height())
-        + (window->windowState().testFlag(Qt::WindowFullScreen) ? " full screen" : "");
+        + (window->windowState().testFlag(Qt::WindowFullScreen) ? " full screen for Qt" : "")
+        + (window->isVisible() && XvfbSupport::heldFullScreen(window->winId()) ? ", for the window manager"
+                                                                               : "");
 }
 
 // The program's window that has the X server's keyboard focus.
@@ -56,11 +59,14 @@ inline std::string focusHolder()
 }
 
 // Shown on display `index`, covering it; with a window manager, held full
-// screen by it.
+// screen by it (as its state on the X server says: Qt may take a state it
+// asked for as granted).
 inline bool fullScreenOn(const QWidget &window, int index, bool managed)
 {
     return window.isVisible() && XvfbSupport::rootGeometry(window.winId()) == Screens::bounds(index)
-        && (!managed || window.windowState().testFlag(Qt::WindowFullScreen));
+        && (!managed
+            || (window.windowState().testFlag(Qt::WindowFullScreen)
+                && XvfbSupport::heldFullScreen(window.winId())));
 }
 
 // As the X server says, and as Qt says too where it can: under weston, Qt
@@ -97,11 +103,37 @@ inline void expectTypingReachesTheEditor(const char *when)
         << when << ": a typed letter did not reach the editor; the keys are with " << focusHolder();
 }
 
+// The talent's window offers the window manager nothing to hand it the keys,
+// and a click on it while editing leaves them with the editor. Clicked
+// through the X server where the test can (not under weston, which moves no
+// pointer for a client of its X server).
+inline void expectTalentWindowLeavesTheKeys(
+    const QWidget &operatorWindow, const QWidget &talentWindow, bool click, const char *when)
+{
+    EXPECT_FALSE(XvfbSupport::mayBeGivenTheKeys(talentWindow.winId()))
+        << when << ": the window manager may hand " << describe(&talentWindow) << " the keys";
+    if (!click || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    const QPoint at = XvfbSupport::rootGeometry(talentWindow.winId()).center();
+    ASSERT_TRUE(XvfbSupport::sendInput(
+        {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
+        {QEvent::MouseButtonRelease}))
+        << when << ": the click on the talent's display never reached the program";
+    EXPECT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
+        << when << ", a click on the talent's display: the keys are with " << focusHolder() << ", not "
+        << describe(&operatorWindow);
+    expectTypingReachesTheEditor("after a click on the talent's display");
+}
+
+// What a test does besides at each stop of the road, once both windows stand
+// where they should: the operator's window, the talent's and the stop's name.
+using AtEachStop = std::function<void(QWidget &, QWidget &, const char *)>;
+
 // The road, with the control panel on display `panelDisplay` of two;
 // `managed` when a window manager runs; `autoResolution` to switch the
 // operator's display to the prompt mode while editing and prompting, and back
 // when the operator leaves the editor with Control+Q.
-inline void run(int panelDisplay, bool managed, bool autoResolution)
+inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEachStop &atEachStop = {})
 {
     ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
     RE3_UI &ui = RE3_UI::instance();
@@ -156,13 +188,22 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
         ASSERT_NE(VARS::CV_PromptResolution, nullptr);
         const QSize promptSize(VARS::CV_PromptResolution->width, VARS::CV_PromptResolution->height);
         ASSERT_NE(promptSize, operatorBounds.size()) << "the display offers no other mode to switch to";
-        EXPECT_TRUE(waitFor([&] {
-            return XvfbSupport::rootGeometry(editor.winId()) == QRect(operatorBounds.topLeft(), promptSize);
-        })) << "after Start in the prompt mode: "
-            << describe(&editor);
+        // Under XWayland the mode is shown to the program alone: the
+        // compositor keeps the output's size, and so do the windows, from
+        // the start.
+        const QRect laidOut = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            ? QRect(operatorBounds.topLeft(), promptSize)
+            : operatorBounds;
+        EXPECT_EQ(editor.size(), laidOut.size())
+            << "the editor was laid out in another size: " << describe(&editor);
+        EXPECT_TRUE(waitFor([&] { return XvfbSupport::rootGeometry(editor.winId()) == laidOut; }))
+            << "after Start in the prompt mode: " << describe(&editor);
     }
     expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start");
     expectTypingReachesTheEditor("after Start");
+    expectTalentWindowLeavesTheKeys(editor, standBy, true, "after Start");
+    if (atEachStop)
+        atEachStop(editor, standBy, "after Start");
 
     XvfbSupport::typeKey(u"ctrl+p"_s);
     RE3_Prompt &prompt = RE3_Prompt::instance();
@@ -171,6 +212,9 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
         << describe(&prompt) << ", " << describe(&prompt2) << ", " << describe(&standBy);
     expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P");
     TalentDisplay::expectTalentReadsTheFrame("after Control+P");
+    expectTalentWindowLeavesTheKeys(prompt, prompt2, false, "after Control+P");
+    if (atEachStop)
+        atEachStop(prompt, prompt2, "after Control+P");
     // Space starts the scroll at once, without a click on the prompt.
     const double startY = VARS::CV_CurrY;
     XvfbSupport::typeKey(u"space"_s);
@@ -184,6 +228,8 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
         << describe(&editor) << ", " << describe(&prompt) << ", " << describe(&prompt2);
     expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt");
     expectTypingReachesTheEditor("back from the prompt");
+    if (atEachStop)
+        atEachStop(editor, standBy, "back from the prompt");
     if (!autoResolution)
         return;
 
@@ -204,11 +250,12 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
 }
 
 // The program with the road, ended whatever the road's outcome.
-inline void runProgram(int panelDisplay, bool managed, bool autoResolution = false)
+inline void runProgram(
+    int panelDisplay, bool managed, bool autoResolution = false, const AtEachStop &atEachStop = {})
 {
     bool ran = false;
     EXPECT_EQ(ProgramRun::run([&] {
-        run(panelDisplay, managed, autoResolution);
+        run(panelDisplay, managed, autoResolution, atEachStop);
         ran = true;
         QApplication::quit();
     }),

@@ -35,4 +35,29 @@ TEST_F(DualScreenUnderWeston, OperatorHasTheKeysAndEachWindowItsOutput)
     DualScreenRoad::runProgram(0, true);
 }
 
+// The window manager drops the talent's window from full screen, as a
+// desktop's own switch or a pager may, and puts it across both outputs: it is
+// held full screen on its output again, and the operator keeps the keys.
+// (Weston 10 now and then fails when a window at an output's corner that it
+// took out of full screen is mapped anew and asks again, as the operator's
+// would be: that case is left to the road's own checks.)
+TEST_F(DualScreenUnderWeston, TalentsWindowDroppedFromFullScreenComesBackOnItsOutput)
+{
+    DualScreenRoad::runProgram(
+        0, true, false, [](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
+            ASSERT_TRUE(XvfbSupport::takeOutOfFullScreen(talentWindow.winId()))
+                << when << ": weston did not take " << DualScreenRoad::describe(&talentWindow)
+                << " out of full screen";
+            DualScreenRoad::expectDisplays(operatorWindow, talentWindow, 0, 1, true, when);
+        });
+}
+
+// With automatic resolution on, the operator's output is switched through
+// XWayland, where only the program sees the new mode: every window keeps the
+// output's size and stands on its own output.
+TEST_F(DualScreenUnderWeston, AutomaticResolutionKeepsEachOutputsSize)
+{
+    DualScreenRoad::runProgram(0, true, true);
+}
+
 } // namespace

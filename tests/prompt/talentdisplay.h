@@ -32,6 +32,16 @@ inline QRect inkColumns(const QImage &image, int top, int height, QRgb backgroun
     return ink;
 }
 
+// What a prompt window shows: as the X server shows it; under a Wayland
+// compositor, whose X server holds no picture of the screen, as its canvas
+// was drawn (at one device pixel a pixel there).
+inline QImage shown(QWidget &window, Canvas &canvas, const QRect &area)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return XvfbSupport::rootImage(area);
+    return canvas.surface().convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(), window.size()));
+}
+
 // Empty when the displays show the frame as they should; otherwise what is wrong.
 inline std::string frameFault()
 {
@@ -40,8 +50,9 @@ inline std::string frameFault()
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
     const QRect operatorArea = XvfbSupport::rootGeometry(prompt.winId());
     const QRect talentArea = XvfbSupport::rootGeometry(prompt2.winId());
-    if (operatorArea.isEmpty() || talentArea.isEmpty())
-        return "a prompt window is not on screen";
+    if (operatorArea.isEmpty() || talentArea.isEmpty() || operatorArea.size() != prompt.size()
+        || talentArea.size() != prompt2.size())
+        return "a prompt window is not on screen at its size";
     std::ostringstream fault;
     const double scale = std::min(double(talentArea.width()) / operatorArea.width(),
         double(talentArea.height()) / operatorArea.height());
@@ -50,8 +61,8 @@ inline std::string frameFault()
     const QRect frame(QPoint((talentArea.width() - frameSize.width()) / 2,
                           (talentArea.height() - frameSize.height()) / 2),
         frameSize);
-    const QImage operatorShows = XvfbSupport::rootImage(operatorArea);
-    const QImage talentShows = XvfbSupport::rootImage(talentArea);
+    const QImage operatorShows = shown(prompt, *prompt.CV_Canvas(), operatorArea);
+    const QImage talentShows = shown(prompt2, *prompt2.CV_Canvas2(), talentArea);
     if (operatorShows.isNull() || talentShows.isNull())
         return "the displays could not be read";
     const QRgb background = CV_BGColor.value;

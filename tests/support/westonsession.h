@@ -140,15 +140,25 @@ inline WestonSession &processSession()
     return *started;
 }
 
-// Starts the process's session with `outputs` outputs of 1024 x 768 side by
-// side and points the program this process runs at it (at its X server,
+// Starts the process's session, once, with `outputs` outputs of 1024 x 768
+// side by side and points the program this process runs at it (at its X server,
 // XWayland, as in a Wayland desktop), with its settings in `config`; empty
 // when the session runs, else what is missing.
 inline QString enterProcessSession(int outputs, const QTemporaryDir &config)
 {
     WestonSession &session = processSession();
-    if (const QString missing = session.start({1100, 800}, outputs, {1024, 768}); !missing.isEmpty())
+    // Started once for every test of the process: started again, it would
+    // take the X server from under the connections that live until the end.
+    static int started = 0;
+    static QString missing;
+    if (started == 0) {
+        started = outputs;
+        missing = session.start({1100, 800}, outputs, {1024, 768});
+    }
+    if (!missing.isEmpty())
         return missing;
+    if (started != outputs)
+        return u"the process's weston session has %1 outputs, not %2"_s.arg(started).arg(outputs);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session.runtimeDir()));
     qputenv("WAYLAND_DISPLAY", WestonSession::socket().toLatin1());

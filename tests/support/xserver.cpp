@@ -1,12 +1,18 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
+#include "fakewestonwm.h"
+
 #include <QList>
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <qwindowdefs.h>
 #include <string>
+
+#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,6 +40,27 @@ bool sendCloseRequest(WId window)
 }
 
 namespace {
+
+// The 32-bit items of a property of `window` of the given type (as Xlib hands
+// them, longs); empty where it has none so.
+QList<unsigned long> itemsOf(Display *display, WId window, Atom property, Atom type)
+{
+    QList<unsigned long> items;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, static_cast<::Window>(window), property, 0, 64, False, type, &actualType,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            items.append(longs[i]);
+        XFree(data);
+    }
+    return items;
+}
 
 // The other client's own connection, kept for the windows it shows.
 Display *foreignClient()
@@ -67,25 +94,11 @@ void closeForeignWindow(WId window)
 
 QList<unsigned long> motifHints(WId window)
 {
-    QList<unsigned long> hints;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return hints;
+        return {};
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, static_cast<::Window>(window), atom, 0, 5, False, atom, &type, &format,
-            &count, &after, &data)
-            == Success
-        && data) {
-        // Xlib hands 32-bit items as longs.
-        const auto *items = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            hints.append(items[i]);
-        XFree(data);
-    }
+    const QList<unsigned long> hints = itemsOf(display, window, atom, atom);
     XCloseDisplay(display);
     return hints;
 }
@@ -229,6 +242,152 @@ std::string textProperty(WId window, const char *name)
     }
     XCloseDisplay(display);
     return value;
+}
+
+bool mayBeGivenTheKeys(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return true;
+    const auto id = static_cast<::Window>(window);
+    bool input = true;
+    if (XWMHints *hints = XGetWMHints(display, id)) {
+        if (hints->flags & InputHint)
+            input = hints->input != False;
+        XFree(hints);
+    }
+    bool takeFocus = false;
+    Atom *protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, id, &protocols, &count) != 0) {
+        const Atom wanted = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        takeFocus = std::find(protocols, protocols + count, wanted) != protocols + count;
+        XFree(protocols);
+    }
+    XCloseDisplay(display);
+    return input || takeFocus;
+}
+
+bool heldFullScreen(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const QList<unsigned long> states
+        = itemsOf(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM);
+    const bool held = states.contains(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    XCloseDisplay(display);
+    return held;
+}
+
+bool takeOutOfFullScreen(WId window, int ms)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const auto id = static_cast<::Window>(window);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    // Selected before the ask, so that no change is missed.
+    XSelectInput(display, id, PropertyChangeMask);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    // Remove, as a pager or the desktop's own switch asks.
+    event.xclient.data.l[0] = 0;
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+        &event);
+    XFlush(display);
+    bool rewritten = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!rewritten && std::chrono::steady_clock::now() < deadline) {
+        if (XPending(display) == 0) {
+            pollfd connection {ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 50);
+            continue;
+        }
+        XEvent next;
+        XNextEvent(display, &next);
+        rewritten
+            = next.type == PropertyNotify && next.xproperty.window == id && next.xproperty.atom == state;
+    }
+    XCloseDisplay(display);
+    return rewritten;
+}
+
+FakeWestonWindowManager::FakeWestonWindowManager()
+    : m_display(XOpenDisplay(nullptr))
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    const ::Window root = DefaultRootWindow(display);
+    m_check = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const char name[] = "Weston WM";
+    XChangeProperty(display, m_check, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(name), int(sizeof name - 1));
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char *>(&m_check), 1);
+    // The asks are sent to the root for the window manager.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+FakeWestonWindowManager::~FakeWestonWindowManager()
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    XDeleteProperty(
+        display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+    XDestroyWindow(display, m_check);
+    XCloseDisplay(display);
+}
+
+void FakeWestonWindowManager::pump()
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const auto fullScreen = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != ClientMessage || event.xclient.message_type != state)
+            continue;
+        const long action = event.xclient.data.l[0];
+        if (event.xclient.data.l[1] != fullScreen && event.xclient.data.l[2] != fullScreen)
+            continue;
+        ++m_asks;
+        // Add 1, remove 0; a toggle is taken as an add, as the program never sends one.
+        setFullScreen(WId(event.xclient.window), action != 0);
+    }
+}
+
+void FakeWestonWindowManager::setFullScreen(WId window, bool on)
+{
+    auto *display = static_cast<Display *>(m_display);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (on)
+        XChangeProperty(display, static_cast<::Window>(window), state, XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(&fullScreen), 1);
+    else
+        XChangeProperty(
+            display, static_cast<::Window>(window), state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    XSync(display, False);
+}
+
+void FakeWestonWindowManager::move(WId window, QPoint to)
+{
+    auto *display = static_cast<Display *>(m_display);
+    XMoveWindow(display, static_cast<::Window>(window), to.x(), to.y());
+    XSync(display, False);
 }
 
 } // namespace XvfbSupport

@@ -260,6 +260,15 @@ WId transientFor(WId window);
 // What the X server shows in `area` of the root window, as a display shows
 // it (Format_RGB32); null when it cannot be read.
 QImage rootImage(const QRect &area);
+// Whether a window manager may hand `window` the keys: its WM_HINTS leave
+// input on, or its WM_PROTOCOLS offer WM_TAKE_FOCUS.
+bool mayBeGivenTheKeys(WId window);
+// Whether `window`'s _NET_WM_STATE, as the window manager keeps it, says full screen.
+bool heldFullScreen(WId window);
+// Asks the window manager to take `window` out of full screen (a
+// _NET_WM_STATE remove, as a pager sends it) and waits up to `ms` until it has
+// written the window's new state; false when it wrote none in that time.
+bool takeOutOfFullScreen(WId window, int ms = 30000);
 // A text property of `window` as the server holds it (_NET_WM_NAME in UTF-8,
 // WM_NAME in Latin-1); empty when it has none.
 std::string textProperty(WId window, const char *name);
