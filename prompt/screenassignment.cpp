@@ -32,16 +32,19 @@ void DetermineScreenPriority()
     CV_Screen1 = 0;
     CV_Screen2 = 0;
     // The last screen holding the panel's centre is the operator's, the last
-    // one not holding it the second display.
+    // one not holding it the second display. A screen mirroring one before it
+    // is that display, not a second one: the talent's windows would stand
+    // right under the operator's.
     for (qint32 i = 0; i <= Screens::count() - 1; ++i) {
         const QRect s = Screens::bounds(i);
-        if (s.left() <= cx && s.top() <= cy && cx < s.left() + s.width() && cy < s.top() + s.height())
-            CV_Screen1 = i;
-        else
-            CV_Screen2 = i;
+        const bool holdsCentre
+            = s.left() <= cx && s.top() <= cy && cx < s.left() + s.width() && cy < s.top() + s.height();
+        if (Screens::displayOf(i) == i)
+            (holdsCentre ? CV_Screen1 : CV_Screen2) = i;
         yieldToOthers();
     }
-    // For this run only: the stored setting stays as the operator chose it.
+    // Mirrored outputs alone are one display: as with no second one. For
+    // this run only: the stored setting stays as the operator chose it.
     if (CV_Screen1 == CV_Screen2)
         CV_DualScreen = false;
 
