@@ -30,7 +30,16 @@ namespace DualScreenRoad {
 
 using namespace Qt::StringLiterals;
 using XvfbSupport::inputFocus;
-using XvfbSupport::waitFor;
+
+// How long one step of the road may take. The first step that fails ends
+// the case by name: the steps after it would only wait out their own
+// deadlines, and the later cases of the program would meet CTest's timeout.
+constexpr int StepDeadline = 20000;
+
+inline bool waitFor(const std::function<bool()> &condition, int ms = StepDeadline)
+{
+    return XvfbSupport::waitFor(condition, ms);
+}
 
 inline std::string describe(const QWidget *window)
 {
@@ -75,13 +84,13 @@ inline bool hasTheKeys(const QWidget &window)
 inline void expectDisplays(const QWidget &operatorWindow, const QWidget &talentWindow, int operatorDisplay,
     int talentDisplay, bool managed, const char *when)
 {
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return fullScreenOn(operatorWindow, operatorDisplay, managed)
             && fullScreenOn(talentWindow, talentDisplay, managed);
     })) << when
         << ": " << describe(&operatorWindow) << " (display " << operatorDisplay << "), "
         << describe(&talentWindow) << " (display " << talentDisplay << ")";
-    EXPECT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
+    ASSERT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
         << when << ": the keys are with " << focusHolder() << " (for Qt with "
         << describe(QApplication::activeWindow()) << "), not " << describe(&operatorWindow);
 }
@@ -92,8 +101,56 @@ inline void expectTypingReachesTheEditor(const char *when)
     StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
     const QString before = field->text();
     XvfbSupport::typeKey(u"x"_s);
-    EXPECT_TRUE(waitFor([&] { return field->text() != before; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return field->text() != before; }))
         << when << ": a typed letter did not reach the editor; the keys are with " << focusHolder();
+}
+
+// Full screen and dual-screen mode on, automatic resolution as asked: Start,
+// clicked as the operator does, opens the editor.
+inline void start(bool autoResolution)
+{
+    RE3_UI &ui = RE3_UI::instance();
+    VARS::CV_DualScreen = true;
+    VARS::CV_FullScreen = true;
+    VARS::CV_AutoResolution = autoResolution;
+    // Clicked through the X server, so that the window manager sees the
+    // operator's click; in Qt under weston, which moves no pointer for a
+    // client of its X server.
+    Canvas *startButton = ui.control<Canvas>(u"UI_Start_Btn"_s);
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QPoint at = XvfbSupport::rootGeometry(ui.winId()).topLeft() + startButton->geometry().center();
+        ASSERT_TRUE(XvfbSupport::sendInput(
+            {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
+            {QEvent::MouseButtonRelease}))
+            << "the click on Start at " << at.x() << "," << at.y()
+            << " never reached the program: " << describe(&ui);
+    } else {
+        QTest::mouseClick(startButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }))
+        << "the click on Start did not open the editor: " << describe(&ui);
+}
+
+// The control panel shown where the window manager put it.
+inline void waitForThePanel()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    // Clicked where it is seen: a window manager places it before it maps it,
+    // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
+    ASSERT_TRUE(waitFor([&] {
+        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
+    })) << describe(&ui);
+}
+
+// Control+Q leaves the editor for the control panel. The typing is not to be saved.
+inline void quitTheEditor()
+{
+    VARS::CV_EditFieldDirty = false;
+    // Held until it is taken: the editor reads the keys held when it handles the press.
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keydown"_s, u"ctrl+q"_s}));
+    const bool left = waitFor([] { return RE3_Edit::existing() == nullptr; });
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keyup"_s, u"ctrl+q"_s}));
+    ASSERT_TRUE(left) << "Control+Q did not leave the editor";
 }
 
 // The road, with the control panel on display `panelDisplay` of two;
@@ -104,11 +161,7 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
 {
     ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
     RE3_UI &ui = RE3_UI::instance();
-    // Clicked where it is seen: a window manager places it before it maps it,
-    // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
-    ASSERT_TRUE(waitFor([&] {
-        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
-    })) << describe(&ui);
+    ASSERT_NO_FATAL_FAILURE(waitForThePanel());
     if (Screens::indexFor(ui.geometry()) != panelDisplay) {
         const QRect display = Screens::bounds(panelDisplay);
         ui.setBounds(QRect(display.center() - QPoint(ui.width() / 2, ui.height() / 2), ui.size()));
@@ -121,27 +174,8 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
             << panelDisplay << ": " << describe(&ui);
     }
     const int talentDisplay = 1 - panelDisplay;
-    VARS::CV_DualScreen = true;
-    VARS::CV_FullScreen = true;
-    VARS::CV_AutoResolution = autoResolution;
     const QRect operatorBounds = Screens::bounds(panelDisplay);
-
-    // Clicked through the X server, so that the window manager sees the
-    // operator's click; in Qt under weston, which moves no pointer for a
-    // client of its X server.
-    Canvas *start = ui.control<Canvas>(u"UI_Start_Btn"_s);
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        const QPoint at = XvfbSupport::rootGeometry(ui.winId()).topLeft() + start->geometry().center();
-        ASSERT_TRUE(XvfbSupport::sendInput(
-            {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
-            {QEvent::MouseButtonRelease}))
-            << "the click on Start at " << at.x() << "," << at.y()
-            << " never reached the program: " << describe(&ui);
-    } else {
-        QTest::mouseClick(start, Qt::LeftButton);
-    }
-    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }))
-        << "the click on Start did not open the editor: " << describe(&ui);
+    ASSERT_NO_FATAL_FAILURE(start(autoResolution));
     ASSERT_TRUE(VARS::CV_DualScreen);
     ASSERT_EQ(VARS::CV_Screen1, panelDisplay);
     ASSERT_EQ(VARS::CV_Screen2, talentDisplay);
@@ -153,44 +187,42 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
         ASSERT_NE(VARS::CV_PromptResolution, nullptr);
         const QSize promptSize(VARS::CV_PromptResolution->width, VARS::CV_PromptResolution->height);
         ASSERT_NE(promptSize, operatorBounds.size()) << "the display offers no other mode to switch to";
-        EXPECT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             return XvfbSupport::rootGeometry(editor.winId()) == QRect(operatorBounds.topLeft(), promptSize);
         })) << "after Start in the prompt mode: "
             << describe(&editor);
     }
-    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start");
-    expectTypingReachesTheEditor("after Start");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("after Start"));
 
     XvfbSupport::typeKey(u"ctrl+p"_s);
     RE3_Prompt &prompt = RE3_Prompt::instance();
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
     ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt2.isVisible() && !standBy.isVisible(); }))
         << describe(&prompt) << ", " << describe(&prompt2) << ", " << describe(&standBy);
-    expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P"));
     // Space starts the scroll at once, without a click on the prompt.
     const double startY = VARS::CV_CurrY;
     XvfbSupport::typeKey(u"space"_s);
-    EXPECT_TRUE(VARS::CV_Scrolling) << "Space did not start the scroll; the keys are with " << focusHolder();
-    EXPECT_TRUE(waitFor([&] { return VARS::CV_CurrY != startY; })) << "the prompt did not scroll";
+    ASSERT_TRUE(VARS::CV_Scrolling) << "Space did not start the scroll; the keys are with " << focusHolder();
+    ASSERT_TRUE(waitFor([&] { return VARS::CV_CurrY != startY; })) << "the prompt did not scroll";
     XvfbSupport::typeKey(u"space"_s);
-    EXPECT_FALSE(VARS::CV_Scrolling);
+    ASSERT_FALSE(VARS::CV_Scrolling);
 
     XvfbSupport::typeKey(u"Escape"_s);
     ASSERT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible() && !prompt2.isVisible(); }))
         << describe(&editor) << ", " << describe(&prompt) << ", " << describe(&prompt2);
-    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt");
-    expectTypingReachesTheEditor("back from the prompt");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("back from the prompt"));
     if (!autoResolution)
         return;
 
     // Leaving the editor gives the display its mode back, and the control
-    // panel the keys. The typing is not to be saved.
-    VARS::CV_EditFieldDirty = false;
-    // Held until it is taken: the editor reads the keys held when it handles the press.
-    ASSERT_TRUE(XvfbSupport::xdotool({u"keydown"_s, u"ctrl+q"_s}));
-    const bool left = waitFor([] { return RE3_Edit::existing() == nullptr; });
-    ASSERT_TRUE(XvfbSupport::xdotool({u"keyup"_s, u"ctrl+q"_s}));
-    ASSERT_TRUE(left) << "Control+Q did not leave the editor";
+    // panel the keys.
+    ASSERT_NO_FATAL_FAILURE(quitTheEditor());
     EXPECT_TRUE(waitFor([&] {
         return Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
             && inputFocus() == ui.winId();
@@ -199,17 +231,22 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
         << " and the keys are with " << focusHolder() << ", not " << describe(&ui);
 }
 
-// The program with the road, ended whatever the road's outcome.
-inline void runProgram(int panelDisplay, bool managed, bool autoResolution = false)
+// The program with a road, ended whatever the road's outcome.
+inline void runProgram(const std::function<void()> &road)
 {
     bool ran = false;
     EXPECT_EQ(ProgramRun::run([&] {
-        run(panelDisplay, managed, autoResolution);
+        road();
         ran = true;
         QApplication::quit();
     }),
         0);
     EXPECT_TRUE(ran);
+}
+
+inline void runProgram(int panelDisplay, bool managed, bool autoResolution = false)
+{
+    runProgram([&] { run(panelDisplay, managed, autoResolution); });
 }
 
 } // namespace DualScreenRoad
