@@ -5,6 +5,7 @@
 #include "platform/cooperative.h"
 #include "platform/displaykit.h"
 #include "platform/screens.h"
+#include "platform/windowplace.h"
 #include "prompt/re3_wait_screen.h"
 
 #include <memory>
@@ -25,9 +26,11 @@ namespace FUNCTIONS {
 
 void DetermineScreenPriority()
 {
-    const RE3_UI &ui = RE3_UI::instance();
-    const qint32 cx = ui.left() + ui.width() / 2;
-    const qint32 cy = ui.top() + ui.height() / 2;
+    // Where the window system has the control panel: the operator may have
+    // dragged it onto another display without Qt being told.
+    const QRect panel = WindowPlace::standing(RE3_UI::instance());
+    const qint32 cx = panel.left() + panel.width() / 2;
+    const qint32 cy = panel.top() + panel.height() / 2;
 
     CV_Screen1 = 0;
     CV_Screen2 = 0;

@@ -40,6 +40,13 @@ bool windowManagerRunning(const QByteArray &display);
 // does): Qt would still ask it for the keys, and no one would answer.
 void forgetWindowManager(const QByteArray &display);
 
+// Puts `window` into a frame where it stands and moves the frame to (x, y) of
+// the screen, as a window manager does that tells the window nothing of it
+// (weston's, for a window dragged onto another output): the X server then has
+// the window where Qt does not. Only with no window manager running. The
+// frame lasts as long as the result; null when the window is not there.
+std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long window, int x, int y);
+
 class DualXServer
 {
 public:
