@@ -19,6 +19,7 @@
 #include "prompt/re3_wait_screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -153,6 +154,30 @@ inline void quitTheEditor()
     ASSERT_TRUE(left) << "Control+Q did not leave the editor";
 }
 
+// After Control+Q with automatic resolution: the operator's display is back
+// in its mode, and the control panel has the keys where it stood before
+// Start. A window manager that had not yet taken the mode when the panel
+// came back (KWin, now and then) fitted the panel into the smaller display.
+inline void expectThePanelBack(int panelDisplay, const QRect &operatorBounds, const QRect &panelStood)
+{
+    const RE3_UI &ui = RE3_UI::instance();
+    // Back and staying there a while: the window manager moves it as it
+    // takes the mode, which may be after it showed it.
+    QElapsedTimer backFor;
+    ASSERT_TRUE(waitFor([&] {
+        const bool back = Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
+            && inputFocus() == ui.winId() && XvfbSupport::rootGeometry(ui.winId()) == panelStood;
+        if (!back)
+            backFor.invalidate();
+        else if (!backFor.isValid())
+            backFor.start();
+        return back && backFor.elapsed() >= 1000;
+    })) << "after Control+Q the display is at "
+        << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
+        << " and the keys are with " << focusHolder() << ", not " << describe(&ui) << " where it stood at "
+        << panelStood.x() << "," << panelStood.y();
+}
+
 // The road, with the control panel on display `panelDisplay` of two;
 // `managed` when a window manager runs; `autoResolution` to switch the
 // operator's display to the prompt mode while editing and prompting, and back
@@ -175,6 +200,7 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
     }
     const int talentDisplay = 1 - panelDisplay;
     const QRect operatorBounds = Screens::bounds(panelDisplay);
+    const QRect panelStood = XvfbSupport::rootGeometry(ui.winId());
     ASSERT_NO_FATAL_FAILURE(start(autoResolution));
     ASSERT_TRUE(VARS::CV_DualScreen);
     ASSERT_EQ(VARS::CV_Screen1, panelDisplay);
@@ -223,12 +249,30 @@ inline void run(int panelDisplay, bool managed, bool autoResolution)
     // Leaving the editor gives the display its mode back, and the control
     // panel the keys.
     ASSERT_NO_FATAL_FAILURE(quitTheEditor());
-    EXPECT_TRUE(waitFor([&] {
-        return Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
-            && inputFocus() == ui.winId();
-    })) << "after Control+Q the display is at "
-        << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
-        << " and the keys are with " << focusHolder() << ", not " << describe(&ui);
+    ASSERT_NO_FATAL_FAILURE(expectThePanelBack(panelDisplay, operatorBounds, panelStood));
+}
+
+// Start and Control+Q, `times` times, with automatic resolution: the control
+// panel comes back where it stood each time.
+inline void startAndLeave(int times)
+{
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_NO_FATAL_FAILURE(waitForThePanel());
+    const int display = Screens::indexFor(ui.geometry());
+    const QRect operatorBounds = Screens::bounds(display);
+    const QRect panelStood = XvfbSupport::rootGeometry(ui.winId());
+    for (int i = 0; i < times; ++i) {
+        SCOPED_TRACE(::testing::Message() << "Start and Control+Q, time " << i + 1);
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_TRUE(waitFor([&] {
+            const RE3_Edit *editor = RE3_Edit::existing();
+            return editor && Screens::bounds(display) != operatorBounds
+                && XvfbSupport::rootGeometry(editor->winId()) == Screens::bounds(display);
+        })) << "the editor is not in the prompt mode: "
+            << describe(RE3_Edit::existing());
+        ASSERT_NO_FATAL_FAILURE(quitTheEditor());
+        ASSERT_NO_FATAL_FAILURE(expectThePanelBack(display, operatorBounds, panelStood));
+    }
 }
 
 // The program with a road, ended whatever the road's outcome.

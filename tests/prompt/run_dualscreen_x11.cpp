@@ -1,7 +1,9 @@
 // Dual-screen mode on a real X server with two monitors side by side, under
 // openbox, under xfwm4 and with no window manager at all: the editor and the
 // main prompt have the keys on the control panel's display, the stand-by
-// window and the second prompt window stand full screen on the other one.
+// window and the second prompt window stand full screen on the other one;
+// under KWin too, and after Control+Q the control panel stands where it
+// stood.
 // With the two outputs mirroring each other they are one display: the
 // program runs on it alone, and a mode switch changes both outputs.
 #include "../support/dualxserver.h"
@@ -32,6 +34,12 @@ struct Desktop
     bool autoResolution = false;
     // Whether the second output shows what the first shows.
     bool mirrored = false;
+    // How many times Start and Control+Q follow the road, each time checking
+    // that the control panel comes back where it stood.
+    int startsAndLeaves = 0;
+    // Whether the control panel is framed and moved onto the panel's display
+    // behind Qt's back before Start, in place of the road (no window manager).
+    bool frameMoved = false;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
@@ -95,6 +103,7 @@ void runMirrored(const DualXServer &server, bool managed, bool autoResolution)
     const QList<Output> before = server.outputs();
     ASSERT_TRUE(allShow(before, Screens::bounds(0))) << describe(before);
     ASSERT_NO_FATAL_FAILURE(DualScreenRoad::waitForThePanel());
+    const QRect panelStood = XvfbSupport::rootGeometry(RE3_UI::instance().winId());
     ASSERT_NO_FATAL_FAILURE(DualScreenRoad::start(autoResolution));
     EXPECT_FALSE(VARS::CV_DualScreen) << "the mirror was taken for a second display";
     EXPECT_EQ(VARS::CV_Screen1, VARS::CV_Screen2);
@@ -142,6 +151,29 @@ void runMirrored(const DualXServer &server, bool managed, bool autoResolution)
                });
     })) << "after Control+Q the outputs show "
         << describe(server.outputs()) << ", before Start " << describe(before);
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::expectThePanelBack(0, before.at(0).area, panelStood));
+}
+
+// The control panel framed and moved onto display `panelDisplay` without
+// being told, as weston's window manager does: Start takes the operator's display from where the X
+// server has the panel, and opens the editor there.
+void runWithTheFrameMoved(const DualXServer &server, int panelDisplay, bool managed)
+{
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::waitForThePanel());
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_NE(Screens::indexFor(ui.geometry()), panelDisplay) << describe(&ui);
+    const QRect display = Screens::bounds(panelDisplay);
+    const std::shared_ptr<void> frame
+        = DualXSupport::moveInFrame(server.display(), ui.winId(), display.x() + 100, display.y() + 100);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return Screens::indexFor(XvfbSupport::rootGeometry(ui.winId())) == panelDisplay;
+    })) << "the X server does not have the control panel on display "
+        << panelDisplay;
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::start(false));
+    EXPECT_EQ(VARS::CV_Screen1, panelDisplay) << "Qt has the panel at " << ui.x() << "," << ui.y();
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::expectDisplays(RE3_Edit::instance(), RE3_Wait_Screen::instance(),
+        panelDisplay, 1 - panelDisplay, managed, "after Start"));
 }
 
 class DualScreenOnTwoMonitors : public ::testing::TestWithParam<Desktop>
@@ -192,8 +224,14 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
     const bool managed = !desktop.windowManager.isEmpty();
     if (desktop.mirrored)
         DualScreenRoad::runProgram([&] { runMirrored(*m_server, managed, desktop.autoResolution); });
+    else if (desktop.frameMoved)
+        DualScreenRoad::runProgram([&] { runWithTheFrameMoved(*m_server, desktop.panelDisplay, managed); });
     else
-        DualScreenRoad::runProgram(desktop.panelDisplay, managed, desktop.autoResolution);
+        DualScreenRoad::runProgram([&] {
+            DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution);
+            if (desktop.startsAndLeaves > 0 && !HasFatalFailure())
+                DualScreenRoad::startAndLeave(desktop.startsAndLeaves);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
@@ -203,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {"openboxAutoResolution", u"openbox"_s, 0, true},
         Desktop {"xfwm4AutoResolutionPanelOnTheRight", u"xfwm4"_s, 1, true},
         Desktop {"noWindowManagerAutoResolution", QString(), 0, true},
+        Desktop {"kwinAutoResolution", u"kwin_x11"_s, 0, true, false, 5},
+        Desktop {"kwinAutoResolutionPanelOnTheRight", u"kwin_x11"_s, 1, true, false, 5},
+        Desktop {"panelFramedAndMovedToTheRight", QString(), 1, false, false, 0, true},
         Desktop {"openboxMirrored", u"openbox"_s, 0, false, true},
         Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
         Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true}),
