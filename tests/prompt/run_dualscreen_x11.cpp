@@ -9,6 +9,7 @@
 #include "../support/dualxserver.h"
 #include "../support/skips.h"
 #include "dualscreenroad.h"
+#include "platform/displaykit.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -248,5 +249,57 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
         Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
+
+// The display kit on mirrored outputs: a mode switch changes both outputs or
+// neither, lists only the modes both offer, and the switch back gives each
+// output its own mode.
+TEST(MirroredOutputs, ModeSwitchChangesEveryOutputOrNone)
+{
+    DualXServer *server = DualXServer::instance();
+    if (!server)
+        SKIP_UNLESS_CI(DualXServer::why().toStdString());
+    ASSERT_EQ(server->restoreLayout(), QString());
+    // Whatever the test's outcome, the next one finds the monitors as they started.
+    const std::shared_ptr<void> restore(nullptr, [server](void *) {
+        server->xrandr({u"--delmode"_s, u"DUMMY0"_s, u"1000x700_first"_s});
+        server->xrandr({u"--rmmode"_s, u"1000x700_first"_s});
+        EXPECT_EQ(server->restoreLayout(), QString());
+    });
+    // A mode the first output alone offers.
+    ASSERT_TRUE(server->xrandr({u"--newmode"_s, u"1000x700_first"_s, u"55"_s, u"1000"_s, u"1048"_s, u"1080"_s,
+        u"1160"_s, u"700"_s, u"703"_s, u"713"_s, u"745"_s, u"+hsync"_s, u"-vsync"_s}));
+    ASSERT_TRUE(server->xrandr({u"--addmode"_s, u"DUMMY0"_s, u"1000x700_first"_s}));
+    ASSERT_TRUE(server->mirror());
+    const QList<Output> before = server->outputs();
+    ASSERT_TRUE(allShow(before, QRect(0, 0, 1920, 1080))) << describe(before);
+
+    const std::unique_ptr<DisplayKit> kit = DisplayKit::createXRandR(server->display());
+    ASSERT_NE(kit, nullptr);
+    const std::shared_ptr<KitDisplay> display = kit->display(0);
+    ASSERT_NE(display, nullptr);
+    const std::optional<DisplayMode> original = display->currentMode();
+    ASSERT_TRUE(original.has_value());
+    const std::vector<DisplayMode> modes = display->modes();
+    EXPECT_TRUE(std::none_of(modes.begin(), modes.end(), [](const DisplayMode &mode) {
+        return mode.width == 1000 && mode.height == 700;
+    })) << "a mode the mirror lacks is offered";
+
+    EXPECT_FALSE(display->switchTo(DisplayMode {1000, 700, original->depth, 60, 0}));
+    EXPECT_TRUE(allShow(server->outputs(), before.at(0).area)) << describe(server->outputs());
+
+    const std::optional<DisplayMode> prompt = display->bestMode(800, 600, 16);
+    ASSERT_TRUE(prompt.has_value());
+    ASSERT_EQ(QSize(prompt->width, prompt->height), QSize(800, 600));
+    EXPECT_TRUE(display->switchTo(*prompt));
+    EXPECT_TRUE(allShow(server->outputs(), QRect(0, 0, 800, 600))) << describe(server->outputs());
+
+    EXPECT_TRUE(display->switchTo(*original));
+    const QList<Output> after = server->outputs();
+    ASSERT_EQ(after.size(), before.size()) << describe(after);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after.at(i).area, before.at(i).area) << describe(after);
+        EXPECT_EQ(after.at(i).mode, before.at(i).mode) << describe(after);
+    }
+}
 
 } // namespace

@@ -130,6 +130,21 @@ public:
         return result;
     }
 
+    // Runs xrandr on the server; false when it failed. Its output into `out`.
+    bool xrandr(const QStringList &arguments, QString *out = nullptr) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+        process.setProcessEnvironment(environment);
+        process.start(u"xrandr"_s, arguments);
+        if (!process.waitForFinished(30000))
+            return false;
+        if (out)
+            *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
     // Makes the second output show what the first shows (xrandr --same-as).
     bool mirror() const { return xrandr({u"--output"_s, u"DUMMY1"_s, u"--same-as"_s, u"DUMMY0"_s}); }
 
@@ -215,21 +230,6 @@ private:
             m_script->waitForFinished(20000);
             m_script.reset();
         }
-    }
-
-    // Runs xrandr on the server; false when it failed. Its output into `out`.
-    bool xrandr(const QStringList &arguments, QString *out = nullptr) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
-        process.setProcessEnvironment(environment);
-        process.start(u"xrandr"_s, arguments);
-        if (!process.waitForFinished(30000))
-            return false;
-        if (out)
-            *out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
     std::unique_ptr<QProcess> m_script;
