@@ -13,6 +13,7 @@
 #include "prompt/re3_prompt2.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -212,7 +213,8 @@ void ShowControlPanel()
 {
     // With the keys: no window manager may be there to hand them over.
     RE3_UI &ui = RE3_UI::instance();
-    if (std::exchange(modeGivenBack, false))
+    // Only where a window manager can move it (not on the offscreen platform).
+    if (std::exchange(modeGivenBack, false) && QGuiApplication::platformName() == QLatin1String("xcb"))
         PanelKeeper::keep(ui);
     showInFront(ui);
 }
