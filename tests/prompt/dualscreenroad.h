@@ -268,8 +268,9 @@ inline void startAndLeave(int times)
             const RE3_Edit *editor = RE3_Edit::existing();
             return editor && Screens::bounds(display) != operatorBounds
                 && XvfbSupport::rootGeometry(editor->winId()) == Screens::bounds(display);
-        })) << "the editor is not in the prompt mode: "
-            << describe(RE3_Edit::existing());
+        })) << "the editor is not in the prompt mode of display "
+            << display << " (" << Screens::bounds(display).width() << "x" << Screens::bounds(display).height()
+            << "; the operator's display is " << VARS::CV_Screen1 << "): " << describe(RE3_Edit::existing());
         ASSERT_NO_FATAL_FAILURE(quitTheEditor());
         ASSERT_NO_FATAL_FAILURE(expectThePanelBack(display, operatorBounds, panelStood));
     }
