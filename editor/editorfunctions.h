@@ -14,6 +14,9 @@ void CheckEditorDimensions();
 // it to the prompt mode; nothing when it is not switched (the program is ended
 // from outside while editing or prompting).
 void RestoreDisplayMode();
+// Shows the control panel in front, with the keys. After the display has been
+// given its mode back, once the window manager has taken that mode.
+void ShowControlPanel();
 
 // Commands (editorcommands.cpp)
 // Gives the whole text CV_FontName and CV_FontSize when it has unsaved edits; focuses Prompt_Edit.

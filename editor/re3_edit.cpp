@@ -356,8 +356,7 @@ void RE3_Edit::Event_Close()
     if (Window *search = FUNCTIONS::SearchReplaceWindow())
         search->setVisible(false);
     FUNCTIONS::ShowWaitingScreen(false);
-    // With the keys: no window manager may be there to hand them over.
-    showInFront(RE3_UI::instance());
+    FUNCTIONS::ShowControlPanel();
 }
 
 void RE3_Edit::Edit_Control_Panel_Paint(Graphics &g)

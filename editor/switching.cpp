@@ -12,8 +12,14 @@
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace VARS;
 
@@ -32,6 +38,67 @@ void switchDisplayTo(const std::shared_ptr<DisplayMode> &mode)
 
 // True while the editor holds the display in the prompt mode.
 bool inPromptMode = false;
+
+// True from the display's mode given back on leaving the editor until the
+// control panel is shown.
+bool modeGivenBack = false;
+
+// Keeps the control panel where it stood while the window manager settles
+// after the display's mode was given back. One that had not yet taken the
+// mode when the panel showed fits the panel into the prompt mode's smaller
+// display, and KWin then keeps it at the bottom-right edges as the display
+// grows back. Each move of the window manager's puts the panel back, a few
+// times at most (not to fight an operator who drags it at once); the keeper
+// ends after a quiet while, or with the panel hidden.
+class PanelKeeper : public QObject
+{
+public:
+    static void keep(RE3_UI &ui)
+    {
+        delete s_keeper.data();
+        s_keeper = new PanelKeeper(ui);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            deleteLater();
+        } else if (event->type() == QEvent::Move && m_ui.geometry().topLeft() != m_stood
+            && m_placements > 0) {
+            --m_placements;
+            m_quiet.start();
+            // Not inside the move's own handling.
+            QTimer::singleShot(0, this, [this] {
+                if (m_ui.isVisible() && m_ui.geometry().topLeft() != m_stood)
+                    m_ui.setBounds(QRect(m_stood, m_ui.size()));
+            });
+        }
+        return false;
+    }
+
+private:
+    explicit PanelKeeper(RE3_UI &ui)
+        : QObject(&ui)
+        , m_ui(ui)
+        , m_stood(ui.geometry().topLeft())
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(QuietTime);
+        connect(&m_quiet, &QTimer::timeout, this, &QObject::deleteLater);
+        m_quiet.start();
+        ui.installEventFilter(this);
+    }
+
+    // How long the window manager is given to move the panel again.
+    static constexpr int QuietTime = 2000;
+    static inline QPointer<PanelKeeper> s_keeper;
+
+    RE3_UI &m_ui;
+    const QPoint m_stood;
+    int m_placements = 3;
+    QTimer m_quiet;
+};
 
 // Notes whether the editor holds the display in the prompt mode. While it
 // does, a forced end (the event loop stuck) gives the display its mode back.
@@ -121,6 +188,7 @@ void EditFunctionQuit()
     if (CV_AutoResolution) {
         switchDisplayTo(CV_OriginalResolution);
         holdPromptMode(false);
+        modeGivenBack = CV_Display && CV_OriginalResolution;
     }
     RE3_Edit &edit = RE3_Edit::instance();
     CV_EditWinX = edit.left();
@@ -139,6 +207,16 @@ void CheckEditorDimensions()
     // One change of the rectangle, so the move handler's clamp sees the fitted editor.
     if (const QRect fitted = fittedToScreen(bounds); fitted != bounds)
         edit.setBounds(fitted);
+}
+
+void ShowControlPanel()
+{
+    // With the keys: no window manager may be there to hand them over.
+    RE3_UI &ui = RE3_UI::instance();
+    // Only where a window manager can move it (not on the offscreen platform).
+    if (std::exchange(modeGivenBack, false) && QGuiApplication::platformName() == QLatin1String("xcb"))
+        PanelKeeper::keep(ui);
+    showInFront(ui);
 }
 
 void RestoreDisplayMode()

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -247,14 +249,53 @@ std::optional<DisplayMode> offeredMode(::Display *display, const XRRScreenResour
     return result;
 }
 
+// A crtc as it stands: where, in which mode and turn, driving which outputs.
+struct CrtcState
+{
+    RRCrtc id = 0;
+    QRect area;
+    RRMode mode = 0;
+    Rotation rotation = RR_Rotate_0;
+    std::vector<RROutput> outputs;
+};
+
+// The crtcs that show a picture.
+std::vector<CrtcState> activeCrtcs(::Display *display, const XRRScreenResources *resources)
+{
+    std::vector<CrtcState> result;
+    for (int i = 0; i < resources->ncrtc; ++i) {
+        CrtcInfo info(
+            XRRGetCrtcInfo(display, const_cast<XRRScreenResources *>(resources), resources->crtcs[i]));
+        if (!info.data || !info.data->mode)
+            continue;
+        result.push_back({resources->crtcs[i],
+            QRect(info.data->x, info.data->y, int(info.data->width), int(info.data->height)), info.data->mode,
+            info.data->rotation,
+            std::vector<RROutput>(info.data->outputs, info.data->outputs + info.data->noutput)});
+    }
+    return result;
+}
+
+bool turned(Rotation rotation)
+{
+    return rotation & (RR_Rotate_90 | RR_Rotate_270);
+}
+
 class XRandRDisplay : public KitDisplay
 {
 public:
-    XRandRDisplay(std::shared_ptr<XConnection> connection, RROutput output)
+    // The mode each output mirroring the display's own showed before a switch
+    // of this display changed it: the switch back gives each its own mode.
+    using LeftModes = std::map<RROutput, DisplayMode>;
+
+    XRandRDisplay(std::shared_ptr<XConnection> connection, RROutput output, LeftModes left = {})
         : m_connection(std::move(connection))
         , m_output(output)
+        , m_left(std::move(left))
     { }
 
+    // The modes of the display's output that every output mirroring it offers
+    // too: a mode switch changes them all, or none.
     std::vector<DisplayMode> modes() const override
     {
         std::vector<DisplayMode> result;
@@ -265,8 +306,14 @@ public:
         OutputInfo output(XRRGetOutputInfo(display, resources.data, m_output));
         if (!output.data)
             return result;
+        const std::vector<CrtcState> mirrors = showingTheSameArea(display, resources.data, output.data->crtc);
         for (int i = 0; i < output.data->nmode; ++i) {
-            if (auto mode = modeOf(display, resources.data, output.data->modes[i]))
+            const std::optional<DisplayMode> mode = modeOf(display, resources.data, output.data->modes[i]);
+            const bool everyMirrorHasIt
+                = std::all_of(mirrors.begin(), mirrors.end(), [&](const CrtcState &crtc) {
+                      return mode && targetOf(display, resources.data, crtc, *mode);
+                  });
+            if (mode && everyMirrorHasIt)
                 result.push_back(*mode);
         }
         return result;
@@ -287,6 +334,9 @@ public:
         return modeOf(display, resources.data, crtc.data->mode);
     }
 
+    // Switches the display's crtc and every crtc showing the same part of the
+    // screen (outputs mirroring it): all of them, or, when one cannot take a
+    // mode of that size or its switch fails, none.
     bool switchTo(const DisplayMode &mode) override
     {
         ::Display *display = m_connection->get();
@@ -297,10 +347,21 @@ public:
         OutputInfo output(XRRGetOutputInfo(display, resources.data, m_output));
         if (!output.data || !output.data->crtc)
             return false;
-        const std::optional<DisplayMode> target = offeredMode(display, resources.data, output.data, mode);
-        CrtcInfo crtc(XRRGetCrtcInfo(display, resources.data, output.data->crtc));
-        if (!target || !crtc.data)
+        const std::optional<DisplayMode> own = offeredMode(display, resources.data, output.data, mode);
+        if (!own)
             return false;
+        const std::vector<CrtcState> group = showingTheSameArea(display, resources.data, output.data->crtc);
+        if (group.empty())
+            return false;
+        std::vector<DisplayMode> targets;
+        for (const CrtcState &crtc : group) {
+            const bool isOwn = crtc.id == output.data->crtc;
+            const std::optional<DisplayMode> target
+                = isOwn ? own : targetOf(display, resources.data, crtc, mirrorMode(crtc, *own));
+            if (!target)
+                return false;
+            targets.push_back(*target);
+        }
 
         // The screen must hold every crtc: grow it before the switch, shrink it
         // after, keeping its size in millimetres in proportion.
@@ -319,16 +380,16 @@ public:
             return false;
         const int oldWidth = int(width);
         const int oldHeight = int(height);
-        int newWidth = crtc.data->x + target->width;
-        int newHeight = crtc.data->y + target->height;
-        for (int i = 0; i < resources.data->ncrtc; ++i) {
-            if (resources.data->crtcs[i] == output.data->crtc)
-                continue;
-            CrtcInfo other(XRRGetCrtcInfo(display, resources.data, resources.data->crtcs[i]));
-            if (other.data && other.data->mode) {
-                newWidth = std::max(newWidth, other.data->x + int(other.data->width));
-                newHeight = std::max(newHeight, other.data->y + int(other.data->height));
+        int newWidth = 0;
+        int newHeight = 0;
+        for (const CrtcState &crtc : activeCrtcs(display, resources.data)) {
+            QRect area = crtc.area;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (group[i].id == crtc.id)
+                    area.setSize(sizeOn(crtc, targets[i]));
             }
+            newWidth = std::max(newWidth, area.x() + area.width());
+            newHeight = std::max(newHeight, area.y() + area.height());
         }
         // Keeps the pixel density of the screen as the connection first saw it.
         auto setScreenSize = [&](int newScreenWidth, int newScreenHeight) {
@@ -339,31 +400,38 @@ public:
             XRRSetScreenSize(display, DefaultRootWindow(display), newScreenWidth, newScreenHeight,
                 std::max(mmWidth, 1), std::max(mmHeight, 1));
         };
+        auto configure = [&](const CrtcState &crtc, RRMode to) {
+            std::vector<RROutput> outputs = crtc.outputs;
+            return XRRSetCrtcConfig(display, resources.data, crtc.id, CurrentTime, crtc.area.x(),
+                       crtc.area.y(), to, crtc.rotation, outputs.data(), int(outputs.size()))
+                == RRSetConfigSuccess;
+        };
         const bool grow = newWidth > oldWidth || newHeight > oldHeight;
         if (grow)
             setScreenSize(std::max(newWidth, oldWidth), std::max(newHeight, oldHeight));
-        const Status status = XRRSetCrtcConfig(display, resources.data, output.data->crtc, CurrentTime,
-            crtc.data->x, crtc.data->y, RRMode(target->id), crtc.data->rotation, crtc.data->outputs,
-            crtc.data->noutput);
-        if (status != RRSetConfigSuccess || trap.failed()) {
-            // The mode stays as it was, so must the screen.
-            if (grow)
-                setScreenSize(oldWidth, oldHeight);
-            return false;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (!configure(group[i], RRMode(targets[i].id)) || trap.failed()) {
+                // The modes stay as they were, so must the screen.
+                for (std::size_t j = 0; j <= i; ++j)
+                    configure(group[j], group[j].mode);
+                if (grow)
+                    setScreenSize(oldWidth, oldHeight);
+                trap.failed();
+                return false;
+            }
         }
         if (newWidth != oldWidth || newHeight != oldHeight)
             setScreenSize(newWidth, newHeight);
         if (trap.failed())
             return false;
-        // Windows placed on this screen next are placed in the new mode. Not
-        // under XWayland, whose modes are only shown to the program that set
-        // them: the compositor keeps the output as it was and fits a
-        // full-screen window of the output's size to it.
-        const QString name = QString::fromUtf8(output.data->name, output.data->nameLen);
-        const bool turned = crtc.data->rotation & (RR_Rotate_90 | RR_Rotate_270);
-        if (!name.startsWith(QLatin1String("XWAYLAND")))
-            Screens::expectModeSize(
-                name, turned ? QSize(target->height, target->width) : QSize(target->width, target->height));
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            for (const RROutput id : group[i].outputs) {
+                if (id != m_output)
+                    if (const auto left = modeOf(display, resources.data, group[i].mode))
+                        m_left[id] = *left;
+            }
+            expectModeOnScreens(display, resources.data, group[i], targets[i]);
+        }
         return true;
     }
 
@@ -372,17 +440,88 @@ public:
         // Never this display's connection: the thread that owns it may be
         // stuck inside a call on it, holding its lock.
         const QByteArray name(DisplayString(m_connection->get()));
-        return [name, output = m_output, mode] {
+        return [name, output = m_output, left = m_left, mode] {
             ::Display *display = XOpenDisplay(name.constData());
             if (!display)
                 return false;
-            return XRandRDisplay(std::make_shared<XConnection>(display), output).switchTo(mode);
+            return XRandRDisplay(std::make_shared<XConnection>(display), output, left).switchTo(mode);
         };
     }
 
 private:
+    // The crtcs showing the same part of the screen as `own`, `own` first.
+    static std::vector<CrtcState> showingTheSameArea(
+        ::Display *display, const XRRScreenResources *resources, RRCrtc own)
+    {
+        const std::vector<CrtcState> active = activeCrtcs(display, resources);
+        const auto found = std::find_if(
+            active.begin(), active.end(), [&](const CrtcState &crtc) { return crtc.id == own; });
+        if (found == active.end())
+            return {};
+        std::vector<CrtcState> result {*found};
+        for (const CrtcState &crtc : active) {
+            if (crtc.id != own && crtc.area == found->area)
+                result.push_back(crtc);
+        }
+        return result;
+    }
+
+    // The mode `crtc` takes for a switch of the display to `mode`: every
+    // output it drives must offer it. Absent when one does not.
+    static std::optional<DisplayMode> targetOf(::Display *display, const XRRScreenResources *resources,
+        const CrtcState &crtc, const DisplayMode &mode)
+    {
+        std::optional<DisplayMode> target;
+        for (const RROutput id : crtc.outputs) {
+            OutputInfo info(XRRGetOutputInfo(display, const_cast<XRRScreenResources *>(resources), id));
+            if (!info.data)
+                return std::nullopt;
+            const std::optional<DisplayMode> offered
+                = offeredMode(display, resources, info.data, target ? *target : mode);
+            if (!offered || (target && offered->id != target->id))
+                return std::nullopt;
+            target = offered;
+        }
+        return target;
+    }
+
+    // What a mirroring crtc is asked for: the mode it showed before this
+    // display switched it, when that is of the size asked, else the display's.
+    DisplayMode mirrorMode(const CrtcState &crtc, const DisplayMode &own) const
+    {
+        if (!crtc.outputs.empty()) {
+            const auto left = m_left.find(crtc.outputs.front());
+            if (left != m_left.end() && left->second.width == own.width && left->second.height == own.height)
+                return left->second;
+        }
+        return own;
+    }
+
+    static QSize sizeOn(const CrtcState &crtc, const DisplayMode &mode)
+    {
+        return turned(crtc.rotation) ? QSize(mode.height, mode.width) : QSize(mode.width, mode.height);
+    }
+
+    // Windows placed on these outputs' screens next are placed in the new
+    // mode. Not under XWayland, whose modes are only shown to the program that
+    // set them: the compositor keeps the output as it was and fits a
+    // full-screen window of the output's size to it.
+    static void expectModeOnScreens(::Display *display, const XRRScreenResources *resources,
+        const CrtcState &crtc, const DisplayMode &mode)
+    {
+        for (const RROutput id : crtc.outputs) {
+            OutputInfo info(XRRGetOutputInfo(display, const_cast<XRRScreenResources *>(resources), id));
+            if (!info.data)
+                continue;
+            const QString name = QString::fromUtf8(info.data->name, info.data->nameLen);
+            if (!name.startsWith(QLatin1String("XWAYLAND")))
+                Screens::expectModeSize(name, sizeOn(crtc, mode));
+        }
+    }
+
     std::shared_ptr<XConnection> m_connection;
     RROutput m_output;
+    LeftModes m_left;
 };
 
 struct ActiveOutput

@@ -73,6 +73,21 @@ QRect availableBounds(int index)
                                                        : s->availableGeometry();
 }
 
+int firstWithSameBounds(const QList<QRect> &bounds, int index)
+{
+    if (index < 0 || index >= bounds.size())
+        return -1;
+    return int(bounds.indexOf(bounds.at(index)));
+}
+
+int displayOf(int index)
+{
+    QList<QRect> all;
+    for (const QScreen *s : list())
+        all.append(geometryOf(s));
+    return firstWithSameBounds(all, index);
+}
+
 int indexAt(const QPoint &point)
 {
     const QList<QScreen *> screens = list();

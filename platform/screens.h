@@ -20,6 +20,13 @@ QRect bounds(int index);
 qreal ratio(int index);
 // The bounds less the desktop's panels and docks.
 QRect availableBounds(int index);
+// Outputs that mirror each other show the same part of the desktop and are
+// one display: of the screens with the same bounds, the first stands for all.
+// The screen that stands for screen `index` (itself unless an earlier screen
+// has its bounds); -1 for an index out of range.
+int displayOf(int index);
+// The same rule on a list of bounds.
+int firstWithSameBounds(const QList<QRect> &bounds, int index);
 // The first screen whose bounds contain the point; -1 when none does.
 int indexAt(const QPoint &point);
 // The screen a window with these bounds belongs to: the one holding its

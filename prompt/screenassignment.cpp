@@ -5,6 +5,7 @@
 #include "platform/cooperative.h"
 #include "platform/displaykit.h"
 #include "platform/screens.h"
+#include "platform/windowplace.h"
 #include "prompt/re3_wait_screen.h"
 
 #include <memory>
@@ -25,23 +26,28 @@ namespace FUNCTIONS {
 
 void DetermineScreenPriority()
 {
-    const RE3_UI &ui = RE3_UI::instance();
-    const qint32 cx = ui.left() + ui.width() / 2;
-    const qint32 cy = ui.top() + ui.height() / 2;
+    // Where the window system has the control panel: the operator may have
+    // dragged it onto another display without Qt being told.
+    const QRect panel = WindowPlace::standing(RE3_UI::instance());
+    const qint32 cx = panel.left() + panel.width() / 2;
+    const qint32 cy = panel.top() + panel.height() / 2;
 
     CV_Screen1 = 0;
     CV_Screen2 = 0;
     // The last screen holding the panel's centre is the operator's, the last
-    // one not holding it the second display.
+    // one not holding it the second display. A screen mirroring one before it
+    // is that display, not a second one: the talent's windows would stand
+    // right under the operator's.
     for (qint32 i = 0; i <= Screens::count() - 1; ++i) {
         const QRect s = Screens::bounds(i);
-        if (s.left() <= cx && s.top() <= cy && cx < s.left() + s.width() && cy < s.top() + s.height())
-            CV_Screen1 = i;
-        else
-            CV_Screen2 = i;
+        const bool holdsCentre
+            = s.left() <= cx && s.top() <= cy && cx < s.left() + s.width() && cy < s.top() + s.height();
+        if (Screens::displayOf(i) == i)
+            (holdsCentre ? CV_Screen1 : CV_Screen2) = i;
         yieldToOthers();
     }
-    // For this run only: the stored setting stays as the operator chose it.
+    // Mirrored outputs alone are one display: as with no second one. For
+    // this run only: the stored setting stays as the operator chose it.
     if (CV_Screen1 == CV_Screen2)
         CV_DualScreen = false;
 

@@ -67,3 +67,41 @@ TEST(Screens, ModeSwitchNotYetReported)
     EXPECT_TRUE(QTest::qWaitFor([] { return Screens::bounds(1) == QRect(1024, 0, 1280, 1024); }, 30000));
     EXPECT_EQ(Screens::indexAt(QPoint(1900, 100)), 1);
 }
+
+// Outputs that mirror each other show the same part of the desktop: one
+// display, named by the first of them. Screens that only overlap, or have the
+// same size elsewhere, stay displays of their own.
+TEST(Screens, MirroredScreensAreOneDisplay)
+{
+    struct Layout
+    {
+        const char *name;
+        QList<QRect> bounds;
+        QList<int> displays;
+    };
+    const QRect a(0, 0, 1920, 1080);
+    const QRect b(1920, 0, 1920, 1080);
+    const Layout layouts[] = {
+        {"side by side", {a, b}, {0, 1}},
+        {"mirrored", {a, a}, {0, 0}},
+        {"three mirrored", {a, a, a}, {0, 0, 0}},
+        {"a mirror beside a display", {a, a, b}, {0, 0, 2}},
+        {"the mirror listed last", {a, b, a}, {0, 1, 0}},
+        {"the second display mirrored", {a, b, b}, {0, 1, 1}},
+        {"overlapping, another size", {a, QRect(0, 0, 1280, 1024)}, {0, 1}},
+        {"the same size elsewhere", {a, QRect(0, 1080, 1920, 1080)}, {0, 1}},
+        {"one display", {a}, {0}},
+    };
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        for (int i = 0; i < layout.bounds.size(); ++i)
+            EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, i), layout.displays.at(i))
+                << "screen " << i;
+        EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, -1), -1);
+        EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, int(layout.bounds.size())), -1);
+    }
+    // The offscreen screens A and B are displays of their own.
+    EXPECT_EQ(Screens::displayOf(0), 0);
+    EXPECT_EQ(Screens::displayOf(1), 1);
+    EXPECT_EQ(Screens::displayOf(2), -1);
+}

@@ -20,6 +20,7 @@
 #include "prompt/re3_wait_screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -32,7 +33,16 @@ namespace DualScreenRoad {
 
 using namespace Qt::StringLiterals;
 using XvfbSupport::inputFocus;
-using XvfbSupport::waitFor;
+
+// How long one step of the road may take. The first step that fails ends
+// the case by name: the steps after it would only wait out their own
+// deadlines, and the later cases of the program would meet CTest's timeout.
+constexpr int StepDeadline = 20000;
+
+inline bool waitFor(const std::function<bool()> &condition, int ms = StepDeadline)
+{
+    return XvfbSupport::waitFor(condition, ms);
+}
 
 inline std::string describe(const QWidget *window)
 {
@@ -82,13 +92,13 @@ inline bool hasTheKeys(const QWidget &window)
 inline void expectDisplays(const QWidget &operatorWindow, const QWidget &talentWindow, int operatorDisplay,
     int talentDisplay, bool managed, const char *when)
 {
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return fullScreenOn(operatorWindow, operatorDisplay, managed)
             && fullScreenOn(talentWindow, talentDisplay, managed);
     })) << when
         << ": " << describe(&operatorWindow) << " (display " << operatorDisplay << "), "
         << describe(&talentWindow) << " (display " << talentDisplay << ")";
-    EXPECT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
+    ASSERT_TRUE(waitFor([&] { return hasTheKeys(operatorWindow); }))
         << when << ": the keys are with " << focusHolder() << " (for Qt with "
         << describe(QApplication::activeWindow()) << "), not " << describe(&operatorWindow);
 }
@@ -99,7 +109,7 @@ inline void expectTypingReachesTheEditor(const char *when)
     StyledTextField *field = RE3_Edit::instance().Prompt_Edit();
     const QString before = field->text();
     XvfbSupport::typeKey(u"x"_s);
-    EXPECT_TRUE(waitFor([&] { return field->text() != before; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return field->text() != before; }))
         << when << ": a typed letter did not reach the editor; the keys are with " << focusHolder();
 }
 
@@ -129,6 +139,78 @@ inline void expectTalentWindowLeavesTheKeys(
 // where they should: the operator's window, the talent's and the stop's name.
 using AtEachStop = std::function<void(QWidget &, QWidget &, const char *)>;
 
+// Full screen and dual-screen mode on, automatic resolution as asked: Start,
+// clicked as the operator does, opens the editor.
+inline void start(bool autoResolution)
+{
+    RE3_UI &ui = RE3_UI::instance();
+    VARS::CV_DualScreen = true;
+    VARS::CV_FullScreen = true;
+    VARS::CV_AutoResolution = autoResolution;
+    // Clicked through the X server, so that the window manager sees the
+    // operator's click; in Qt under weston, which moves no pointer for a
+    // client of its X server.
+    Canvas *startButton = ui.control<Canvas>(u"UI_Start_Btn"_s);
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QPoint at = XvfbSupport::rootGeometry(ui.winId()).topLeft() + startButton->geometry().center();
+        ASSERT_TRUE(XvfbSupport::sendInput(
+            {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
+            {QEvent::MouseButtonRelease}))
+            << "the click on Start at " << at.x() << "," << at.y()
+            << " never reached the program: " << describe(&ui);
+    } else {
+        QTest::mouseClick(startButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }))
+        << "the click on Start did not open the editor: " << describe(&ui);
+}
+
+// The control panel shown where the window manager put it.
+inline void waitForThePanel()
+{
+    RE3_UI &ui = RE3_UI::instance();
+    // Clicked where it is seen: a window manager places it before it maps it,
+    // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
+    ASSERT_TRUE(waitFor([&] {
+        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
+    })) << describe(&ui);
+}
+
+// Control+Q leaves the editor for the control panel. The typing is not to be saved.
+inline void quitTheEditor()
+{
+    VARS::CV_EditFieldDirty = false;
+    // Held until it is taken: the editor reads the keys held when it handles the press.
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keydown"_s, u"ctrl+q"_s}));
+    const bool left = waitFor([] { return RE3_Edit::existing() == nullptr; });
+    ASSERT_TRUE(XvfbSupport::xdotool({u"keyup"_s, u"ctrl+q"_s}));
+    ASSERT_TRUE(left) << "Control+Q did not leave the editor";
+}
+
+// After Control+Q with automatic resolution: the operator's display is back
+// in its mode, and the control panel has the keys where it stood before
+// Start. A window manager that had not yet taken the mode when the panel
+// came back (KWin, now and then) fitted the panel into the smaller display.
+inline void expectThePanelBack(int panelDisplay, const QRect &operatorBounds, const QRect &panelStood)
+{
+    const RE3_UI &ui = RE3_UI::instance();
+    // Back and staying there a while: the window manager moves it as it
+    // takes the mode, which may be after it showed it.
+    QElapsedTimer backFor;
+    ASSERT_TRUE(waitFor([&] {
+        const bool back = Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
+            && inputFocus() == ui.winId() && XvfbSupport::rootGeometry(ui.winId()) == panelStood;
+        if (!back)
+            backFor.invalidate();
+        else if (!backFor.isValid())
+            backFor.start();
+        return back && backFor.elapsed() >= 1000;
+    })) << "after Control+Q the display is at "
+        << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
+        << " and the keys are with " << focusHolder() << ", not " << describe(&ui) << " where it stood at "
+        << panelStood.x() << "," << panelStood.y();
+}
+
 // The road, with the control panel on display `panelDisplay` of two;
 // `managed` when a window manager runs; `autoResolution` to switch the
 // operator's display to the prompt mode while editing and prompting, and back
@@ -137,11 +219,7 @@ inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEac
 {
     ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
     RE3_UI &ui = RE3_UI::instance();
-    // Clicked where it is seen: a window manager places it before it maps it,
-    // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
-    ASSERT_TRUE(waitFor([&] {
-        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
-    })) << describe(&ui);
+    ASSERT_NO_FATAL_FAILURE(waitForThePanel());
     if (Screens::indexFor(ui.geometry()) != panelDisplay) {
         const QRect display = Screens::bounds(panelDisplay);
         ui.setBounds(QRect(display.center() - QPoint(ui.width() / 2, ui.height() / 2), ui.size()));
@@ -154,29 +232,11 @@ inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEac
             << panelDisplay << ": " << describe(&ui);
     }
     const int talentDisplay = 1 - panelDisplay;
-    VARS::CV_DualScreen = true;
-    VARS::CV_FullScreen = true;
-    VARS::CV_AutoResolution = autoResolution;
     // No pointer over the reading line: its text alone is compared across the displays.
     VARS::CV_Pointer = 0;
     const QRect operatorBounds = Screens::bounds(panelDisplay);
-
-    // Clicked through the X server, so that the window manager sees the
-    // operator's click; in Qt under weston, which moves no pointer for a
-    // client of its X server.
-    Canvas *start = ui.control<Canvas>(u"UI_Start_Btn"_s);
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        const QPoint at = XvfbSupport::rootGeometry(ui.winId()).topLeft() + start->geometry().center();
-        ASSERT_TRUE(XvfbSupport::sendInput(
-            {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s},
-            {QEvent::MouseButtonRelease}))
-            << "the click on Start at " << at.x() << "," << at.y()
-            << " never reached the program: " << describe(&ui);
-    } else {
-        QTest::mouseClick(start, Qt::LeftButton);
-    }
-    ASSERT_TRUE(waitFor([&] { return RE3_Edit::existing() && RE3_Edit::existing()->isVisible(); }))
-        << "the click on Start did not open the editor: " << describe(&ui);
+    const QRect panelStood = XvfbSupport::rootGeometry(ui.winId());
+    ASSERT_NO_FATAL_FAILURE(start(autoResolution));
     ASSERT_TRUE(VARS::CV_DualScreen);
     ASSERT_EQ(VARS::CV_Screen1, panelDisplay);
     ASSERT_EQ(VARS::CV_Screen2, talentDisplay);
@@ -199,8 +259,9 @@ inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEac
         EXPECT_TRUE(waitFor([&] { return XvfbSupport::rootGeometry(editor.winId()) == laidOut; }))
             << "after Start in the prompt mode: " << describe(&editor);
     }
-    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start");
-    expectTypingReachesTheEditor("after Start");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "after Start"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("after Start"));
     expectTalentWindowLeavesTheKeys(editor, standBy, true, "after Start");
     if (atEachStop)
         atEachStop(editor, standBy, "after Start");
@@ -210,7 +271,8 @@ inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEac
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
     ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && prompt2.isVisible() && !standBy.isVisible(); }))
         << describe(&prompt) << ", " << describe(&prompt2) << ", " << describe(&standBy);
-    expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(prompt, prompt2, panelDisplay, talentDisplay, managed, "after Control+P"));
     TalentDisplay::expectTalentReadsTheFrame("after Control+P");
     expectTalentWindowLeavesTheKeys(prompt, prompt2, false, "after Control+P");
     if (atEachStop)
@@ -218,49 +280,69 @@ inline void run(int panelDisplay, bool managed, bool autoResolution, const AtEac
     // Space starts the scroll at once, without a click on the prompt.
     const double startY = VARS::CV_CurrY;
     XvfbSupport::typeKey(u"space"_s);
-    EXPECT_TRUE(VARS::CV_Scrolling) << "Space did not start the scroll; the keys are with " << focusHolder();
-    EXPECT_TRUE(waitFor([&] { return VARS::CV_CurrY != startY; })) << "the prompt did not scroll";
+    ASSERT_TRUE(VARS::CV_Scrolling) << "Space did not start the scroll; the keys are with " << focusHolder();
+    ASSERT_TRUE(waitFor([&] { return VARS::CV_CurrY != startY; })) << "the prompt did not scroll";
     XvfbSupport::typeKey(u"space"_s);
-    EXPECT_FALSE(VARS::CV_Scrolling);
+    ASSERT_FALSE(VARS::CV_Scrolling);
 
     XvfbSupport::typeKey(u"Escape"_s);
     ASSERT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible() && !prompt2.isVisible(); }))
         << describe(&editor) << ", " << describe(&prompt) << ", " << describe(&prompt2);
-    expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt");
-    expectTypingReachesTheEditor("back from the prompt");
+    ASSERT_NO_FATAL_FAILURE(
+        expectDisplays(editor, standBy, panelDisplay, talentDisplay, managed, "back from the prompt"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("back from the prompt"));
     if (atEachStop)
         atEachStop(editor, standBy, "back from the prompt");
     if (!autoResolution)
         return;
 
     // Leaving the editor gives the display its mode back, and the control
-    // panel the keys. The typing is not to be saved.
-    VARS::CV_EditFieldDirty = false;
-    // Held until it is taken: the editor reads the keys held when it handles the press.
-    ASSERT_TRUE(XvfbSupport::xdotool({u"keydown"_s, u"ctrl+q"_s}));
-    const bool left = waitFor([] { return RE3_Edit::existing() == nullptr; });
-    ASSERT_TRUE(XvfbSupport::xdotool({u"keyup"_s, u"ctrl+q"_s}));
-    ASSERT_TRUE(left) << "Control+Q did not leave the editor";
-    EXPECT_TRUE(waitFor([&] {
-        return Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
-            && inputFocus() == ui.winId();
-    })) << "after Control+Q the display is at "
-        << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
-        << " and the keys are with " << focusHolder() << ", not " << describe(&ui);
+    // panel the keys.
+    ASSERT_NO_FATAL_FAILURE(quitTheEditor());
+    ASSERT_NO_FATAL_FAILURE(expectThePanelBack(panelDisplay, operatorBounds, panelStood));
 }
 
-// The program with the road, ended whatever the road's outcome.
-inline void runProgram(
-    int panelDisplay, bool managed, bool autoResolution = false, const AtEachStop &atEachStop = {})
+// Start and Control+Q, `times` times, with automatic resolution: the control
+// panel comes back where it stood each time.
+inline void startAndLeave(int times)
+{
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_NO_FATAL_FAILURE(waitForThePanel());
+    const int display = Screens::indexFor(ui.geometry());
+    const QRect operatorBounds = Screens::bounds(display);
+    const QRect panelStood = XvfbSupport::rootGeometry(ui.winId());
+    for (int i = 0; i < times; ++i) {
+        SCOPED_TRACE(::testing::Message() << "Start and Control+Q, time " << i + 1);
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_TRUE(waitFor([&] {
+            const RE3_Edit *editor = RE3_Edit::existing();
+            return editor && Screens::bounds(display) != operatorBounds
+                && XvfbSupport::rootGeometry(editor->winId()) == Screens::bounds(display);
+        })) << "the editor is not in the prompt mode of display "
+            << display << " (" << Screens::bounds(display).width() << "x" << Screens::bounds(display).height()
+            << "; the operator's display is " << VARS::CV_Screen1 << "): " << describe(RE3_Edit::existing());
+        ASSERT_NO_FATAL_FAILURE(quitTheEditor());
+        ASSERT_NO_FATAL_FAILURE(expectThePanelBack(display, operatorBounds, panelStood));
+    }
+}
+
+// The program with a road, ended whatever the road's outcome.
+inline void runProgram(const std::function<void()> &road)
 {
     bool ran = false;
     EXPECT_EQ(ProgramRun::run([&] {
-        run(panelDisplay, managed, autoResolution, atEachStop);
+        road();
         ran = true;
         QApplication::quit();
     }),
         0);
     EXPECT_TRUE(ran);
+}
+
+inline void runProgram(
+    int panelDisplay, bool managed, bool autoResolution = false, const AtEachStop &atEachStop = {})
+{
+    runProgram([&] { run(panelDisplay, managed, autoResolution, atEachStop); });
 }
 
 } // namespace DualScreenRoad

@@ -1,10 +1,15 @@
 // Dual-screen mode on a real X server with two monitors side by side, under
 // openbox, under xfwm4 and with no window manager at all: the editor and the
 // main prompt have the keys on the control panel's display, the stand-by
-// window and the second prompt window stand full screen on the other one.
+// window and the second prompt window stand full screen on the other one;
+// under KWin too, and after Control+Q the control panel stands where it
+// stood.
+// With the two outputs mirroring each other they are one display: the
+// program runs on it alone, and a mode switch changes both outputs.
 #include "../support/dualxserver.h"
 #include "../support/skips.h"
 #include "dualscreenroad.h"
+#include "platform/displaykit.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,7 +19,10 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using DualScreenRoad::describe;
+using DualScreenRoad::waitFor;
 using DualXSupport::DualXServer;
+using DualXSupport::Output;
 
 struct Desktop
 {
@@ -25,11 +33,148 @@ struct Desktop
     int panelDisplay;
     // Whether the operator's display switches to the prompt mode while editing.
     bool autoResolution = false;
+    // Whether the second output shows what the first shows.
+    bool mirrored = false;
+    // How many times Start and Control+Q follow the road, each time checking
+    // that the control panel comes back where it stood.
+    int startsAndLeaves = 0;
+    // Whether the control panel is framed and moved onto the panel's display
+    // behind Qt's back before Start, in place of the road (no window manager).
+    bool frameMoved = false;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
 {
     *out << desktop.name;
+}
+
+std::string describe(const QList<Output> &outputs)
+{
+    std::string text;
+    for (const Output &output : outputs) {
+        const QRect a = output.area;
+        text += (text.empty() ? "" : ", ") + output.name.toStdString() + " " + std::to_string(a.width()) + "x"
+            + std::to_string(a.height()) + "+" + std::to_string(a.x()) + "+" + std::to_string(a.y()) + " ("
+            + output.mode.toStdString() + ")";
+    }
+    return text;
+}
+
+// Every output shows `area`.
+bool allShow(const QList<Output> &outputs, const QRect &area)
+{
+    return outputs.size() == 2 && std::all_of(outputs.begin(), outputs.end(), [&](const Output &output) {
+        return output.area == area;
+    });
+}
+
+// What the monitors show is the window, all of it and nothing else: the
+// screen is the window's size, and its picture is the window's. The text
+// cursor may blink between the two pictures: a few pixels may differ.
+void expectTheScreenShows(const DualXServer &server, const QWidget &window, const char *when)
+{
+    const QRect at = XvfbSupport::rootGeometry(window.winId());
+    const QImage root = server.rootPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(root.isNull()) << "no picture of the screen";
+    ASSERT_EQ(root.size(), at.size()) << when << ": the screen is not " << describe(&window);
+    QProcess import;
+    import.start(u"import"_s,
+        {u"-display"_s, QString::fromLatin1(server.display()), u"-window"_s, QString::number(window.winId()),
+            u"png:-"_s});
+    ASSERT_TRUE(import.waitForFinished(30000));
+    const QImage own
+        = QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(own.size(), root.size()) << when;
+    qint64 differ = 0;
+    for (int y = 0; y < root.height(); ++y)
+        for (int x = 0; x < root.width(); ++x)
+            differ += root.pixel(x, y) != own.pixel(x, y);
+    EXPECT_LT(differ, qint64(root.width()) * root.height() / 100)
+        << when << ": the screen shows something else than " << describe(&window);
+}
+
+// The road on mirrored outputs: one display, so dual-screen mode is off for
+// the run, the stand-by and second prompt windows never show; with automatic
+// resolution both outputs of the mirror take the prompt mode and show the
+// whole editor and prompt, and Control+Q gives each its own mode back.
+void runMirrored(const DualXServer &server, bool managed, bool autoResolution)
+{
+    ASSERT_EQ(Screens::count(), 2) << "Qt lists each output of the mirror";
+    ASSERT_EQ(Screens::bounds(0), Screens::bounds(1));
+    const QList<Output> before = server.outputs();
+    ASSERT_TRUE(allShow(before, Screens::bounds(0))) << describe(before);
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::waitForThePanel());
+    const QRect panelStood = XvfbSupport::rootGeometry(RE3_UI::instance().winId());
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::start(autoResolution));
+    EXPECT_FALSE(VARS::CV_DualScreen) << "the mirror was taken for a second display";
+    EXPECT_EQ(VARS::CV_Screen1, VARS::CV_Screen2);
+
+    QRect display = before.at(0).area;
+    if (autoResolution) {
+        ASSERT_NE(VARS::CV_PromptResolution, nullptr);
+        display.setSize(QSize(VARS::CV_PromptResolution->width, VARS::CV_PromptResolution->height));
+        ASSERT_NE(display.size(), before.at(0).area.size())
+            << "the display offers no other mode to switch to";
+    }
+    RE3_Edit &editor = RE3_Edit::instance();
+    RE3_Wait_Screen &standBy = RE3_Wait_Screen::instance();
+    const auto standsAlone = [&](const QWidget &window) {
+        return window.isVisible() && XvfbSupport::rootGeometry(window.winId()) == display
+            && (!managed || window.windowState().testFlag(Qt::WindowFullScreen))
+            && allShow(server.outputs(), display) && !standBy.isVisible()
+            && !RE3_Prompt2::instance().isVisible();
+    };
+    ASSERT_TRUE(waitFor([&] { return standsAlone(editor); }))
+        << "after Start: " << describe(&editor) << ", " << describe(&standBy) << "; the outputs show "
+        << describe(server.outputs());
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::expectTypingReachesTheEditor("after Start"));
+    ASSERT_NO_FATAL_FAILURE(expectTheScreenShows(server, editor, "after Start"));
+
+    XvfbSupport::typeKey(u"ctrl+p"_s);
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    ASSERT_TRUE(waitFor([&] { return standsAlone(prompt) && !editor.isVisible(); }))
+        << "after Control+P: " << describe(&prompt) << ", " << describe(&RE3_Prompt2::instance())
+        << "; the outputs show " << describe(server.outputs());
+    ASSERT_NO_FATAL_FAILURE(expectTheScreenShows(server, prompt, "after Control+P"));
+
+    XvfbSupport::typeKey(u"Escape"_s);
+    ASSERT_TRUE(waitFor([&] { return standsAlone(editor) && !prompt.isVisible(); }))
+        << "back from the prompt: " << describe(&editor) << "; the outputs show "
+        << describe(server.outputs());
+
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::quitTheEditor());
+    // Each output its own mode, as before Start.
+    EXPECT_TRUE(waitFor([&] {
+        const QList<Output> after = server.outputs();
+        return after.size() == before.size()
+            && std::equal(after.begin(), after.end(), before.begin(), [](const Output &a, const Output &b) {
+                   return a.name == b.name && a.area == b.area && a.mode == b.mode;
+               });
+    })) << "after Control+Q the outputs show "
+        << describe(server.outputs()) << ", before Start " << describe(before);
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::expectThePanelBack(0, before.at(0).area, panelStood));
+}
+
+// The control panel framed and moved onto display `panelDisplay` without
+// being told, as weston's window manager does: Start takes the operator's display from where the X
+// server has the panel, and opens the editor there.
+void runWithTheFrameMoved(const DualXServer &server, int panelDisplay, bool managed)
+{
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::waitForThePanel());
+    RE3_UI &ui = RE3_UI::instance();
+    ASSERT_NE(Screens::indexFor(ui.geometry()), panelDisplay) << describe(&ui);
+    const QRect display = Screens::bounds(panelDisplay);
+    const std::shared_ptr<void> frame
+        = DualXSupport::moveInFrame(server.display(), ui.winId(), display.x() + 100, display.y() + 100);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return Screens::indexFor(XvfbSupport::rootGeometry(ui.winId())) == panelDisplay;
+    })) << "the X server does not have the control panel on display "
+        << panelDisplay;
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::start(false));
+    EXPECT_EQ(VARS::CV_Screen1, panelDisplay) << "Qt has the panel at " << ui.x() << "," << ui.y();
+    ASSERT_NO_FATAL_FAILURE(DualScreenRoad::expectDisplays(RE3_Edit::instance(), RE3_Wait_Screen::instance(),
+        panelDisplay, 1 - panelDisplay, managed, "after Start"));
 }
 
 class DualScreenOnTwoMonitors : public ::testing::TestWithParam<Desktop>
@@ -39,9 +184,17 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
             SKIP_UNLESS_CI("xdotool is not installed");
+        if (GetParam().mirrored && QStandardPaths::findExecutable(u"import"_s).isEmpty())
+            SKIP_UNLESS_CI("import (ImageMagick) is not installed");
         DualXServer *server = DualXServer::instance();
         if (!server)
             SKIP_UNLESS_CI(DualXServer::why().toStdString());
+        m_server = server;
+        // Whatever an earlier case left: each case starts from the server's own layout.
+        ASSERT_EQ(server->restoreLayout(), QString());
+        if (GetParam().mirrored) {
+            ASSERT_TRUE(server->mirror());
+        }
         const QString windowManager = GetParam().windowManager;
         if (windowManager.isEmpty())
             server->stopWindowManager();
@@ -53,13 +206,33 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
+    // A case that failed in the prompt mode, or mirrored, leaves the next
+    // one the monitors as they started.
+    void TearDown() override
+    {
+        if (m_server) {
+            EXPECT_EQ(m_server->restoreLayout(), QString());
+        }
+    }
+
+    DualXServer *m_server = nullptr;
     QTemporaryDir m_config;
 };
 
 TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 {
-    DualScreenRoad::runProgram(
-        GetParam().panelDisplay, !GetParam().windowManager.isEmpty(), GetParam().autoResolution);
+    const Desktop &desktop = GetParam();
+    const bool managed = !desktop.windowManager.isEmpty();
+    if (desktop.mirrored)
+        DualScreenRoad::runProgram([&] { runMirrored(*m_server, managed, desktop.autoResolution); });
+    else if (desktop.frameMoved)
+        DualScreenRoad::runProgram([&] { runWithTheFrameMoved(*m_server, desktop.panelDisplay, managed); });
+    else
+        DualScreenRoad::runProgram([&] {
+            DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution);
+            if (desktop.startsAndLeaves > 0 && !HasFatalFailure())
+                DualScreenRoad::startAndLeave(desktop.startsAndLeaves);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
@@ -68,7 +241,64 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0},
         Desktop {"openboxAutoResolution", u"openbox"_s, 0, true},
         Desktop {"xfwm4AutoResolutionPanelOnTheRight", u"xfwm4"_s, 1, true},
-        Desktop {"noWindowManagerAutoResolution", QString(), 0, true}),
+        Desktop {"noWindowManagerAutoResolution", QString(), 0, true},
+        Desktop {"kwinAutoResolution", u"kwin_x11"_s, 0, true, false, 5},
+        Desktop {"panelFramedAndMovedToTheRight", QString(), 1, false, false, 0, true},
+        Desktop {"openboxMirrored", u"openbox"_s, 0, false, true},
+        Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
+        Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
+
+// The display kit on mirrored outputs: a mode switch changes both outputs or
+// neither, lists only the modes both offer, and the switch back gives each
+// output its own mode.
+TEST(MirroredOutputs, ModeSwitchChangesEveryOutputOrNone)
+{
+    DualXServer *server = DualXServer::instance();
+    if (!server)
+        SKIP_UNLESS_CI(DualXServer::why().toStdString());
+    ASSERT_EQ(server->restoreLayout(), QString());
+    // Whatever the test's outcome, the next one finds the monitors as they started.
+    const std::shared_ptr<void> restore(nullptr, [server](void *) {
+        server->xrandr({u"--delmode"_s, u"DUMMY0"_s, u"1000x700_first"_s});
+        server->xrandr({u"--rmmode"_s, u"1000x700_first"_s});
+        EXPECT_EQ(server->restoreLayout(), QString());
+    });
+    // A mode the first output alone offers.
+    ASSERT_TRUE(server->xrandr({u"--newmode"_s, u"1000x700_first"_s, u"55"_s, u"1000"_s, u"1048"_s, u"1080"_s,
+        u"1160"_s, u"700"_s, u"703"_s, u"713"_s, u"745"_s, u"+hsync"_s, u"-vsync"_s}));
+    ASSERT_TRUE(server->xrandr({u"--addmode"_s, u"DUMMY0"_s, u"1000x700_first"_s}));
+    ASSERT_TRUE(server->mirror());
+    const QList<Output> before = server->outputs();
+    ASSERT_TRUE(allShow(before, QRect(0, 0, 1920, 1080))) << describe(before);
+
+    const std::unique_ptr<DisplayKit> kit = DisplayKit::createXRandR(server->display());
+    ASSERT_NE(kit, nullptr);
+    const std::shared_ptr<KitDisplay> display = kit->display(0);
+    ASSERT_NE(display, nullptr);
+    const std::optional<DisplayMode> original = display->currentMode();
+    ASSERT_TRUE(original.has_value());
+    const std::vector<DisplayMode> modes = display->modes();
+    EXPECT_TRUE(std::none_of(modes.begin(), modes.end(), [](const DisplayMode &mode) {
+        return mode.width == 1000 && mode.height == 700;
+    })) << "a mode the mirror lacks is offered";
+
+    EXPECT_FALSE(display->switchTo(DisplayMode {1000, 700, original->depth, 60, 0}));
+    EXPECT_TRUE(allShow(server->outputs(), before.at(0).area)) << describe(server->outputs());
+
+    const std::optional<DisplayMode> prompt = display->bestMode(800, 600, 16);
+    ASSERT_TRUE(prompt.has_value());
+    ASSERT_EQ(QSize(prompt->width, prompt->height), QSize(800, 600));
+    EXPECT_TRUE(display->switchTo(*prompt));
+    EXPECT_TRUE(allShow(server->outputs(), QRect(0, 0, 800, 600))) << describe(server->outputs());
+
+    EXPECT_TRUE(display->switchTo(*original));
+    const QList<Output> after = server->outputs();
+    ASSERT_EQ(after.size(), before.size()) << describe(after);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after.at(i).area, before.at(i).area) << describe(after);
+        EXPECT_EQ(after.at(i).mode, before.at(i).mode) << describe(after);
+    }
+}
 
 } // namespace

@@ -7,7 +7,8 @@
 #
 #   dual-x-server.sh [WIDTHxHEIGHT [WIDTHxHEIGHT]]   # default 1920x1080 twice
 #
-# Prints DUAL_DISPLAY=:N and DUAL_DIR (its configuration and log) once both monitors
+# Prints DUAL_DISPLAY=:N, DUAL_LAYOUT (the xrandr arguments that put both monitors
+# back as they started) and DUAL_DIR (its configuration and log) once both monitors
 # are there, then stays until it is ended (SIGTERM), taking the server and that
 # folder with it. Exits 1 with the reason on standard error when the server
 # cannot start.
@@ -75,13 +76,15 @@ mode() { # WIDTH HEIGHT: the name of a mode of that size, made on first use
 m1=$(mode "$w1" "$h1"); m2=$(mode "$w2" "$h2")
 xrandr --addmode DUMMY0 "$m1" >/dev/null 2>&1 || true
 xrandr --addmode DUMMY1 "$m2" >/dev/null 2>&1 || true
-xrandr --fb "${W}x${H}" --output DUMMY0 --mode "$m1" --pos 0x0 --primary \
-  --output DUMMY1 --mode "$m2" --pos "${w1}x0" >/dev/null 2>&1 || true
+layout="--fb ${W}x${H} --output DUMMY0 --mode $m1 --pos 0x0 --primary --output DUMMY1 --mode $m2 --pos ${w1}x0"
+# shellcheck disable=SC2086 # the layout is words for xrandr
+xrandr $layout >/dev/null 2>&1 || true
 [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] \
   && xrandr | grep -q "^DUMMY0 connected primary ${w1}x${h1}+0+0" \
   && xrandr | grep -q "^DUMMY1 connected ${w2}x${h2}+${w1}+0" \
   || { echo "the X server did not take two monitors (log: $dir/xorg.log)" >&2; kill "$pid"; exit 1; }
 trap 'kill "$pid" 2>/dev/null; wait "$pid"; rm -rf "$dir"; exit 0' TERM INT HUP
 echo "DUAL_DISPLAY=:$n"
+echo "DUAL_LAYOUT=$layout"
 echo "DUAL_DIR=$dir"
 wait "$pid"

@@ -2,6 +2,8 @@
 // with them.
 #include <QByteArray>
 
+#include <memory>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -38,6 +40,34 @@ void forgetWindowManager(const QByteArray &display)
     XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
     XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False));
     XCloseDisplay(x);
+}
+
+std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long window, int x, int y)
+{
+    Display *x11 = XOpenDisplay(display.constData());
+    if (!x11)
+        return nullptr;
+    // Closing the connection destroys the frame; the save set hands the
+    // window back to the root rather than destroying it with its frame.
+    std::shared_ptr<void> connection(
+        x11, [](void *opened) { XCloseDisplay(static_cast<Display *>(opened)); });
+    const ::Window root = DefaultRootWindow(x11);
+    XWindowAttributes attributes;
+    int left = 0;
+    int top = 0;
+    ::Window child = 0;
+    if (!XGetWindowAttributes(x11, window, &attributes)
+        || !XTranslateCoordinates(x11, window, root, 0, 0, &left, &top, &child))
+        return nullptr;
+    const ::Window frame = XCreateSimpleWindow(
+        x11, root, left, top, unsigned(attributes.width), unsigned(attributes.height), 0, 0, 0);
+    XReparentWindow(x11, window, frame, 0, 0);
+    XAddToSaveSet(x11, window);
+    XMapWindow(x11, frame);
+    XSync(x11, False);
+    XMoveWindow(x11, frame, x, y);
+    XSync(x11, False);
+    return connection;
 }
 
 } // namespace DualXSupport

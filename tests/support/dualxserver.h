@@ -3,7 +3,11 @@
 // driver, started by dual-x-server.sh beside this file), for tests that run
 // the whole program on two displays, with or without a window manager.
 
+#include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -17,6 +21,16 @@ namespace DualXSupport {
 
 using namespace Qt::StringLiterals;
 
+// An output of the server as xrandr reports it.
+struct Output
+{
+    QString name;
+    // Where it shows the screen; empty when it shows nothing.
+    QRect area;
+    // The name of the mode in force; empty when none.
+    QString mode;
+};
+
 // True when the X server on `display` has a window manager that says so on
 // its root window (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning(const QByteArray &display);
@@ -25,6 +39,13 @@ bool windowManagerRunning(const QByteArray &display);
 // X server on `display` to say that it runs and what it supports (xfwm4
 // does): Qt would still ask it for the keys, and no one would answer.
 void forgetWindowManager(const QByteArray &display);
+
+// Puts `window` into a frame where it stands and moves the frame to (x, y) of
+// the screen, as a window manager does that tells the window nothing of it
+// (weston's, for a window dragged onto another output): the X server then has
+// the window where Qt does not. Only with no window manager running. The
+// frame lasts as long as the result; null when the window is not there.
+std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long window, int x, int y);
 
 class DualXServer
 {
@@ -80,6 +101,81 @@ public:
         return program + u" did not take the screen"_s;
     }
 
+    // The connected outputs, in xrandr's order; empty when xrandr failed.
+    QList<Output> outputs() const
+    {
+        QList<Output> result;
+        QString out;
+        if (!xrandr({}, &out))
+            return result;
+        static const QRegularExpression head(
+            u"^(\\S+) connected (?:primary )?(?:(\\d+)x(\\d+)\\+(\\d+)\\+(\\d+))?"_s);
+        static const QRegularExpression current(u"^\\s+(\\S+)\\s.*\\*"_s);
+        for (const QString &line : out.split(u'\n')) {
+            if (const auto match = head.match(line); match.hasMatch()) {
+                Output output {match.captured(1), {}, {}};
+                if (match.hasCaptured(2))
+                    output.area = QRect(match.captured(4).toInt(), match.captured(5).toInt(),
+                        match.captured(2).toInt(), match.captured(3).toInt());
+                result.append(output);
+            } else if (!line.startsWith(u' ')) {
+                // The screen, or an output that is not connected: the modes
+                // that follow are none of a connected output's.
+                result.append(Output {});
+            } else if (const auto mode = current.match(line); mode.hasMatch() && !result.isEmpty()) {
+                result.last().mode = mode.captured(1);
+            }
+        }
+        result.removeIf([](const Output &output) { return output.name.isEmpty(); });
+        return result;
+    }
+
+    // Runs xrandr on the server; false when it failed. Its output into `out`.
+    bool xrandr(const QStringList &arguments, QString *out = nullptr) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+        process.setProcessEnvironment(environment);
+        process.start(u"xrandr"_s, arguments);
+        if (!process.waitForFinished(30000))
+            return false;
+        if (out)
+            *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // Makes the second output show what the first shows (xrandr --same-as).
+    bool mirror() const { return xrandr({u"--output"_s, u"DUMMY1"_s, u"--same-as"_s, u"DUMMY0"_s}); }
+
+    // Puts both monitors back as they started, whatever a test left (a mode
+    // switch it never gave back, a mirror); empty when they are, else what
+    // is wrong.
+    QString restoreLayout() const
+    {
+        if (!xrandr(m_layout.split(u' ', Qt::SkipEmptyParts)))
+            return u"xrandr could not put the monitors back"_s;
+        const QList<Output> now = outputs();
+        if (now.size() < 2 || now.at(0).area.topLeft() != QPoint(0, 0)
+            || now.at(1).area.topLeft() != QPoint(now.at(0).area.width(), 0)
+            || !m_layout.contains(u"--mode "_s + now.at(0).mode + u' ')
+            || !m_layout.contains(u"--mode "_s + now.at(1).mode + u' '))
+            return u"the monitors are not back as they started"_s;
+        return {};
+    }
+
+    // A picture of the whole screen, as both monitors show it; null when it
+    // could not be taken.
+    QImage rootPicture() const
+    {
+        QProcess import;
+        import.start(u"import"_s,
+            {u"-display"_s, QString::fromLatin1(m_display), u"-window"_s, u"root"_s, u"png:-"_s});
+        if (!import.waitForFinished(30000))
+            return {};
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
     void stopWindowManager()
     {
         if (!m_windowManager)
@@ -112,6 +208,8 @@ private:
         for (const QByteArray &line : out.split('\n')) {
             if (line.startsWith("DUAL_DISPLAY="))
                 m_display = line.mid(13);
+            else if (line.startsWith("DUAL_LAYOUT="))
+                m_layout = QString::fromLatin1(line.mid(12));
         }
         if (m_display.isEmpty()) {
             m_script->waitForFinished(10000);
@@ -136,6 +234,8 @@ private:
 
     std::unique_ptr<QProcess> m_script;
     QByteArray m_display;
+    // The xrandr arguments of the layout the server started with.
+    QString m_layout;
     std::unique_ptr<QProcess> m_windowManager;
 };
 
