@@ -87,6 +87,10 @@ public:
         m_windowManager = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+        // xfwm4 and KWin keep their settings through a session bus, and
+        // without one xfwm4 never takes the screen.
+        if (const QString bus = sessionBus(); !bus.isEmpty())
+            environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus);
         m_windowManager->setProcessEnvironment(environment);
         m_windowManager->setStandardOutputFile(QProcess::nullDevice());
         m_windowManager->setStandardErrorFile(QProcess::nullDevice());
@@ -222,9 +226,32 @@ private:
         return true;
     }
 
+    // The address of a session bus of the server's own, started on first use;
+    // empty when none could be started.
+    QString sessionBus()
+    {
+        if (m_bus)
+            return m_busAddress;
+        m_bus = std::make_unique<QProcess>();
+        m_bus->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_bus->start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        if (m_bus->waitForStarted(10000)) {
+            QByteArray line;
+            while (!line.contains('\n') && m_bus->waitForReadyRead(10000))
+                line += m_bus->readAllStandardOutput();
+            m_busAddress = QString::fromUtf8(line).trimmed();
+        }
+        return m_busAddress;
+    }
+
     void stop()
     {
         stopWindowManager();
+        if (m_bus) {
+            m_bus->terminate();
+            m_bus->waitForFinished(10000);
+            m_bus.reset();
+        }
         if (m_script) {
             m_script->terminate();
             m_script->waitForFinished(20000);
@@ -237,6 +264,8 @@ private:
     // The xrandr arguments of the layout the server started with.
     QString m_layout;
     std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QProcess> m_bus;
+    QString m_busAddress;
 };
 
 } // namespace DualXSupport
