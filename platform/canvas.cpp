@@ -206,11 +206,12 @@ void Canvas::fitFrame()
     const DevicePixels::Fit fit = DevicePixels::fit(frame, size(), m_surface.devicePixelRatio());
     // bits() of the canvas's own image: never shared, so this copies nothing.
     uchar *bits = m_surface.bits();
-    if (bits == m_fittedBits && fit.device == m_fittedArea && fit.ratio == m_fitted.devicePixelRatio())
+    const bool moved = fit.device != m_fittedArea || fit.ratio != m_fittedRatio;
+    if (bits == m_fittedBits && !moved)
         return;
-    const bool moved = fit.device != m_fittedArea || fit.ratio != m_fitted.devicePixelRatio();
     m_fittedBits = bits;
     m_fittedArea = fit.device;
+    m_fittedRatio = fit.ratio;
     if (fit.device.isEmpty()) {
         m_fitted = QImage();
     } else {

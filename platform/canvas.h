@@ -105,6 +105,7 @@ private:
     // A view of m_surface's pixels at the fit; never owns them.
     QImage m_fitted;
     QRect m_fittedArea;
+    qreal m_fittedRatio = 0.0;
     const uchar *m_fittedBits = nullptr;
     std::shared_ptr<Graphics> m_fittedGraphics;
     PicturePtr m_backdrop;

@@ -196,10 +196,15 @@ inline void expectThePanelBack(int panelDisplay, const QRect &operatorBounds, co
     const RE3_UI &ui = RE3_UI::instance();
     // Back and staying there a while: the window manager moves it as it
     // takes the mode, which may be after it showed it.
+    // Weston places a window shown again as it places any new one, on the
+    // output it chooses: there only the display counts.
+    const bool placedByTheCompositor = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     QElapsedTimer backFor;
     ASSERT_TRUE(waitFor([&] {
+        const QRect at = XvfbSupport::rootGeometry(ui.winId());
+        const bool placed = placedByTheCompositor ? Screens::indexFor(at) == panelDisplay : at == panelStood;
         const bool back = Screens::bounds(panelDisplay) == operatorBounds && ui.isVisible()
-            && inputFocus() == ui.winId() && XvfbSupport::rootGeometry(ui.winId()) == panelStood;
+            && inputFocus() == ui.winId() && placed;
         if (!back)
             backFor.invalidate();
         else if (!backFor.isValid())
