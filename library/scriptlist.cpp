@@ -223,6 +223,10 @@ Dialogs::Button askToDropSkippedContent(const QString &name, RtfReader::Skipped 
         {Skip::HeadersAndFooters, u"headers and footers"},
         {Skip::HiddenText, u"hidden text"},
         {Skip::IndexEntries, u"index and table-of-contents entries"},
+        {Skip::TrackedChanges,
+            u"tracked changes: the script reads with them accepted, and the text they "
+            u"deleted goes"},
+        {Skip::Equations, u"equations"},
     };
     QStringList lines = namesOf(skipped, kinds);
     for (QString &line : lines)

@@ -138,6 +138,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     bool hidden = false;
+    bool deleted = false; // a tracked deletion: the author no longer sees it
 
     bool operator==(const CharState &) const = default;
 };
@@ -178,6 +179,8 @@ enum class Kw : quint8
     Underline,
     UnderlineNone,
     Hidden,
+    Deleted,
+    Revised,
     Pard,
     Align,
     Unicode,
@@ -223,6 +226,8 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         content(RtfReader::Skip::HeadersAndFooters,
             {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"});
         content(RtfReader::Skip::IndexEntries, {"xe", "tc", "txe", "rxe"});
+        // An equation, and the picture that stands in for it where equations are not read.
+        content(RtfReader::Skip::Equations, {"mmath", "mmathPict"});
         t.emplace("fldinst", KwInfo {Kw::FieldInstruction});
         t.emplace("bkmkstart", KwInfo {Kw::BookmarkStart});
         t.emplace("object", KwInfo {Kw::Note, int(RtfReader::Skip::Objects)});
@@ -275,6 +280,8 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         t.emplace("i", KwInfo {Kw::Italic});
         t.emplace("v", KwInfo {Kw::Hidden});
         t.emplace("webhidden", KwInfo {Kw::Hidden});
+        t.emplace("deleted", KwInfo {Kw::Deleted});
+        t.emplace("revised", KwInfo {Kw::Revised});
         t.emplace("pard", KwInfo {Kw::Pard});
         t.emplace("ql", KwInfo {Kw::Align, int(Qt::AlignLeft)});
         t.emplace("qc", KwInfo {Kw::Align, int(Qt::AlignHCenter)});
@@ -378,6 +385,7 @@ private:
     void appendText(QStringView s);
     void flushText();
     void realizeBreak();
+    void paragraphMark();
     void finishParagraph();
     void applyBlockFormat(Qt::Alignment align);
     void commitFont();
@@ -559,8 +567,7 @@ void Parser::controlSymbol(char c)
         break;
     case '\r':
     case '\n':
-        if (m_state.dest == Destination::Normal)
-            finishParagraph();
+        paragraphMark();
         break;
     default: // \- optional hyphen, \| \: index marks and unknown symbols
         break;
@@ -625,8 +632,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         specialChar(char16_t(info.value));
         break;
     case Kw::Par:
-        if (m_state.dest == Destination::Normal)
-            finishParagraph();
+        paragraphMark();
         break;
     case Kw::Cell:
         noteInText(RtfReader::Skip::Tables);
@@ -634,8 +640,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         break;
     case Kw::Row:
         noteInText(RtfReader::Skip::Tables);
-        if (m_state.dest == Destination::Normal)
-            finishParagraph();
+        paragraphMark();
         break;
     case Kw::Plain:
         chars = CharState();
@@ -673,6 +678,13 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         break;
     case Kw::Hidden:
         chars.hidden = on;
+        break;
+    case Kw::Deleted:
+        chars.deleted = on;
+        break;
+    case Kw::Revised:
+        if (on)
+            noteInText(RtfReader::Skip::TrackedChanges);
         break;
     case Kw::Pard:
         m_state.align = Qt::AlignLeft;
@@ -784,6 +796,11 @@ void Parser::text(const char *begin, const char *end)
         }
         return;
     case Destination::Normal:
+        if (m_state.chars.deleted) {
+            if (begin < end)
+                m_skipped |= RtfReader::Skip::TrackedChanges;
+            return;
+        }
         if (m_state.chars.hidden) {
             if (std::any_of(begin, end, [](char c) { return uchar(c) > ' '; }))
                 m_skipped |= RtfReader::Skip::HiddenText;
@@ -821,7 +838,9 @@ void Parser::specialChar(char16_t c)
 {
     if (m_state.dest != Destination::Normal)
         return;
-    if (!m_state.chars.hidden)
+    if (m_state.chars.deleted)
+        m_skipped |= RtfReader::Skip::TrackedChanges;
+    else if (!m_state.chars.hidden)
         appendText(QStringView(&c, 1));
     else if (!QChar::isSpace(c))
         m_skipped |= RtfReader::Skip::HiddenText;
@@ -878,6 +897,17 @@ void Parser::realizeBreak()
         m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         m_pendingBreak = false;
     }
+}
+
+// A paragraph mark the author deleted joins its paragraph to the next.
+void Parser::paragraphMark()
+{
+    if (m_state.dest != Destination::Normal)
+        return;
+    if (m_state.chars.deleted)
+        m_skipped |= RtfReader::Skip::TrackedChanges;
+    else
+        finishParagraph();
 }
 
 void Parser::finishParagraph()
@@ -956,11 +986,6 @@ const QTextCharFormat &Parser::formatFor(const CharState &chars)
 
 bool RtfReader::isRtf(QByteArrayView data)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
-    while (!data.isEmpty()
-        && (data.front() == ' ' || data.front() == '\t' || data.front() == '\r' || data.front() == '\n'))
-        data = data.sliced(1);
     return data.startsWith("{\\rtf");
 }
 
@@ -968,7 +993,6 @@ bool RtfReader::read(QByteArrayView data, QTextDocument &doc, Skipped *skipped)
 {
     if (!isRtf(data))
         return false;
-    data = data.sliced(data.indexOf('{'));
 
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);

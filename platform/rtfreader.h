@@ -9,10 +9,10 @@ class QTextDocument;
 
 // Reads Rich Text Format as common word processors write it into a QTextDocument: the text with its
 // font, size (half-points become pixels), text and background colour, bold, italic, underline and
-// paragraph alignment. Everything else (style sheets, pictures, field codes, document info, unknown
-// destinations) is skipped; a read tells which kinds of the document's own content it skipped, as a
-// save cannot give them back. Any byte sequence is safe: nesting is bounded, nothing recurses on the
-// input, and memory grows only with the input.
+// paragraph alignment. Tracked changes read as accepted: text marked deleted is left out. Everything else
+// (style sheets, pictures, field codes, document info, unknown destinations) is skipped; a read tells which
+// kinds of the document's own content it skipped, as a save cannot give them back. Any byte sequence is safe:
+// nesting is bounded, nothing recurses on the input, and memory grows only with the input.
 class RtfReader
 {
 public:
@@ -30,10 +30,13 @@ public:
         HeadersAndFooters = 0x100,
         HiddenText = 0x200,
         IndexEntries = 0x400, // index and table-of-contents entries
+        TrackedChanges = 0x800, // revisions: the inserted text stays, the deleted text goes
+        Equations = 0x1000, // a word processor's equations (their fallback picture too)
     };
     Q_DECLARE_FLAGS(Skipped, Skip)
 
-    // True when the bytes start with "{\rtf" (after an optional UTF-8 byte-order mark and white space).
+    // True when the bytes start with "{\rtf": a text that begins so after a byte-order mark or in
+    // another encoding is plain text.
     static bool isRtf(QByteArrayView data);
 
     // Replaces the document's content with the RTF's text and styles; returns false, leaving the

@@ -79,40 +79,97 @@ bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason)
     return false;
 }
 
-bool startsWithUtf16Mark(QByteArrayView bytes)
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// What a plain-text file's bytes read as.
+struct Decoded
 {
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    QString text; // line ends as they are
+    QStringConverter::Encoding encoding = QStringConverter::Utf8; // the encoding a save writes
+    bool byteOrderMark = false;
+    bool declared = false; // a byte-order mark, and valid in the encoding it names
+};
+
+// UTF-8 whose stray bytes, not part of a valid sequence, are read as Windows-1252: a file that says
+// it is UTF-8 keeps its characters, whatever one mistyped byte.
+QString decodeUtf8Leniently(QByteArrayView bytes)
+{
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar lead = uchar(bytes[i]);
+        const int length = lead < 0x80     ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
+        char32_t code = length > 1 ? lead & (0x7F >> length) : lead;
+        bool valid = length > 0 && i + length <= bytes.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const uchar next = uchar(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        valid = valid && code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (valid) {
+            out += QString::fromUcs4(&code, 1);
+            i += length;
+        } else {
+            out += RtfReader::decodeCodePage(bytes.sliced(i, 1), 1252);
+            ++i;
+        }
+    }
+    return out;
 }
 
-// The characters of a plain-text file, line ends as they are.
-QString decodeBytes(QByteArrayView bytes)
+// The characters of a plain-text file. A byte-order mark is no text: it tells the encoding.
+Decoded decodeBytes(QByteArrayView bytes)
 {
-    if (startsWithUtf16Mark(bytes)) {
-        QStringDecoder utf16(QStringConverter::Utf16);
-        return utf16.decode(bytes);
+    Decoded found;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        found.encoding = bytes.front() == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        found.byteOrderMark = true;
+        QStringDecoder utf16(found.encoding, QStringConverter::Flag::ConvertInitialBom);
+        found.text = utf16.decode(bytes.sliced(2));
+        found.declared = !utf16.hasError();
+        return found;
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
+    found.byteOrderMark = bytes.startsWith(kUtf8Mark);
+    const QByteArrayView body = found.byteOrderMark ? bytes.sliced(3) : bytes;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    found.text = utf8.decode(body);
+    found.declared = !utf8.hasError() && found.byteOrderMark;
     if (utf8.hasError())
-        text = RtfReader::decodeCodePage(bytes, 1252);
-    return text;
+        found.text = found.byteOrderMark ? decodeUtf8Leniently(body) : RtfReader::decodeCodePage(body, 1252);
+    return found;
 }
 
 // False for what no text file holds: a NUL, or control codes other than white space (and the
 // escape and end-of-file codes old text keeps) in more than one character in twenty. Pictures,
-// programs and word processors' own documents hold both; a Latin-1 text holds neither.
-bool isText(QStringView text)
+// programs and word processors' own documents hold both; a Latin-1 text holds neither. Every line
+// end counts as two characters, as CR LF does, so a save that changes how lines end changes nothing
+// here and no file that opened before is refused. A file with a byte-order mark that is valid in its
+// encoding (`declared`) says itself that it is text.
+bool isText(QStringView text, bool declared)
 {
     qsizetype controls = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if (u == 0)
             return false;
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != u'\v' && u != 0x1A
-            && u != 0x1B)
+        if (u == u'\r' || u == u'\n') {
+            characters += 2;
+            if (u == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            continue;
+        }
+        ++characters;
+        if (u < 0x20 && u != u'\t' && u != u'\f' && u != u'\v' && u != 0x1A && u != 0x1B)
             ++controls;
     }
-    return controls * 20 <= text.size();
+    return declared || controls * 20 <= characters;
 }
 
 // The text with its line ends as '\n'.
@@ -133,7 +190,7 @@ QString normalised(QString text)
 
 QString decodePlainText(QByteArrayView bytes)
 {
-    return normalised(decodeBytes(bytes));
+    return normalised(decodeBytes(bytes).text);
 }
 
 QString dataSizeText(qint64 bytes)
@@ -200,15 +257,17 @@ bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason, Sc
             *form = found;
         return true;
     }
-    const QString text = decodeBytes(data);
-    if (!isText(text)) {
+    const Decoded decoded = decodeBytes(data);
+    const QString &text = decoded.text;
+    if (!isText(text, decoded.declared)) {
         setReason(reason,
             QStringLiteral("It is not a text file: it holds bytes that are no text (NUL bytes or control "
                            "codes), as a picture, a program or a word processor's own document does"));
         return false;
     }
     found.plainText = true;
-    found.byteOrderMark = startsWithUtf16Mark(data) || data.startsWith("\xEF\xBB\xBF");
+    found.byteOrderMark = decoded.byteOrderMark;
+    found.encoding = decoded.encoding;
     const qsizetype lineEnd = text.indexOf(u'\n');
     found.crlf = lineEnd > 0 && text.at(lineEnd - 1) == u'\r';
     const bool undo = doc.isUndoRedoEnabled();
@@ -243,11 +302,24 @@ QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
         case 0xFDD1:
         case QChar::ObjectReplacementCharacter:
             break;
+        case 0: // would make the file no text at its next open
+            text += QChar(QChar::ReplacementCharacter);
+            break;
         default:
             text += c;
         }
     }
-    return (form.byteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    if (form.encoding == QStringConverter::Utf16LE || form.encoding == QStringConverter::Utf16BE) {
+        // UTF-16 stays UTF-16, in its own byte order, which its mark tells.
+        QStringEncoder utf16(form.encoding, QStringConverter::Flag::WriteBom);
+        return utf16.encode(text);
+    }
+    QByteArray bytes = text.toUtf8();
+    // What it writes, it opens again as the same text: a mark keeps a text that begins as RTF does,
+    // or that holds control codes beyond a text file's share, plain text.
+    if (form.byteOrderMark || RtfReader::isRtf(bytes) || !isText(text, false))
+        bytes.prepend(kUtf8Mark);
+    return bytes;
 }
 
 bool savePlainText(const QString &path, const QTextDocument &doc, const ScriptFileForm &form, QString *reason)

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
 
 class QTextDocument;
 
@@ -16,15 +17,18 @@ struct ScriptFileForm
     bool plainText = false; // plain text, not RTF
     bool byteOrderMark = false; // plain text that began with a byte-order mark
     bool crlf = false; // plain text whose lines ended in CR LF
+    // Plain text: UTF-16 in its own byte order, else UTF-8 (which Latin-1 becomes).
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
     RtfReader::Skipped skipped; // content of the RTF that the document did not take
 };
 
-// Loads a file into the document, replacing its content. RTF when the file starts with "{\rtf",
-// whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid, else
-// Windows-1252). Returns false, leaving the document untouched, when the file cannot be read or is
-// not text (NUL bytes, control codes throughout), with the reason in `reason` when given, as a
-// sentence for the operator; `form`, when given, gets how the file was written. Only a regular file
-// is read: a folder, a pipe, a socket or a device is refused without waiting on it.
+// Loads a file into the document, replacing its content. RTF when the file's bytes start with
+// "{\rtf", whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid
+// or after its byte-order mark, else Windows-1252; the mark is never text). Returns false, leaving the
+// document untouched, when the file cannot be read or is not text (NUL bytes, control codes throughout), with
+// the reason in `reason` when given, as a sentence for the operator; `form`, when given, gets how the file
+// was written. Only a regular file is read: a folder, a pipe, a socket or a device is refused without waiting
+// on it.
 bool loadStyledText(
     const QString &path, QTextDocument &doc, QString *reason = nullptr, ScriptFileForm *form = nullptr);
 
@@ -33,8 +37,10 @@ bool loadStyledText(
 // operator; the old file is then unchanged.
 bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reason = nullptr);
 
-// Writes the document's text as plain UTF-8 text, whole, with the byte-order mark and line ends of
-// `form`; no style is written. Returns false as saveStyledText does.
+// Writes the document's text as plain text, whole, in the encoding, byte-order mark and line ends of
+// `form`; no style is written. What it writes opens again as plain text with the same characters:
+// a UTF-8 text that would begin "{\rtf", or hold more control codes than a text file does, gets a
+// byte-order mark. Returns false as saveStyledText does.
 bool savePlainText(
     const QString &path, const QTextDocument &doc, const ScriptFileForm &form, QString *reason = nullptr);
 

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -264,7 +265,8 @@ TEST_F(ScriptFormats, AnRtfsFirstSaveSaysWhatItDropsAndDoesWhatTheOperatorSays)
 
 // Saves that ask nothing: an RTF with nothing skipped saves as RTF, a plain
 // text file (UTF-8, Latin-1, with Windows line ends, a byte-order mark, in
-// UTF-16, with no extension) as plain UTF-8 text in its own form, and a .txt
+// UTF-16, with no extension) as plain text in its own form (UTF-16 stays
+// UTF-16, Latin-1 becomes UTF-8), and a .txt
 // that an earlier version filled with RTF still opens styled and saves as RTF.
 TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
 {
@@ -284,7 +286,7 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
         {"latin1.txt", "Caf\xE9 cr\xE8me \x80 5\n", "XCaf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC 5\n", {}},
         {"windows.txt", "One\r\nTwo\r\n", "XOne\r\nTwo\r\n", {}},
         {"bom.txt", "\xEF\xBB\xBFHi\n", "\xEF\xBB\xBFXHi\n", {}},
-        {"utf16.txt", QByteArray("\xFF\xFEH\0i\0\n\0", 8), "\xEF\xBB\xBFXHi\n", {}},
+        {"utf16.txt", QByteArray("\xFF\xFEH\0i\0\n\0", 8), QByteArray("\xFF\xFEX\0H\0i\0\n\0", 10), {}},
         {"NOTES.TXT", "Upper case name\n", "XUpper case name\n", {}},
         {"notes", "No extension\n", "XNo extension\n", {}},
         {"old.txt", "{\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
@@ -318,6 +320,108 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
     EXPECT_TRUE(FUNCTIONS::SaveScript(false));
     EXPECT_EQ(readBytes(chosen), QByteArray("New\nscript"));
     EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+}
+
+// A script from a word processor that tracked its changes opens as its author
+// last saw it: the words marked deleted are not in the editor, the inserted
+// ones are. The first save names the tracked changes (and the equations the
+// script held, which read as nothing); Save Anyway writes the script as it
+// reads, and the next save asks nothing.
+TEST_F(ScriptFormats, TrackedChangesOpenAcceptedAndTheSaveNamesThem)
+{
+    const QString tracked = u"\u2022 tracked changes: the script reads with them accepted, and the text they "
+                            u"deleted goes"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool equations;
+    } cases[] = {
+        {"tracked-libreoffice.rtf",
+            u"Good evening, and new words welcome.\nSecond line \nstays.\nThird line."_s, false},
+        {"tracked-libreoffice-docx.rtf",
+            u"Good evening, and new words welcome.\nSecond line \nstays.\nCaf\u00E9 closes."_s, false},
+        {"tracked-word.rtf",
+            u"Good evening, and new words welcome.\nSecond line stays.\nEnergy is  as known."_s, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString script = writeBytes(file(name), readBytes(QStringLiteral(CORVEL_TEST_DATA "/") + name));
+        open(script);
+        EXPECT_EQ(field()->text(), c.text);
+
+        m_dialogs->confirmations.clear();
+        m_dialogs->answer(Dialogs::Button::Action);
+        controlS();
+        ASSERT_EQ(m_dialogs->confirmations.size(), 1);
+        const Dialogs::Confirmation &q = m_dialogs->confirmations.first();
+        EXPECT_EQ(q.message, skippedContentMessage(name));
+        EXPECT_TRUE(q.explanation.contains(tracked)) << q.explanation.toStdString();
+        EXPECT_EQ(q.explanation.contains(u"\u2022 equations\n"_s), c.equations)
+            << q.explanation.toStdString();
+        EXPECT_FALSE(CV_EditFieldDirty);
+        EXPECT_EQ(readText(script), c.text);
+        for (const char *gone : {"old words", "cut paragraph", "Gone start", "as we say"})
+            EXPECT_FALSE(readBytes(script).contains(gone)) << gone;
+
+        m_dialogs->confirmations.clear();
+        caretTo(0);
+        type(u"X"_s);
+        controlS();
+        EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+        EXPECT_EQ(readText(script), u"X"_s + c.text);
+        closeEditor();
+    }
+}
+
+// Plain text opened, saved with Control+S as it is, and opened again is the
+// same script, asking nothing and telling nothing: a UTF-8 byte-order mark
+// is no text (with one Latin-1 byte after it), a UTF-16 text that begins as
+// RTF does stays UTF-16 plain text, and a text at the bound of control codes
+// whose line ends the save made alike still opens.
+TEST_F(ScriptFormats, PlainTextSavedAsItIsOpensAgainAsTheSameScript)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray rtfLike = utf16.encode(u"{\\rtf1 First word\r\nsecond line"_s);
+    const QByteArray letters = "abcdefghijklmnopq";
+    const QByteArray mixed
+        = "\x01" + letters + "r\n" + QByteArray("\x01" + letters + "\r\n").repeated(39) + "end";
+    const QByteArray mixedSaved
+        = "\x01" + letters + "r\n" + QByteArray("\x01" + letters + "\n").repeated(39) + "end";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QByteArray saved;
+    } cases[] = {
+        {"marked.txt",
+            "\xEF\xBB\xBF"
+            "Caf\xE9 \xE2\x80\x94 cr\xC3\xA8me",
+            u"Caf\u00E9 \u2014 cr\u00E8me"_s,
+            "\xEF\xBB\xBF"
+            "Caf\xC3\xA9 \xE2\x80\x94 cr\xC3\xA8me"},
+        {"utf16.txt", rtfLike, u"{\\rtf1 First word\nsecond line"_s, rtfLike},
+        {"mixed.txt", mixed, QString::fromLatin1(mixedSaved), mixedSaved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeBytes(file(QLatin1String(c.name)), c.bytes);
+        for (int turn = 0; turn < 2; ++turn) {
+            SCOPED_TRACE(turn == 0 ? "first open" : "opened again");
+            m_dialogs->confirmations.clear();
+            open(path);
+            EXPECT_TRUE(m_dialogs->messages.isEmpty()) << m_dialogs->messages.join(u'|').toStdString();
+            m_dialogs->messages.clear();
+            EXPECT_EQ(field()->text(), c.text);
+            controlS();
+            EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+            EXPECT_FALSE(CV_EditFieldDirty);
+            EXPECT_EQ(readBytes(path), c.saved);
+            closeEditor();
+        }
+    }
 }
 
 // A plain-text script the operator gave styles that plain text cannot keep:

@@ -250,7 +250,10 @@ TEST(RtfRoundTrip, ReadReplacesContentAndClearsHistory)
 
     EXPECT_FALSE(RtfReader::read(QByteArrayLiteral("not rtf {\\rtf1 x}"), doc));
     EXPECT_EQ(blockTexts(doc), QStringLiteral("new")) << "not RTF leaves the document alone";
-    EXPECT_TRUE(RtfReader::isRtf("\xEF\xBB\xBF \r\n{\\rtf1}"));
+    EXPECT_TRUE(RtfReader::isRtf("{\\rtf1}"));
+    // Only the bytes themselves make RTF: a plain text's characters may begin so after its mark.
+    EXPECT_FALSE(RtfReader::isRtf("\xEF\xBB\xBF{\\rtf1}"));
+    EXPECT_FALSE(RtfReader::isRtf(" \r\n{\\rtf1}"));
     EXPECT_FALSE(RtfReader::isRtf("{\\rt"));
 }
 
@@ -503,6 +506,16 @@ TEST(RtfReader, TellsWhichContentItSkipped)
         {"hidden spaces", "{\\rtf1 a{\\v   }b}", {}, QStringLiteral("ab")},
         {"index and contents entries", "{\\rtf1 a{\\xe {\\v term}}{\\tc Chapter}b}", Skip::IndexEntries,
             QStringLiteral("ab")},
+        {"an equation and its picture, as Word writes them",
+            "{\\rtf1{\\mmathPr\\mmathFont34\\mbrkBin0}Energy is {\\mmath{\\*\\moMathPara{\\*\\moMath"
+            "{\\mr\\mscr0\\msty2 E}{\\mr\\mscr0\\msty0 =}{\\mr\\mscr0\\msty2 m}{\\*\\msSup{\\*\\msSupPr"
+            "{\\mctrlPr}}{\\me{\\mr\\mscr0\\msty2 c}}{\\msup{\\mr\\mscr0\\msty0 2}}}}}}"
+            "{\\*\\mmathPict{\\*\\shppict{\\pict\\wmetafile8 0100}}} as known.}",
+            Skip::Equations, QStringLiteral("Energy is  as known.")},
+        {"an equation's runs outside its starred groups, and an unstarred picture",
+            "{\\rtf1 a{\\mmath{\\mr x}{\\mf{\\mnum{\\mr 1}}{\\mden{\\mr 2}}}}{\\mmathPict{\\pict 01}}b}",
+            Skip::Equations, QStringLiteral("ab")},
+        {"a tracked change", "{\\rtf1 a{\\deleted b}c}", Skip::TrackedChanges, QStringLiteral("ac")},
         {"a word processor's export", readBytes(QStringLiteral(CORVEL_TEST_DATA "/wordprocessor.rtf")),
             Skip::Pictures | Skip::Tables | Skip::Footnotes | Skip::Links | Skip::Bookmarks | Skip::Comments
                 | Skip::HeadersAndFooters,
@@ -516,6 +529,51 @@ TEST(RtfReader, TellsWhichContentItSkipped)
         ASSERT_TRUE(RtfReader::read(c.rtf, doc, &skipped));
         EXPECT_EQ(skipped.toInt(), c.skipped.toInt());
         EXPECT_EQ(blockTexts(doc), c.text);
+    }
+}
+
+// Tracked changes read as the author last saw them: text marked deleted is neither shown nor kept,
+// inserted text stays, and the reader says the document held revisions, which a save makes final.
+// \deleted is a character property: \deleted0 ends it, \plain clears it, a group's end restores it;
+// a paragraph mark deleted with it joins the paragraphs.
+TEST(RtfReader, TrackedChangesReadAsTheAuthorLastSawThem)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray rtf;
+        QString text;
+        bool revised = true;
+    } cases[] = {
+        // LibreOffice writes a deleted paragraph mark as a plain \par: the break stays.
+        {"LibreOffice's own", readBytes(QStringLiteral(CORVEL_TEST_DATA "/tracked-libreoffice.rtf")),
+            QStringLiteral("Good evening, and new words welcome.\nSecond line \nstays.\nThird line.")},
+        {"LibreOffice from a .docx",
+            readBytes(QStringLiteral(CORVEL_TEST_DATA "/tracked-libreoffice-docx.rtf")),
+            QStringLiteral("Good evening, and new words welcome.\nSecond line \nstays.\nCaf\u00E9 closes.")},
+        // Word marks the paragraph mark deleted too: the paragraphs join.
+        {"Word's", readBytes(QStringLiteral(CORVEL_TEST_DATA "/tracked-word.rtf")),
+            QStringLiteral("Good evening, and new words welcome.\nSecond line stays.\nEnergy is  as known.")},
+        {"a toggle", "{\\rtf1 a\\deleted b\\deleted0 c\\deleted1 d\\plain e}", QStringLiteral("ace")},
+        {"a group restores it", "{\\rtf1 {\\deleted x{\\deleted0 y}z}w}", QStringLiteral("yw")},
+        {"special characters and Unicode", "{\\rtf1 a{\\deleted\\tab\\emdash\\'e9\\u8364?\\~\\line}b}",
+            QStringLiteral("ab")},
+        {"a deleted row of a table",
+            "{\\rtf1\\trowd\\cellx100\\pard\\intbl Keep\\cell\\row{\\deleted\\trowd\\cellx100\\pard\\intbl "
+            "Cut\\cell\\row}\\pard After\\par}",
+            QStringLiteral("Keep\t\nAfter")},
+        {"in a field's result", "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\deleted 3}4}}}",
+            QStringLiteral("4")},
+        {"inserted only", "{\\rtf1 a{\\revised\\revauth1\\revdttm1 new}b}", QStringLiteral("anewb")},
+        {"no deletion at all", "{\\rtf1 a{\\deleted0 b}c}", QStringLiteral("abc"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        RtfReader::Skipped skipped;
+        ASSERT_TRUE(RtfReader::read(c.rtf, doc, &skipped));
+        EXPECT_EQ(blockTexts(doc), c.text);
+        EXPECT_EQ(skipped.testFlag(RtfReader::Skip::TrackedChanges), c.revised);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,6 +34,16 @@ protected:
         return writeBytes(path(name), bytes);
     }
     static QByteArray readFile(const QString &path) { return readBytes(path); }
+
+    // Loads a file that must open as plain text; its form.
+    static ScriptFileForm openPlainText(const QString &file, QTextDocument &doc)
+    {
+        ScriptFileForm form;
+        QString reason;
+        EXPECT_TRUE(loadStyledText(file, doc, &reason, &form)) << qPrintable(reason);
+        EXPECT_TRUE(form.plainText);
+        return form;
+    }
 
     QTemporaryDir m_dir;
 };
@@ -84,7 +95,9 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
         {"utf16.txt", QByteArray("\xFF\xFEh\0i\0", 6), QStringLiteral("hi")},
         {"not-really.rtf", "{\\rt plain after all", QStringLiteral("{\\rt plain after all")},
         {"really.txt", "{\\rtf1\\ansi styled\\par}", QStringLiteral("styled")},
-        {"no-extension", "\n  {\\rtf1 x\\'e9}", QStringLiteral("x\u00E9")},
+        {"no-extension", "{\\rtf1 x\\'e9}", QStringLiteral("x\u00E9")},
+        {"white space first", "\n  {\\rtf1 x}", QStringLiteral("\n  {\\rtf1 x}")},
+        {"bom first", "\xEF\xBB\xBF{\\rtf1 x}", QStringLiteral("{\\rtf1 x}")},
         {"empty.txt", "", QString()},
     };
     for (const auto &c : cases) {
@@ -95,9 +108,9 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
     }
 }
 
-// A plain-text file is read with the form it was written in, and written back as plain UTF-8 text in
-// that form: its byte-order mark and its line ends stay, Latin-1 and UTF-16 become UTF-8, and the
-// text reads back the same.
+// A plain-text file is read with the form it was written in, and written back as plain text in that
+// form: its byte-order mark and its line ends stay, UTF-16 stays UTF-16, Latin-1 becomes UTF-8, and
+// the text reads back the same.
 TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
 {
     const struct
@@ -114,7 +127,8 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
             "caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF\nline two\n"},
         {"windows.txt", "one\r\ntwo\r\n\r\n", false, true, "one\r\ntwo\r\n\r\n"},
         {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, false, "\xEF\xBB\xBFone\ntwo"},
-        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, true, "\xEF\xBB\xBFh\xC3\xA9\r\n"},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, true,
+            QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10)},
         {"mac.txt", "one\rtwo\r", false, false, "one\ntwo\n"},
         {"no-end.txt", "last line", false, false, "last line"},
         {"empty.txt", "", false, false, ""},
@@ -138,6 +152,137 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
         QTextDocument back;
         ASSERT_TRUE(loadStyledText(file, back));
         EXPECT_EQ(back.toPlainText(), text);
+    }
+}
+
+// `count` lines of a control code, `letters` and `end`: with 17 letters and a line end counted as two
+// characters, one control code in twenty, the most a text file holds.
+QByteArray controlLines(int count, const QByteArray &letters, const QByteArray &end)
+{
+    return QByteArray("\x01" + letters + end).repeated(count);
+}
+
+const QByteArray kLetters = "abcdefghijklmnopq";
+
+// Plain text opened, saved as it is and opened again reads the same characters, in the same form:
+// a byte-order mark is never text, a UTF-16 file stays UTF-16, a text that begins as RTF does stays
+// plain text, and a save that changes how lines end never makes the file "not a text file".
+TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
+{
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(text));
+    };
+    const QString rtfLike = QStringLiteral("{\\rtf1 First word\r\nsecond line\r\n");
+    // Opened before as a text whose share of control codes was at the bound, the CRs counted, and
+    // refused once saved with one kind of line end.
+    const QByteArray mixed = controlLines(1, kLetters + "r", "\n") + controlLines(39, kLetters, "\r\n");
+    const QByteArray mixedSaved = controlLines(1, kLetters + "r", "\n") + controlLines(39, kLetters, "\n");
+    const QByteArray lf = controlLines(40, kLetters, "\n");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text; // as the editor shows it
+        QByteArray saved; // empty: the bytes as they were
+        QStringConverter::Encoding encoding = QStringConverter::Utf8;
+        bool byteOrderMark = true;
+    } cases[] = {
+        {"a UTF-8 mark and one Latin-1 byte",
+            "\xEF\xBB\xBF"
+            "Caf\xE9 \xE2\x80\x94 cr\xC3\xA8me\n",
+            QStringLiteral("Caf\u00E9 \u2014 cr\u00E8me\n"),
+            "\xEF\xBB\xBF"
+            "Caf\xC3\xA9 \xE2\x80\x94 cr\xC3\xA8me\n"},
+        {"a UTF-8 mark and Latin-1 throughout", "\xEF\xBB\xBF\xE9t\xE9", QStringLiteral("\u00E9t\u00E9"),
+            "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
+        {"a UTF-8 mark, then one more", "\xEF\xBB\xBF\xEF\xBB\xBFx", QStringLiteral("\uFEFFx"), {}},
+        {"UTF-8 with its mark, beginning as RTF does", "\xEF\xBB\xBF{\\rtf1 First\nsecond\n",
+            QStringLiteral("{\\rtf1 First\nsecond\n"), {}},
+        {"UTF-16 beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16LE),
+            QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16LE},
+        {"UTF-16, big-endian, beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16BE),
+            QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16BE},
+        {"UTF-16 beyond the first plane",
+            utf16(QStringLiteral("\U0001F600 \u00E9\n"), QStringConverter::Utf16LE),
+            QStringLiteral("\U0001F600 \u00E9\n"), {}, QStringConverter::Utf16LE},
+        {"white space before what reads as RTF", " {\\rtf1 x}", QStringLiteral(" {\\rtf1 x}"), {},
+            QStringConverter::Utf8, false},
+        {"mixed line ends, control codes at the bound", mixed, QString::fromLatin1(mixedSaved), mixedSaved,
+            QStringConverter::Utf8, false},
+        {"CR LF, control codes at the bound", controlLines(40, kLetters, "\r\n"), QString::fromLatin1(lf), {},
+            QStringConverter::Utf8, false},
+        {"LF, control codes at the bound", lf, QString::fromLatin1(lf), {}, QStringConverter::Utf8, false},
+        {"Latin-1 with CR, control codes at the bound", controlLines(40, "abcdefghijklmnop\xE9", "\r"),
+            QString::fromLatin1(controlLines(40, "abcdefghijklmnop\xE9", "\n")),
+            controlLines(40, "abcdefghijklmnop\xC3\xA9", "\n"), QStringConverter::Utf8, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile("script.txt", c.bytes);
+        QTextDocument doc;
+        const ScriptFileForm form = openPlainText(file, doc);
+        EXPECT_EQ(form.encoding, c.encoding);
+        EXPECT_EQ(form.byteOrderMark, c.byteOrderMark);
+        EXPECT_EQ(doc.toPlainText(), c.text);
+
+        ASSERT_TRUE(savePlainText(file, doc, form));
+        EXPECT_EQ(readFile(file), c.saved.isEmpty() ? c.bytes : c.saved);
+        QTextDocument back;
+        const ScriptFileForm again = openPlainText(file, back);
+        EXPECT_EQ(again.encoding, form.encoding);
+        EXPECT_EQ(again.byteOrderMark, form.byteOrderMark);
+        EXPECT_EQ(back.toPlainText(), c.text);
+    }
+}
+
+// Whatever the editor holds, what a plain-text save writes opens again as plain text with the same
+// characters: a UTF-8 text that would begin "{\rtf", or that holds more control codes than a text
+// file does, is written with a byte-order mark; a NUL, which no text file holds, is written as the
+// replacement character.
+TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
+{
+    QByteArray manyControls;
+    for (int i = 0; i < 60; ++i)
+        manyControls += i % 2 ? "\x02" : "w";
+    ScriptFileForm utf16;
+    utf16.encoding = QStringConverter::Utf16LE;
+    utf16.byteOrderMark = true;
+    ScriptFileForm windows;
+    windows.crlf = true;
+    const struct
+    {
+        const char *what;
+        QString text;
+        ScriptFileForm form;
+        QByteArray saved;
+        QString back = {}; // empty: the text
+    } cases[] = {
+        {"a new script that begins as RTF does", QStringLiteral("{\\rtf1 typed"), {},
+            "\xEF\xBB\xBF{\\rtf1 typed"},
+        {"the same in a file with Windows line ends", QStringLiteral("{\\rtf\nx"), windows,
+            "\xEF\xBB\xBF{\\rtf\r\nx"},
+        {"the same in UTF-16", QStringLiteral("{\\rtf1"), utf16,
+            QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0"
+                       "1\0",
+                14)},
+        {"almost RTF", QStringLiteral("{\\rt"), {}, "{\\rt"},
+        {"control codes throughout", QString::fromLatin1(manyControls), {}, "\xEF\xBB\xBF" + manyControls},
+        {"a NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), {},
+            "a\xEF\xBF\xBD"
+            "b",
+            QStringLiteral("a\uFFFDb")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        doc.setPlainText(c.text);
+        const QString file = path("saved.txt");
+        ASSERT_TRUE(savePlainText(file, doc, c.form));
+        EXPECT_EQ(readFile(file), c.saved);
+        QTextDocument back;
+        openPlainText(file, back);
+        EXPECT_EQ(back.toPlainText(), c.back.isEmpty() ? c.text : c.back);
     }
 }
 
