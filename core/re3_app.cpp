@@ -118,6 +118,8 @@ void RestoreScriptsList()
             XMLPreferences::GetPrefString(u"Script"_s + QString::number(i), QString()), false);
         yieldToOthers();
     }
+    // The rows restored are the list as read, not scripts added in this run.
+    XMLPreferences::forgetAddedScripts();
     RE3_UI::instance().UI_Scripts_List()->setListIndex(selected);
 }
 

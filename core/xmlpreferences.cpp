@@ -1,5 +1,7 @@
 #include "core/xmlpreferences.h"
 
+#include "core/scriptlistmerge.h"
+
 #include "platform/dialogs.h"
 #include "platform/savefile.h"
 #include "platform/savelock.h"
@@ -145,14 +147,14 @@ QByteArray digest(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-// The script list (its count, its selection and its rows "Script1" ...) is
-// written as one: the list of the instance that stored it last, whole, never
-// rows of two lists.
+// The script list: its count, its selection and its rows "Script1" ...
 const QString ScriptRowKey = QStringLiteral("Script");
+const QString CountKey = QStringLiteral("NumScripts");
+const QString SelectionKey = QStringLiteral("SelectedScript");
 
 bool inScriptList(const QString &key)
 {
-    if (key == u"NumScripts"_s || key == u"SelectedScript"_s)
+    if (key == CountKey || key == SelectionKey)
         return true;
     if (key.size() <= ScriptRowKey.size() || !key.startsWith(ScriptRowKey))
         return false;
@@ -160,40 +162,105 @@ bool inScriptList(const QString &key)
     return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Makes prefs what `file` holds (another instance's writes, or prefs itself)
-// with this instance's changes, `mine`, put over it: in the file's order, new
-// keys at the end. When the script list is among the changes, the list is this
-// instance's whole: its count, its selection and its rows up to the count, and
-// no row beyond them, neither of another list nor of an older one.
-void takeChangesOver(const XMLDictionary::Dictionary &file, const QSet<QString> &mine)
+// A script list as the settings hold it: its paths in order, rows that hold
+// none left out, and the selected path (empty for none).
+struct ScriptList
 {
-    const bool listIsMine = std::any_of(mine.begin(), mine.end(), inScriptList);
-    const XMLDictionary::Value count = prefs->value(u"NumScripts"_s);
-    // Whether the key's value is this instance's, and whether the key is written at all.
-    const auto fromMine = [&](const QString &key) {
-        return mine.contains(key) || (listIsMine && inScriptList(key));
+    QStringList rows;
+    QString selected;
+};
+
+ScriptList listIn(const XMLDictionary::Dictionary &entries)
+{
+    ScriptList list;
+    const XMLDictionary::Value count = entries.value(CountKey);
+    const XMLDictionary::Value selected = entries.value(SelectionKey);
+    // A damaged count reads no more rows than there are keys.
+    const qint32 rows
+        = count.kind() == XMLDictionary::Kind::Integer ? qMin(count.toInteger(), entries.count()) : 0;
+    for (qint32 i = 1; i <= rows; ++i) {
+        const XMLDictionary::Value row = entries.value(ScriptRowKey + QString::number(i));
+        if (row.kind() != XMLDictionary::Kind::Text || row.toText().isEmpty())
+            continue;
+        list.rows << row.toText();
+        if (selected.kind() == XMLDictionary::Kind::Integer && selected.toInteger() == i - 1)
+            list.selected = row.toText();
+    }
+    return list;
+}
+
+// Whether this instance stored its script list among the changes `mine`: a
+// count with rows. Without a count, the list's keys are settings like any other.
+bool listChanged(const QSet<QString> &mine)
+{
+    return prefs->value(CountKey).kind() == XMLDictionary::Kind::Integer
+        && std::any_of(mine.begin(), mine.end(), inScriptList);
+}
+
+// This instance's script list, and the file's, at the last write that
+// succeeded (or the read at start): what this instance did to the list since
+// is what its list now differs from the first by.
+ScriptList myListAtSave;
+ScriptList fileListAtSave;
+// Scripts this instance added since the last write of its list that succeeded.
+QSet<QString> addedScripts;
+
+// The selected row of the merged list: this instance's choice when it chose
+// another row (or none) since its last write, else the file's; a selected row
+// the list no longer holds gives way to the other.
+qint32 selectionIn(const QStringList &rows, const QString &mine, const QString &file)
+{
+    const bool chosen = mine != myListAtSave.selected;
+    if (chosen && mine.isEmpty())
+        return -1;
+    for (const QString &path : {chosen ? mine : file, chosen ? file : mine}) {
+        if (const qsizetype row = path.isEmpty() ? -1 : rows.indexOf(path); row >= 0)
+            return qint32(row);
+    }
+    return -1;
+}
+
+// The entries to write: what `file` holds (another instance's writes, or
+// prefs itself) with this instance's changes, `mine`, put over it, in the
+// file's order, new keys at the end. When the script list is among the
+// changes, this instance's additions, removals and moves are made to the
+// file's list, `fileList`, and the selection is this instance's when it chose
+// another since its last write, else the file's; the list is written where
+// the file has it, its count, selection and rows, and no row beyond them.
+XMLDictionary::DictionaryPtr takeChangesOver(
+    const XMLDictionary::Dictionary &file, const ScriptList &fileList, const QSet<QString> &mine)
+{
+    const bool listIsMine = listChanged(mine);
+    auto merged = XMLDictionary::Dictionary::create();
+    bool listWritten = false;
+    const auto writeList = [&] {
+        if (std::exchange(listWritten, true))
+            return;
+        const ScriptList now = listIn(*prefs);
+        const QStringList rows
+            = ScriptListMerge::merged(myListAtSave.rows, now.rows, fileList.rows, addedScripts);
+        merged->setValue(CountKey, qint32(rows.size()));
+        merged->setValue(SelectionKey, selectionIn(rows, now.selected, fileList.selected));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            merged->setValue(ScriptRowKey + QString::number(i + 1), rows[i]);
     };
-    const auto kept = [&](const QString &key) {
-        if (!listIsMine || !inScriptList(key) || key == u"NumScripts"_s || key == u"SelectedScript"_s
-            || count.kind() != XMLDictionary::Kind::Integer)
-            return true;
-        const qint32 row = QStringView(key).sliced(ScriptRowKey.size()).toInt();
-        return row >= 1 && row <= count.toInteger();
-    };
-    XMLDictionary::Dictionary merged;
     for (qint32 i = 0; i < file.count(); ++i) {
         const QString &key = file.keyAt(i);
-        if (!fromMine(key))
-            merged.setValue(key, file.valueAt(i));
-        else if (kept(key) && prefs->hasKey(key))
-            merged.setValue(key, prefs->value(key));
+        if (listIsMine && inScriptList(key))
+            writeList();
+        else if (!mine.contains(key))
+            merged->setValue(key, file.valueAt(i));
+        else if (prefs->hasKey(key))
+            merged->setValue(key, prefs->value(key));
     }
     for (qint32 i = 0; i < prefs->count(); ++i) {
         const QString &key = prefs->keyAt(i);
-        if (fromMine(key) && kept(key) && !merged.hasKey(key))
-            merged.setValue(key, prefs->valueAt(i));
+        if (listIsMine && inScriptList(key))
+            writeList();
+        else if (mine.contains(key) && !merged->hasKey(key))
+            merged->setValue(key, prefs->valueAt(i));
     }
-    *prefs = std::move(merged);
+    return merged;
 }
 
 // What one write did: whether the file now holds prefs, and what is to be told.
@@ -208,9 +275,12 @@ struct Written
 // wrote since this one last read or wrote it is read again and this
 // instance's changes are put over it; a file that cannot be read is kept
 // aside first. Nothing is told here: no one waits for a person under the lock.
+// Only a write that succeeds changes prefs and what is known of the file.
 Written writeUnderLock(const QSet<QString> &mine)
 {
     Written written;
+    // Scripts added while the write lets events run are for the next one.
+    const QSet<QString> added = addedScripts;
     const QString path = prefFile->absolutePath();
     const QFileInfo info(path);
     // Told at start: nothing can be saved in a folder's place.
@@ -218,16 +288,17 @@ Written writeUnderLock(const QSet<QString> &mine)
         return written;
     const SaveLock lock(path);
 
-    // A folder there holds no settings: the write below fails on it.
+    // Missing or unreadable: this instance's settings are written whole. A folder
+    // there holds no settings: the write below fails on it.
+    XMLDictionary::DictionaryPtr entries;
     if (prefFile->exists() && !info.isDir()) {
         QByteArray now;
         const bool read = readRegularFile(path, &now, nullptr, LargestFile);
         auto theirs = XMLDictionary::Dictionary::create();
         if (read && !fileUnreadable && seenFile == digest(now)) {
             // As this instance left it: prefs is what it holds, with the changes.
-            takeChangesOver(*prefs, mine);
         } else if (read && XMLDictionary::LoadXML(theirs, now)) {
-            takeChangesOver(*theirs, mine);
+            entries = takeChangesOver(*theirs, listIn(*theirs), mine);
         } else if (QFileInfo::exists(path)) {
             // Unreadable, at start or since: kept before anything replaces it; when it
             // cannot be kept, it is not replaced either.
@@ -240,14 +311,22 @@ Written writeUnderLock(const QSet<QString> &mine)
                       u"place."_s.arg(quoted(path), quoted(unreadableCopyPath()));
         }
     }
+    if (!entries)
+        entries = takeChangesOver(*prefs, fileListAtSave, mine);
     // Replaced whole (written beside, then renamed): a failed write keeps the old file and prefs.
-    const QByteArray text = XMLDictionary::ExportXMLString(prefs, false);
+    const QByteArray text = XMLDictionary::ExportXMLString(entries, false);
     QString reason;
     if (!saveFileWhole(path, text, &reason)) {
         written.failure = saveFailedMessage(reason);
         return written;
     }
     written.saved = true;
+    if (listChanged(mine)) {
+        myListAtSave = listIn(*prefs);
+        addedScripts -= added;
+    }
+    fileListAtSave = listIn(*entries);
+    *prefs = std::move(*entries);
     seenFile = digest(text);
     fileUnreadable = false;
     folderToldAtStart = false;
@@ -295,6 +374,9 @@ void forgetFile()
     folderToldAtStart = false;
     changedKeys.clear();
     seenFile.reset();
+    myListAtSave = {};
+    fileListAtSave = {};
+    addedScripts.clear();
 }
 
 } // namespace
@@ -329,7 +411,18 @@ void InitPrefFile(const QString &name)
         show(RejectedFileMessage);
     } else {
         seenFile = digest(text);
+        myListAtSave = fileListAtSave = listIn(*prefs);
     }
+}
+
+void noteScriptAdded(const QString &path)
+{
+    addedScripts.insert(path);
+}
+
+void forgetAddedScripts()
+{
+    addedScripts.clear();
 }
 
 void WritePrefFile()

@@ -34,11 +34,18 @@ void InitPrefFile(const QString &name);
 // Rewrites the whole settings file, written whole, under a lock that keeps the
 // writes of other instances out meanwhile. When another instance has written
 // the file since this one last read or wrote it, its settings are read again
-// and the keys set here since the last write are put over them (the script
-// list goes as one: this instance's whole list); prefs then holds that. A
-// failure is told with the file's path and the system's reason, once for each
-// kind of failure until a write succeeds again.
+// and the keys set here since the last write that succeeded are put over them;
+// of the script list, the rows this instance added, removed or moved since
+// (see ScriptListMerge). prefs then holds that. A failure is told with the
+// file's path and the system's reason, once for each kind of failure until a
+// write succeeds again; the changes stay to be written with the next.
 void WritePrefFile();
+// Notes that this instance added the script at `path` to its list, maybe again:
+// the next write of the list puts it at its place, also where the file no
+// longer holds it.
+void noteScriptAdded(const QString &path);
+// Forgets the scripts noted as added: those the start-up put back in the list.
+void forgetAddedScripts();
 
 // The stored value of the getter's kind, else `defaultValue`; never changes prefs.
 QString GetPrefString(const QString &key, const QString &defaultValue);

@@ -388,6 +388,8 @@ void AddScript(const QString &path, bool showDialog)
     list->addRow({file->name()});
     const int row = list->rowCount() - 1;
     list->setCell(row, 1, absolutePath);
+    // Added here: the next store puts it back though another instance removed it meanwhile.
+    XMLPreferences::noteScriptAdded(absolutePath);
     // The list's change handling refreshes the buttons and stores the list.
     list->setListIndex(row);
 }

@@ -919,8 +919,8 @@ public:
 // Two instances on one settings folder (the settings of each read once, at its
 // start): each write puts the settings the writer changed over what the file
 // holds then, so neither drops the other's choices, and each then holds the
-// other's too. The script list is one instance's whole list: the one stored
-// last, its count, selection and rows, never rows of both.
+// other's too. Of the script list, each puts its own additions and removals
+// over the file's list; the list is written whole, count, selection and rows.
 TEST_F(XMLPreferencesTest, TwoInstancesKeepEachOthersChoices)
 {
     writeFile(
@@ -967,15 +967,22 @@ TEST_F(XMLPreferencesTest, TwoInstancesKeepEachOthersChoices)
     EXPECT_EQ(list(), listOfB);
     act("integer FontSize 50");
     EXPECT_EQ(list(), listOfB);
-    // A's one row: its whole list, without B's rows beyond it.
+    // A removes /b and /c, which B removed too; its /a, which B removed, stays
+    // removed, and A's selection of it gives way to B's.
     act("list 0 /a");
-    EXPECT_EQ(list(), QStringList({u"NumScripts=1"_s, u"SelectedScript=0"_s, u"Script1=/a"_s}));
+    EXPECT_EQ(list(), listOfB);
+    // A adds /v: after B's rows.
+    act("list 1 /a /v");
+    const QStringList withV = {u"NumScripts=5"_s, u"SelectedScript=4"_s, u"Script1=/w"_s, u"Script2=/x"_s,
+        u"Script3=/y"_s, u"Script4=/z"_s, u"Script5=/v"_s};
+    EXPECT_EQ(list(), withV);
     ASSERT_TRUE(b.take("integer Margin 20"));
-    EXPECT_EQ(list(), QStringList({u"NumScripts=1"_s, u"SelectedScript=0"_s, u"Script1=/a"_s}));
-    // B's list again, whole, after it has read A's.
+    EXPECT_EQ(list(), withV);
+    // B removes /y and /z and selects /w: A's /v stays.
     ASSERT_TRUE(b.take("list 0 /w /x"));
-    EXPECT_EQ(
-        list(), QStringList({u"NumScripts=2"_s, u"SelectedScript=0"_s, u"Script1=/w"_s, u"Script2=/x"_s}));
+    EXPECT_EQ(list(),
+        QStringList(
+            {u"NumScripts=3"_s, u"SelectedScript=0"_s, u"Script1=/w"_s, u"Script2=/x"_s, u"Script3=/v"_s}));
 
     const auto entries = fileEntries();
     EXPECT_EQ(entries->value(u"FontName"_s).toText(), u"Liberation"_s);
@@ -1040,6 +1047,54 @@ TEST_F(XMLPreferencesTest, SavesAtOnceLeaveOneWholeFileAndLoseNothing)
         EXPECT_EQ(entries->value(u"Instance%1"_s.arg(i)).toInteger(), Changes) << i;
     EXPECT_EQ(entries->value(u"Last"_s).toInteger() % 100, Changes);
     EXPECT_EQ(folderEntries(), QStringList {PrefName}) << "nothing is left beside the file";
+}
+
+// A write that failed keeps what this instance changed to be written with the
+// next: another instance's write in between does not make the next write take
+// the file's old value of a setting, nor drop a script added in the failed one.
+TEST_F(XMLPreferencesTest, AChangeWhoseWriteFailedSurvivesTheOtherInstancesWrite)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray failedChange; // A's change, whose write fails
+        QByteArray laterChange; // A's next change, written after B's
+        const char *key;
+        QString expected; // the key's value in the file at the end
+    };
+    const Case cases[] = {
+        {"a setting", "string FontName DejaVu", "boolean Loop true", "FontName", u"DejaVu"_s},
+        {"a script added", "list 1 /a /c", "boolean Loop true", "Script3", u"/c"_s},
+        {"a script added, then a setting of the list", "list 1 /a /c", "list 0 /a /c", "Script3", u"/c"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        release();
+        m_dialogs->messages.clear();
+        writeFile(settingsFile("<key>FontName</key><string>Arial</string><key>NumScripts</key>"
+                               "<integer>1</integer><key>SelectedScript</key><integer>0</integer>"
+                               "<key>Script1</key><string>/a</string>"));
+        OtherInstance b(*m_dialogs);
+        ASSERT_TRUE(b.isRunning());
+        act("start");
+        ASSERT_TRUE(b.take("start"));
+        {
+            // The new file would pass the limit (of this process only); the write fails midway.
+            const FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.isActive());
+            SetPrefString(u"Notes"_s, QString(2048, u'x'));
+            act(c.failedChange);
+        }
+        ASSERT_EQ(
+            m_dialogs->messages, QStringList {SaveFailedMessage(prefPath(), FileTooLargeUnderTheLimit)});
+        ASSERT_TRUE(b.take("list 0 /a /d"));
+        act(c.laterChange);
+        EXPECT_TRUE(b.finish());
+        const auto entries = fileEntries();
+        EXPECT_EQ(entries->value(QString::fromLatin1(c.key)).toText(), c.expected);
+        EXPECT_EQ(entries->value(u"Notes"_s).toText().size(), 2048);
+        EXPECT_EQ(entries->value(u"Script2"_s).toText(), u"/d"_s) << "B's script is gone";
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Two instances of the program on one settings folder, each in a process of its own, used in turns as
 // a person switches between them: a font picked in one, Horizontal Mirror ticked in the other, another
-// font in the first. Every save keeps what the other instance chose, and the script list is always the
-// whole list of the instance that changed it last.
+// font in the first; scripts added and removed in both. Every save keeps what the other instance chose,
+// and the script list holds the scripts each instance added and not those it removed.
 #include "../support/fakedialogs.h"
 #include "../support/programinchild.h"
 #include "../support/qstringprinter.h"
@@ -58,6 +58,7 @@ void press(const QString &button)
 //   font <family>  a click on the family in the Styles page's list;
 //   mirror         a click in the Horizontal Mirror box of the Settings page;
 //   add <path>     Add Script, the path chosen in the open dialog;
+//   select <path>  a click on the script's row;
 //   remove         Remove Script, for the selected row.
 void act(const QString &command, FakeDialogs &dialogs)
 {
@@ -79,6 +80,12 @@ void act(const QString &command, FakeDialogs &dialogs)
         showPage(u"UI_MainTab_Scripts"_s);
         dialogs.answer(argument);
         press(u"UI_Scripts_Add_Btn"_s);
+    } else if (what == u"select"_s) {
+        showPage(u"UI_MainTab_Scripts"_s);
+        ListBox *list = panel().UI_Scripts_List();
+        const QList<QTreeWidgetItem *> items = list->findItems(argument, Qt::MatchExactly, 1);
+        ASSERT_EQ(items.size(), 1) << argument.toStdString();
+        clickRow(list, items.first());
     } else if (what == u"remove"_s) {
         showPage(u"UI_MainTab_Scripts"_s);
         press(u"UI_Scripts_Remove_Btn"_s);
@@ -171,6 +178,33 @@ protected:
 
     QByteArray fileBytes() const { return bytesOf(settingsPath()); }
 
+    // Settings of a program started before, with these scripts in its list, the first selected.
+    void writeSettings(const QStringList &scripts) const
+    {
+        QByteArray rows;
+        for (qsizetype i = 0; i < scripts.size(); ++i)
+            rows += "\t<key>Script" + QByteArray::number(i + 1) + "</key>\n\t<string>" + scripts[i].toUtf8()
+                + "</string>\n";
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
+                   "\t<key>InitialRun</key>\n\t<false/>\n"
+                   "\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
+                   "\t<key>NumScripts</key>\n\t<integer>"
+            + QByteArray::number(scripts.size()) + "</integer>\n"
+            + "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n" + rows + "</xmldict>\n");
+    }
+
+    // Closes the instance's control panel: it ends with code 0, having shown no message.
+    static void quit(Instance &instance)
+    {
+        const Answer end = instance.take(u"quit"_s);
+        EXPECT_EQ(end.code, 0);
+        EXPECT_FALSE(end.failed);
+        EXPECT_EQ(end.messages, QStringList());
+        EXPECT_TRUE(instance.finish());
+    }
+
     // The settings file's entries, as a start reads them.
     XMLDictionary::DictionaryPtr entries() const
     {
@@ -209,18 +243,7 @@ TEST_F(TwoInstances, NeitherDropsTheOthersChoices)
 {
     const QString a = script(u"a.rtf"_s), b = script(u"b.rtf"_s), c = script(u"c.rtf"_s),
                   d = script(u"d.rtf"_s);
-    {
-        QFile file(settingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmldict version=\"1.1\">\n"
-                   "\t<key>InitialRun</key>\n\t<false/>\n"
-                   "\t<key>DefaultScreenSettingsSet</key>\n\t<true/>\n"
-                   "\t<key>NumScripts</key>\n\t<integer>3</integer>\n"
-                   "\t<key>SelectedScript</key>\n\t<integer>0</integer>\n"
-                   "\t<key>Script1</key>\n\t<string>"
-            + a.toUtf8() + "</string>\n\t<key>Script2</key>\n\t<string>" + b.toUtf8()
-            + "</string>\n\t<key>Script3</key>\n\t<string>" + c.toUtf8() + "</string>\n</xmldict>\n");
-    }
+    writeSettings({a, b, c});
 
     Instance first;
     Answer seen = first.started();
@@ -247,19 +270,20 @@ TEST_F(TwoInstances, NeitherDropsTheOthersChoices)
         << "the first instance dropped the second's mirror\n"
         << fileBytes().constData();
 
-    // The script list: the second removes its selected row, then the first adds one to its own list.
+    // The script list: the second removes its selected row, then the first adds one to its own list,
+    // which still shows the row the second removed; the file holds neither that row nor rows of both.
     seen = second.take(u"remove"_s);
     EXPECT_FALSE(seen.failed);
-    ASSERT_EQ(seen.list.size(), 3) << seen.list.join(u' ').toStdString();
+    ASSERT_EQ(seen.list, QStringList({b, c, u"selected -1"_s}));
     EXPECT_EQ(storedList(), listKeys(seen.list));
     seen = first.take(u"add "_s + d);
     EXPECT_FALSE(seen.failed);
     EXPECT_EQ(seen.list, QStringList({a, b, c, d, u"selected 3"_s}));
-    EXPECT_EQ(storedList(), listKeys(seen.list));
-    // A change of another setting in the second keeps the first's list whole.
+    EXPECT_EQ(storedList(), listKeys({b, c, d, u"selected 2"_s}));
+    // A change of another setting in the second keeps the list as it is.
     seen = second.take(u"mirror"_s);
     EXPECT_FALSE(seen.failed);
-    EXPECT_EQ(storedList(), listKeys({a, b, c, d, u"selected 3"_s}));
+    EXPECT_EQ(storedList(), listKeys({b, c, d, u"selected 2"_s}));
 
     const auto stored = entries();
     EXPECT_EQ(stored->value(u"FontName"_s).toText(), u"Liberation Serif"_s);
@@ -267,26 +291,66 @@ TEST_F(TwoInstances, NeitherDropsTheOthersChoices)
     EXPECT_FALSE(stored->value(u"MirrorH"_s).toBoolean());
     EXPECT_FALSE(stored->value(u"InitialRun"_s).toBoolean());
 
-    for (Instance *instance : {&first, &second}) {
-        const Answer end = instance->take(u"quit"_s);
-        EXPECT_EQ(end.code, 0);
-        EXPECT_FALSE(end.failed);
-        EXPECT_EQ(end.messages, QStringList());
-        EXPECT_TRUE(instance->finish());
-    }
+    quit(first);
+    quit(second);
     EXPECT_EQ(folderEntries(m_config.path()), QStringList {u"Reruri3.pref"_s})
         << "nothing is left beside the settings";
 
     // A third start reads what both chose.
     Instance third;
     const Answer atStart = third.started();
-    EXPECT_EQ(atStart.list, QStringList({a, b, c, d, u"selected 3"_s}));
+    EXPECT_EQ(atStart.list, QStringList({b, c, d, u"selected 2"_s}));
     EXPECT_EQ(atStart.font, u"Liberation Serif"_s);
     EXPECT_FALSE(atStart.mirror);
-    const Answer end = third.take(u"quit"_s);
-    EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(end.messages, QStringList());
-    EXPECT_TRUE(third.finish());
+    quit(third);
+}
+
+// Scripts added and removed in turns in two instances that each show only their own list: each save
+// makes that instance's additions and removals to the list the file holds, so a script added in one
+// stays when the other adds another, one removed in one stays removed when the other adds, and one
+// added again after the other removed it is back.
+TEST_F(TwoInstances, ScriptsAddedInBothAreAllKept)
+{
+    const QString a = script(u"a.rtf"_s), c = script(u"c.rtf"_s), d = script(u"d.rtf"_s);
+    writeSettings({a});
+    Instance first;
+    ASSERT_FALSE(first.started().failed);
+    Instance second;
+    ASSERT_FALSE(second.started().failed);
+
+    struct Turn
+    {
+        Instance *instance;
+        QString command;
+        QStringList shown; // the list the instance shows after it
+        QStringList stored; // the list the file holds after it
+    };
+    const Turn turns[] = {
+        // The issue as found: the first adds c, the second d.
+        {&first, u"add "_s + c, {a, c, u"selected 1"_s}, {a, c, u"selected 1"_s}},
+        {&second, u"add "_s + d, {a, d, u"selected 1"_s}, {a, c, d, u"selected 2"_s}},
+        // The second removes a, which the first shows still; the first's next save keeps it removed (and
+        // a click on the row it had selected already chooses no other: the second's choice of none stays).
+        {&second, u"select "_s + a, {a, d, u"selected 0"_s}, {a, c, d, u"selected 0"_s}},
+        {&second, u"remove"_s, {d, u"selected -1"_s}, {c, d, u"selected -1"_s}},
+        {&first, u"select "_s + c, {a, c, u"selected 1"_s}, {c, d, u"selected -1"_s}},
+        // Added again in the first: back, at the end.
+        {&first, u"add "_s + a, {c, a, u"selected 1"_s}, {c, d, a, u"selected 2"_s}},
+    };
+    for (const Turn &turn : turns) {
+        SCOPED_TRACE(turn.command.toStdString());
+        const Answer seen = turn.instance->take(turn.command);
+        EXPECT_FALSE(seen.failed);
+        EXPECT_EQ(seen.list, turn.shown);
+        EXPECT_EQ(storedList(), listKeys(turn.stored));
+    }
+    quit(first);
+    quit(second);
+
+    // The next start shows what both did.
+    Instance third;
+    EXPECT_EQ(third.started().list, QStringList({c, d, a, u"selected 2"_s}));
+    quit(third);
 }
 
 } // namespace
