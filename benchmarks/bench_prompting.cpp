@@ -9,7 +9,9 @@
 //   reported only by a case that prompts first in its process: later ones
 //   find the memory earlier ones freed; and the pages the kernel mapped for
 //   it (fresh memory touched for the first time), on average and the first;
-// - scrolling at speeds 1, 5 and 20 at the default step delay, and after the
+// - scrolling at speeds 1, 5 and 20 at the default step delay (at 20 also on
+//   two displays, of equal sizes and the talent's twice as large, with the
+//   processor time per step), and after the
 //   jumps to the end, the next cue point and the start: the worst interval
 //   between presented frames, how many frames found a visible slide not yet
 //   drawn and how many slides frames had to draw themselves, the frames
@@ -673,6 +675,17 @@ void reportMotion(benchmark::State &state, const Period &scroll, const Period &b
         / std::max(bare.processor / std::max(bare.wall, 1e-9), 1e-9);
 }
 
+// Each iteration a second of scrolling forward from the start at a speed
+// (pixels per step), then a second of bare frames.
+void scrollFromStart(benchmark::State &state, PromptRoad &road, double speed, Period &scroll, Period &bare)
+{
+    for (auto _ : state) {
+        FUNCTIONS::GotoStart(true);
+        QApplication::processEvents();
+        state.SetIterationTime(scrollBesideBare(road, -speed, 1.0, scroll, bare).wall);
+    }
+}
+
 // Scrolling forward from the start at a speed (pixels per step) at the default
 // delay, one second per iteration, each beside a second of bare frames.
 void BM_Scroll(benchmark::State &state)
@@ -681,11 +694,7 @@ void BM_Scroll(benchmark::State &state)
     PromptRoad &road = *s_scrolling;
     Period scroll;
     Period bare;
-    for (auto _ : state) {
-        FUNCTIONS::GotoStart(true);
-        QApplication::processEvents();
-        state.SetIterationTime(scrollBesideBare(road, -speed, 1.0, scroll, bare).wall);
-    }
+    scrollFromStart(state, road, speed, scroll, bare);
     state.counters["delay_ms"] = CV_JumpDelay;
     reportMotion(state, scroll, bare, speed);
 }
@@ -696,6 +705,36 @@ BENCHMARK(BM_Scroll)
     ->Arg(20)
     ->Setup(promptForScrolling)
     ->Teardown(endScrolling)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Dual-screen scrolling at the top speed, the talent's display 1920 wide as
+// the operator's, or 3840 wide, where its slides are drawn at twice the
+// pixels each way (a line drawn twice, at two scales): the equal sizes are
+// the yardstick of the other, as are the bare frames of each.
+void BM_ScrollDual(benchmark::State &state)
+{
+    const bool otherSize = state.range(0) != 0;
+    PromptRoad road(ScrollLines, 1920, true, false, otherSize);
+    if (!road.loaded() || road.prompt() < 0) {
+        state.SkipWithError("no first frame");
+        return;
+    }
+    s_prompted = true;
+    const double speed = 20;
+    Period scroll;
+    Period bare;
+    scrollFromStart(state, road, speed, scroll, bare);
+    reportMotion(state, scroll, bare, speed);
+    // Processor time per step of the scroll: each frame presented is one.
+    state.counters["cpu_ms_per_step"] = 1000 * scroll.processor / std::max(scroll.frames, 1.0);
+    state.counters["bare_cpu_ms_per_frame"] = 1000 * bare.processor / std::max(bare.frames, 1.0);
+}
+BENCHMARK(BM_ScrollDual)
+    ->ArgName("talent_3840")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 // the slide's bytes, the render (per slide) against Qt laying the same text
 // out and drawing it once, line by line, at the same width and font. The
 // render runs with the prompt font set as the program sets it (the default
-// size and a smaller one), full screen on a 1920-wide display.
+// size and a smaller one), full screen on a 1920-wide display, and
+// dual-screen beside a second display 1920 or 3840 wide.
 #include "benchsupport.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -146,14 +147,24 @@ const char *slideFault(const QFont &font)
     return nullptr;
 }
 
-// The whole render of the script into slides (one screen, no mirror) at a font
-// size, each render beside the yardstick, per slide: the render lays the text
-// out, and every slide is then asked for, so each is drawn once.
+// The whole render of the script into slides (no mirror) at a font size, each
+// render beside the yardstick, per slide: the render lays the text out, and
+// every slide of each list is then asked for, so each is drawn once. On one
+// display, or dual-screen with the talent's display of the same size (both
+// lists share one picture per slide) or twice as large each way (the
+// talent's slides drawn again at twice the scale).
 void BM_RenderSlides(benchmark::State &state)
 {
     QTemporaryDir config;
     BenchSupport::useDefaultSettings(config);
     CV_FontSize = int(state.range(0));
+    const int talent = int(state.range(1));
+    CV_DualScreen = talent > 0;
+    CV_FullScreen = true;
+    CV_Screen1 = 0;
+    CV_Screen2 = talent;
+    CV_PrompterWidth = 1920;
+    CV_PrompterHeight = 1080;
     FUNCTIONS::ShowEdit();
     // What the Open event and the Styles page do: the prompt font on the editor's field and the prompt surfaces.
     FUNCTIONS::UpdateFont();
@@ -186,8 +197,11 @@ void BM_RenderSlides(benchmark::State &state)
         const auto start = Clock::now();
         if (!FUNCTIONS::RenderSlides())
             state.SkipWithError("render aborted");
-        for (size_t i = 0; i < CV_Prompt_Slides.size(); ++i)
+        for (size_t i = 0; i < CV_Prompt_Slides.size(); ++i) {
             benchmark::DoNotOptimize(CV_Prompt_Slides[i]);
+            if (CV_DualScreen)
+                benchmark::DoNotOptimize(CV_Prompt_Slides2[i]);
+        }
         const auto rendered = Clock::now();
         FUNCTIONS::ClearSlides();
         const auto cleared = Clock::now();
@@ -211,9 +225,8 @@ void BM_RenderSlides(benchmark::State &state)
     XMLPreferences::release();
 }
 BENCHMARK(BM_RenderSlides)
-    ->ArgName("font_size")
-    ->Arg(kFontSize)
-    ->Arg(48)
+    ->ArgNames({"font_size", "talent"})
+    ->ArgsProduct({{kFontSize, 48}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

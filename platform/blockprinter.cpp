@@ -1,6 +1,7 @@
 #include "platform/blockprinter.h"
 
 #include "platform/devicepixels.h"
+#include "platform/glyphmasks.h"
 #include "platform/styledtextfield.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -281,6 +282,7 @@ BlockPrinter::BlockPrinter(const QTextDocument &document, int width, const QColo
     : m_document(document.clone())
     , m_width(std::max(1, width))
     , m_textColor(textColor)
+    , m_glyphs(std::make_unique<GlyphMasks>())
 {
     layOut();
 }
@@ -351,8 +353,12 @@ void BlockPrinter::drawBlock(QPainter &painter, int index, int x, int y, int hei
     if (!text.isValid())
         return;
     const qreal top = TextLines::rect(line).top();
+    const QRect band(x, y, m_width, height > 0 ? height : blockHeight(index));
+    if (m_glyphs->draw(
+            painter, line.block, text, layout->position() + QPointF(x, y - top), band, m_textColor))
+        return;
     painter.save();
-    painter.setClipRect(QRect(x, y, m_width, height > 0 ? height : blockHeight(index)), Qt::IntersectClip);
+    painter.setClipRect(band, Qt::IntersectClip);
     painter.translate(x, y - top);
     // Characters without a colour of their own take the pen's.
     painter.setPen(m_textColor);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class GlyphMasks;
 class QImage;
 class QPainter;
 class QTextDocument;
@@ -110,4 +111,6 @@ private:
     QColor m_textColor;
     QList<TextLines::Line> m_lines;
     int m_next = 0;
+    // Large type's glyphs, each rasterized once for every line drawn after.
+    std::unique_ptr<GlyphMasks> m_glyphs;
 };

@@ -156,14 +156,13 @@ qreal talentRatio(const RE3_Prompt &prompt)
     return DevicePixels::fit(frame, window, Screens::ratio(CV_Screen2)).ratio;
 }
 
-// How many pictures a list keeps: a screenful of the tallest screen (or
-// prompt canvas) and the few drawn ahead of it.
+// How many pictures a list keeps: a screenful of the prompt canvas and the
+// few drawn ahead of it. Either display shows the canvas's frame, the
+// talent's scaled to fit, however tall it is; a frame that shows more asks
+// for more.
 qsizetype slideCapacity(int pitch)
 {
-    int tallest = CV_PrompterHeight;
-    for (int screen = 0; screen < Screens::count(); ++screen)
-        tallest = std::max(tallest, Screens::bounds(screen).height());
-    const qsizetype screenful = tallest / std::max(pitch, 1) + 2;
+    const qsizetype screenful = CV_PrompterHeight / std::max(pitch, 1) + 2;
     return std::clamp<qsizetype>(screenful + SlideStore::Ahead, 8, 4096);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRawFont>
+#include <QtGlobal>
+
+#include <unordered_map>
+
+class QPainter;
+class QPointF;
+class QRect;
+class QTextBlock;
+class QTextLine;
+
+// Draws a laid-out line's glyphs from coverage masks made once per font,
+// glyph, scale and quarter-pixel position, so a long text of large type is
+// rasterized glyph by glyph rather than line by line. Qt caches glyph images
+// only up to 64 device pixels and fills every larger glyph's outline anew at
+// each drawing; the masks here are those same outlines, filled by Qt once.
+class GlyphMasks
+{
+public:
+    // Positions are kept to a quarter of a device pixel each way.
+    static constexpr int Steps = 4;
+    // Masks held at most, in bytes; past it they are dropped and made anew.
+    static constexpr qsizetype MaxBytes = 24 * 1024 * 1024;
+    // Glyphs of this size or less (device pixels per em) Qt caches itself,
+    // and larger than the largest here are left to Qt.
+    static constexpr qreal QtCachedEm = 64;
+    static constexpr qreal MaxEm = 512;
+
+    // Draws `line` of `block`, the layout's origin at `origin` (logical), clipped
+    // to `clip` (logical), in `textColor` where a character has no colour of
+    // its own. False, having drawn nothing, when the line holds what only Qt
+    // draws (decorations, backgrounds, outlines, objects) or the painter is not
+    // plain, or its type small enough for Qt's own cache: then Qt draws it.
+    bool draw(QPainter &painter, const QTextBlock &block, const QTextLine &line, const QPointF &origin,
+        const QRect &clip, const QColor &textColor);
+
+    qsizetype bytes() const { return m_bytes; }
+
+private:
+    struct Key
+    {
+        QRawFont font;
+        quint32 glyph = 0;
+        qreal scale = 1;
+        int x = 0;
+        int y = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const;
+    };
+    struct Mask
+    {
+        QImage coverage; // Format_Alpha8; null for a glyph with no ink
+        QPoint offset; // of its top-left from the glyph's whole-pixel origin
+    };
+
+    const Mask &mask(const Key &key);
+
+    std::unordered_map<Key, Mask, KeyHash> m_masks;
+    qsizetype m_bytes = 0;
+};

@@ -1,0 +1,175 @@
+// Large type drawn from glyph masks made once: each line is the picture Qt
+// draws of it, within a quarter of a device pixel of where each glyph stands,
+// at every scale a display gives; lines with what only Qt draws are Qt's own.
+#include "platform/blockprinter.h"
+#include "platform/devicepixels.h"
+#include "platform/glyphmasks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Case
+{
+    const char *name;
+    int pixelSize;
+    qreal ratio;
+    QRgb text;
+    QRgb background;
+    bool underline;
+};
+
+std::unique_ptr<QTextDocument> document(int pixelSize, const QString &text)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPlainText(text);
+    return doc;
+}
+
+QImage surface(int width, int height, qreal ratio, QRgb background)
+{
+    QImage image(DevicePixels::span(width, ratio), DevicePixels::span(height, ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    return image;
+}
+
+// Qt's own drawing of line `index`, as the printer draws it: its band clipped, its top at 0.
+QImage qtLine(const QTextDocument &doc, int width, int height, int index, const Case &c)
+{
+    QImage image = surface(width, height, c.ratio, c.background);
+    QTextBlock block = doc.begin();
+    int line = index;
+    while (block.isValid() && line >= block.layout()->lineCount()) {
+        line -= block.layout()->lineCount();
+        block = block.next();
+    }
+    const QTextLayout *layout = block.layout();
+    const QTextLine text = layout->lineAt(line);
+    QPainter painter(&image);
+    DevicePixels::scalePainter(painter, image);
+    painter.setClipRect(QRect(0, 0, width, height));
+    painter.translate(0, -(layout->position().y() + text.y()));
+    painter.setPen(QColor::fromRgb(c.text));
+    text.draw(&painter, layout->position());
+    return image;
+}
+
+QImage printedLine(const BlockPrinter &printer, int width, int height, int index, const Case &c)
+{
+    QImage image = surface(width, height, c.ratio, c.background);
+    QPainter painter(&image);
+    DevicePixels::scalePainter(painter, image);
+    printer.drawBlock(painter, index, 0, 0, height);
+    return image;
+}
+
+// How far two pictures differ: the largest difference of one channel, and the
+// ink (summed difference from the background) of each.
+struct Difference
+{
+    int largest = 0;
+    double ink1 = 0;
+    double ink2 = 0;
+    QRect bounds1;
+    QRect bounds2;
+};
+
+int distance(QRgb a, QRgb b)
+{
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+Difference compare(const QImage &a, const QImage &b, QRgb background)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            d.largest = std::max(d.largest, distance(p, q));
+            d.ink1 += distance(p, background);
+            d.ink2 += distance(q, background);
+            if (p != background)
+                d.bounds1 |= QRect(x, y, 1, 1);
+            if (q != background)
+                d.bounds2 |= QRect(x, y, 1, 1);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+// Within a quarter of a device pixel of Qt's own drawing: the same ink, the
+// same extent give or take the one pixel an edge moved into, and no pixel
+// half the contrast away from Qt's. Type small enough for Qt's cache, and
+// lines with what only Qt draws, are Qt's own, pixel for pixel.
+TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
+{
+    const Case cases[] = {
+        {"default size", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
+        {"twice the pixels", 100, 2.0, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
+        {"a portrait talent", 100, 0.5625, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
+        {"two thirds", 100, 2.0 / 3.0, qRgb(250, 220, 40), qRgb(20, 30, 120), false},
+        {"large type", 180, 1.25, qRgb(200, 0, 0), qRgb(255, 255, 240), false},
+        {"small type, Qt's cache", 30, 1.5, qRgb(0, 0, 0), qRgb(255, 255, 255), false},
+        {"underlined", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), true},
+    };
+    const QString text = QStringLiteral("Line 17: the quick fox, WAVY ffi\n"
+                                        "Jumps; 0123456789 (\"@%&\")");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = 3200;
+        auto doc = document(c.pixelSize, text);
+        // A word in a colour of its own, and where asked a word underlined.
+        QTextCursor cursor(doc.get());
+        cursor.setPosition(13);
+        cursor.setPosition(18, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(QColor(40, 200, 90));
+        format.setFontUnderline(c.underline);
+        cursor.mergeCharFormat(format);
+        BlockPrinter printer(*doc, width, QColor::fromRgb(c.text));
+        TextLines::setLayoutWidth(*doc, width);
+        TextLines::ensureLaidOut(*doc);
+        ASSERT_EQ(printer.blockCount(), 2);
+        const bool qtsOwn = c.underline || c.pixelSize * c.ratio <= GlyphMasks::QtCachedEm;
+        for (int index = 0; index < printer.blockCount(); ++index) {
+            SCOPED_TRACE(index);
+            const int height = printer.blockHeight(index);
+            const QImage mine = printedLine(printer, width, height, index, c);
+            const QImage qt = qtLine(*doc, width, height, index, c);
+            const Difference d = compare(mine, qt, c.background);
+            ASSERT_GT(d.ink2, 0);
+            if (qtsOwn && index == 0) {
+                EXPECT_EQ(d.largest, 0);
+                continue;
+            }
+            EXPECT_LT(d.largest, 128);
+            EXPECT_NEAR(d.ink1 / d.ink2, 1.0, 0.005);
+            EXPECT_NEAR(d.bounds1.left(), d.bounds2.left(), 1);
+            EXPECT_NEAR(d.bounds1.top(), d.bounds2.top(), 1);
+            EXPECT_NEAR(d.bounds1.right(), d.bounds2.right(), 1);
+            EXPECT_NEAR(d.bounds1.bottom(), d.bounds2.bottom(), 1);
+        }
+    }
+}
