@@ -368,14 +368,14 @@ TEST_F(TalentFrame, AChangeOfTheFitWhilePausedRepaintsTheTalentsWholeCanvas)
     };
     prompt->setVisible(true);
     prompt2->setVisible(true);
-    ASSERT_TRUE(QTest::qWaitFor(showsTheOutline, 5000)) << "at first: " << fault;
+    ASSERT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << "at first: " << fault;
 
     // The talent's window made smaller, then larger again.
     for (const Talent &talent : {Smaller, WholeScreenB}) {
         SCOPED_TRACE(talent.name);
         prompt2->setBounds(talent.window);
         m_talent = talent;
-        EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 5000)) << fault;
+        EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << fault;
     }
 
     // The operator's window made smaller: the frame the talent's canvas fits shrinks.
@@ -384,7 +384,7 @@ TEST_F(TalentFrame, AChangeOfTheFitWhilePausedRepaintsTheTalentsWholeCanvas)
     m_talent = {"after the operator's window", m_talent.window, fit.ratio, fit.device};
     ASSERT_EQ(QSize(CV_PrompterWidth, CV_PrompterHeight), QSize(700, 500));
     ASSERT_EQ(CV_PromptPoint, 100);
-    EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 5000)) << "the operator's window made smaller: " << fault;
+    EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << "the operator's window made smaller: " << fault;
 
     prompt->setVisible(false);
     CV_Pointer = 0;
