@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -204,6 +205,29 @@ QRect Graphics::deviceArea(qint64 x, qint64 y, qint64 width, qint64 height) cons
         m_target->width(), m_target->height());
 }
 
+QRect Graphics::lineArea(qint64 x, qint64 y, qint64 width, qint64 height, bool fromEnd) const
+{
+    const qreal r = m_target->devicePixelRatio();
+    if (r == 1.0)
+        return clipped(x, y, width, height, m_target->width(), m_target->height());
+    if (width <= 0 || height <= 0)
+        return {};
+    const auto span = [&](qint64 start, qint64 length) {
+        qint64 first = DevicePixels::edge(start, r);
+        qint64 end = DevicePixels::edge(start + length, r);
+        if (end <= first) {
+            if (fromEnd)
+                first = end - 1;
+            else
+                end = first + 1;
+        }
+        return std::pair(first, end - first);
+    };
+    const auto [left, w] = span(x, width);
+    const auto [top, h] = span(y, height);
+    return clipped(left, top, w, h, m_target->width(), m_target->height());
+}
+
 QImage Graphics::deviceView() const
 {
     return QImage(m_target->bits(), m_target->width(), m_target->height(), m_target->bytesPerLine(),
@@ -214,9 +238,21 @@ void Graphics::fillRect(int x, int y, int width, int height)
 {
     if (!target())
         return;
-    const QRect area = deviceArea(x, y, width, height);
+    if (fillDevice(deviceArea(x, y, width, height)))
+        changedLogical(x, y, width, height);
+}
+
+void Graphics::fillLine(qint64 x, qint64 y, qint64 width, qint64 height, bool fromEnd)
+{
+    const QRect area = lineArea(x, y, width, height, fromEnd);
+    if (fillDevice(area))
+        changedDevice(area);
+}
+
+bool Graphics::fillDevice(const QRect &area)
+{
     if (area.isEmpty())
-        return;
+        return false;
     if (isArgbWords(m_target->format())) {
         uchar *bits = m_target->bits();
         const qsizetype stride = m_target->bytesPerLine();
@@ -229,7 +265,7 @@ void Graphics::fillRect(int x, int y, int width, int height)
         QPainter painter(&view);
         painter.fillRect(area, m_foreColor.toQColor());
     }
-    changedLogical(x, y, width, height);
+    return true;
 }
 
 void Graphics::drawRect(int x, int y, int width, int height)
@@ -241,10 +277,15 @@ void Graphics::drawRect(int x, int y, int width, int height)
         fillRect(x, y, width, height);
         return;
     }
-    fillRect(x, y, width, pen);
-    fillRect(x, y + height - pen, width, pen);
-    fillRect(x, y + pen, pen, height - 2 * pen);
-    fillRect(x + width - pen, y + pen, pen, height - 2 * pen);
+    if (!target())
+        return;
+    // Each side a line of its own: on a surface of fewer device pixels than
+    // logical ones every side keeps at least one, the bottom and right ones
+    // inside the rectangle's far edges.
+    fillLine(x, y, width, pen, false);
+    fillLine(x, qint64(y) + height - pen, width, pen, true);
+    fillLine(x, y, pen, height, false);
+    fillLine(qint64(x) + width - pen, y, pen, height, true);
 }
 
 void Graphics::fillOval(int x, int y, int width, int height)
@@ -278,8 +319,24 @@ void Graphics::drawOval(int x, int y, int width, int height)
         return;
     }
     QPainter painter(m_target);
+    const qreal r = m_target->devicePixelRatio();
+    if (r < 1.0 && pen * r <= 1.0) {
+        // A pen of a device pixel or less: a band that thin can fall between
+        // the device pixels' middles. The one-pixel outline of the device
+        // pixels between the rectangle's edges, as at ratio 1, is closed.
+        const qint64 left = DevicePixels::edge(x, r);
+        const qint64 top = DevicePixels::edge(y, r);
+        const qint64 right = qMax(DevicePixels::edge(qint64(x) + width, r), left + 1);
+        const qint64 bottom = qMax(DevicePixels::edge(qint64(y) + height, r), top + 1);
+        painter.setPen(QPen(m_foreColor.toQColor(), 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
+        painter.end();
+        changedLogical(x, y, width, height);
+        return;
+    }
     DevicePixels::scalePainter(painter, *m_target);
-    if (m_target->devicePixelRatio() != 1.0) {
+    if (r != 1.0) {
         // The band between the outer ellipse and one the pen's width inside it.
         QPainterPath ring;
         ring.addEllipse(QRectF(x, y, width, height));
@@ -302,18 +359,27 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
     const int pen = m_penWidth;
     // Straight lines are the common case (pointer and guide lines): fill them.
     if (y1 == y2) {
-        fillRect(qMin(x1, x2), y1, qAbs(x2 - x1) + pen, pen);
+        fillLine(qMin(x1, x2), y1, qAbs(qint64(x2) - x1) + pen, pen, false);
         return;
     }
     if (x1 == x2) {
-        fillRect(x1, qMin(y1, y2), pen, qAbs(y2 - y1) + pen);
+        fillLine(x1, qMin(y1, y2), pen, qAbs(qint64(y2) - y1) + pen, false);
         return;
     }
+    const qreal r = m_target->devicePixelRatio();
     QPainter painter(m_target);
-    DevicePixels::scalePainter(painter, *m_target);
-    if (m_target->devicePixelRatio() != 1.0) {
+    if (r < 1.0 && pen * r <= 1.0) {
+        // A pen of a device pixel or less: one device pixel wide, from the
+        // device pixel the first end begins at to the last one's.
+        painter.setPen(QPen(m_foreColor.toQColor(), 0));
+        const auto device = [r](int x, int y) {
+            return QPoint(int(DevicePixels::edge(x, r)), int(DevicePixels::edge(y, r)));
+        };
+        painter.drawLine(device(x1, y1), device(x2, y2));
+    } else if (r != 1.0) {
         // From the middle of the first pen square to the middle of the last,
         // the pen as wide in logical pixels as at ratio 1.
+        DevicePixels::scalePainter(painter, *m_target);
         QPen qpen(m_foreColor.toQColor(), pen);
         qpen.setCapStyle(Qt::SquareCap);
         painter.setPen(qpen);
@@ -333,12 +399,13 @@ void Graphics::fillPolygon(std::span<const QPoint> corners)
 {
     if (!target() || corners.empty())
         return;
+    const qreal r = m_target->devicePixelRatio();
     QPainter painter(m_target);
-    DevicePixels::scalePainter(painter, *m_target);
     // The outline is painted too, so the corners' own pixels belong to the
     // polygon and a degenerate one still shows.
-    if (m_target->devicePixelRatio() != 1.0) {
+    if (r > 1.0) {
         // Through the middles of the corner pixels, one logical pixel wide.
+        DevicePixels::scalePainter(painter, *m_target);
         QPolygonF middles;
         for (const QPoint &corner : corners)
             middles << QPointF(corner) + QPointF(0.5, 0.5);
@@ -348,9 +415,23 @@ void Graphics::fillPolygon(std::span<const QPoint> corners)
         painter.setBrush(m_foreColor.toQColor());
         painter.drawPolygon(middles);
     } else {
+        // With fewer device pixels than logical ones, each corner is the
+        // device pixel its logical one begins at: the one-pixel outline
+        // through them keeps every side and stays inside the polygon's edges.
+        QPolygon points;
+        for (const QPoint &corner : corners)
+            points << (r == 1.0
+                    ? corner
+                    : QPoint(int(DevicePixels::edge(corner.x(), r)), int(DevicePixels::edge(corner.y(), r))));
         painter.setPen(QPen(m_foreColor.toQColor(), 0));
         painter.setBrush(m_foreColor.toQColor());
-        painter.drawPolygon(corners.data(), int(corners.size()));
+        painter.drawPolygon(points);
+        painter.end();
+        // A polygon of one point draws nothing: its corners are filled.
+        if (r < 1.0) {
+            for (const QPoint &point : std::as_const(points))
+                fillDevice(QRect(point, QSize(1, 1)).intersected(m_target->rect()));
+        }
     }
     QRect bounds;
     for (const QPoint &corner : corners)

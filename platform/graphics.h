@@ -28,7 +28,9 @@ class Picture;
 // ratio above 1 is drawn at its device pixels: a logical rectangle covers the
 // device pixels between its edges (see DevicePixels), text and shapes are
 // drawn at device resolution, and pictures of the surface's own ratio are
-// copied device row by device row.
+// copied device row by device row. A surface of fewer device pixels than
+// logical ones (a frame shown smaller) draws every line and outline at least
+// one device pixel wide, so none falls between two device pixels.
 class Graphics
 {
 public:
@@ -118,6 +120,13 @@ private:
     bool rowCopyPossible(const QImage &source) const;
     // The device pixels of a logical rectangle, clipped to the image.
     QRect deviceArea(qint64 x, qint64 y, qint64 width, qint64 height) const;
+    // Those of a line's rectangle, never fewer than one each way: where its
+    // edges fall on one device edge, the pixel after its start, or, fromEnd,
+    // the one before its end.
+    QRect lineArea(qint64 x, qint64 y, qint64 width, qint64 height, bool fromEnd) const;
+    void fillLine(qint64 x, qint64 y, qint64 width, qint64 height, bool fromEnd);
+    // Fills device pixels (already clipped); false when there are none.
+    bool fillDevice(const QRect &area);
     // Paints on the image at device pixels (a view over the same bits at ratio 1).
     QImage deviceView() const;
 

@@ -72,9 +72,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     }
 
+    // A handler that paints the whole canvas blue, counting its runs.
+    void paintBlue()
+    {
+        canvas->onPaint = [this](Graphics &g) {
+            ++handlerRuns;
+            g.setForeColor(kBlue);
+            g.fillRect(0, 0, g.width(), g.height());
+        };
+    }
+
     Parent parent;
     Canvas *canvas = nullptr;
     QList<QString> log;
+    int handlerRuns = 0;
 };
 
 TEST_F(CanvasTest, DrawingStaysUntilPaintedOver)
@@ -229,12 +240,7 @@ TEST_F(CanvasTest, PartialPaintWhileDrawingWaitsStillShowsTheWholeLastDrawing)
 // when drawing has asked for a repaint as well.
 TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
 {
-    int handlerRuns = 0;
-    canvas->onPaint = [&](Graphics &g) {
-        ++handlerRuns;
-        g.setForeColor(kBlue);
-        g.fillRect(0, 0, g.width(), g.height());
-    };
+    paintBlue();
     EventCounter paints(QEvent::Paint, {canvas});
     EXPECT_TRUE(waitUntilQuiet(paints)) << "the paints of showing never ended";
     // The handler's runs for the paints of a drawing and its cause: once the
@@ -260,6 +266,54 @@ TEST_F(CanvasTest, PaintHandlerRunsForExposeResizeAndRefresh)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     }),
         1);
+}
+
+// A frame of another size shown on the canvas: when the frame's size changes
+// its fit, what was drawn at the old fit stands elsewhere, so the next
+// drawing through the fitted surface has the whole canvas painted again
+// through the handler, without waiting for a paint from anywhere else.
+TEST_F(CanvasTest, AChangeOfTheFitRepaintsTheWholeCanvasThroughTheHandler)
+{
+    QSize frame(100, 80);
+    canvas->frameSize = [&] {
+        return frame;
+    };
+    paintBlue();
+    EventCounter paints(QEvent::Paint, {canvas});
+    EXPECT_TRUE(waitUntilQuiet(paints));
+    const std::shared_ptr<Graphics> fitted = canvas->fittedGraphicsPtr();
+    fitted->setForeColor(kRed);
+    fitted->fillRect(0, 0, 10, 10);
+    EXPECT_TRUE(waitUntilQuiet(paints));
+    ASSERT_EQ(canvas->fittedArea(), QRect(0, 0, 100, 80));
+
+    struct Change
+    {
+        const char *name;
+        std::function<void()> make;
+        QRect fittedArea;
+    };
+    const Change changes[] = {
+        {"the frame half as wide", [&] { frame = QSize(50, 80); }, QRect(25, 0, 50, 80)},
+        {"the frame twice as large", [&] { frame = QSize(100, 160); }, QRect(25, 0, 50, 80)},
+        {"the frame as wide again", [&] { frame = QSize(200, 80); }, QRect(0, 20, 100, 40)},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        handlerRuns = 0;
+        fitted->fillRect(0, 0, 10, 10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handlerRuns > 0; }, 10000))
+            << "the canvas was not painted again";
+        EXPECT_TRUE(waitUntilQuiet(paints));
+        EXPECT_EQ(canvas->fittedArea(), change.fittedArea);
+    }
+
+    // The same fit again asks for nothing.
+    handlerRuns = 0;
+    fitted->fillRect(0, 0, 10, 10);
+    EXPECT_TRUE(waitUntilQuiet(paints));
+    EXPECT_EQ(handlerRuns, 0);
 }
 
 TEST_F(CanvasTest, BackdropShowsWhereNothingWasDrawn)

@@ -1,5 +1,8 @@
 // Drawing operations, checked on the pixels they leave.
 #include "platform/graphics.h"
+
+#include "../support/closedoutline.h"
+#include "platform/devicepixels.h"
 #include "platform/picture.h"
 
 #include <QImage>
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -435,6 +439,191 @@ TEST_P(DeviceRatio, SurfacesWithMoreDevicePixelsDrawTheSharperCopy)
 INSTANTIATE_TEST_SUITE_P(Ratios, DeviceRatio, ::testing::Values(2.0, 1.25, 1.5),
     [](const ::testing::TestParamInfo<qreal> &info) {
         return "ratio_" + std::to_string(int(info.param * 100));
+    });
+
+// Where a logical coordinate begins in device pixels: rounded to the nearest
+// device edge, halves upwards, on both sides of zero alike, so that the
+// spacing of the edges never changes at zero.
+TEST(DevicePixelEdge, RoundsToTheNearestEdgeHalvesUpwards)
+{
+    struct Case
+    {
+        qint64 logical;
+        qreal ratio;
+        qint64 device;
+    };
+    const Case cases[] = {
+        {0, 0.5625, 0},
+        {5, 1.0, 5},
+        {-5, 1.0, -5},
+        {-7, 2.0, -14},
+        {1, 1.5, 2},
+        {-1, 1.5, -1},
+        {3, 0.5, 2},
+        {-3, 0.5, -1},
+        {1, 0.5, 1},
+        {-1, 0.5, 0},
+        {-2, 1.25, -2},
+        {7, 1.25, 9},
+        {-7, 1.25, -9},
+        {10, 0.5625, 6},
+        {-10, 0.5625, -6},
+        {-1, 0.5625, -1},
+        {-3, 0.5625, -2},
+        {-13, 1.5, -19},
+        {-1'000'000'000'001, 1.5, -1'500'000'000'001},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DevicePixels::edge(c.logical, c.ratio), c.device) << c.logical << " at " << c.ratio;
+    // Consecutive edges are as far apart below zero as above it.
+    for (const qreal ratio : {0.5625, 1.5, 1.25}) {
+        for (qint64 v = 1; v <= 20; ++v)
+            EXPECT_EQ(DevicePixels::edge(v, ratio) - DevicePixels::edge(v - 1, ratio),
+                DevicePixels::edge(v - 64, ratio) - DevicePixels::edge(v - 65, ratio))
+                << v << " at " << ratio;
+    }
+}
+
+// Surfaces of fewer device pixels than logical ones (a frame shown smaller):
+// every line and outline keeps at least one device pixel, wherever it falls,
+// and stays within its rectangle's device pixels.
+class FewerDevicePixels : public ::testing::TestWithParam<qreal>
+{
+protected:
+    static bool red(const QImage &image, int x, int y)
+    {
+        return image.rect().contains(x, y) && (image.pixel(x, y) & 0xFFFFFFu) == kRed.value;
+    }
+
+    // The device pixels of the logical rectangle.
+    QRect device(int x, int y, int w, int h) const
+    {
+        const qreal r = GetParam();
+        const auto edge = [r](qint64 v) {
+            return int(DevicePixels::edge(v, r));
+        };
+        return QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + w) - 1, edge(y + h) - 1));
+    }
+
+    // Those of a line's rectangle, at least one each way.
+    QRect line(int x, int y, int w, int h) const
+    {
+        const QRect area = device(x, y, w, h);
+        return QRect(area.topLeft(), QSize(std::max(area.width(), 1), std::max(area.height(), 1)));
+    }
+
+    // Red pixels outside `area`.
+    static int redOutside(const QImage &image, const QRect &area)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += red(image, x, y) && !area.contains(x, y);
+        return count;
+    }
+};
+
+TEST_P(FewerDevicePixels, RectangleOutlinesKeepEverySide)
+{
+    const qreal ratio = GetParam();
+    for (const int pen : {1, 2}) {
+        for (int y = 0; y < 16; ++y) {
+            SCOPED_TRACE(testing::Message() << "pen " << pen << ", top " << y);
+            Picture picture(80, 60, 32, ratio);
+            picture.graphics().setForeColor(kRed);
+            picture.graphics().setPenWidth(pen);
+            picture.graphics().drawRect(y % 5, y, 50, 30);
+            const QImage &image = std::as_const(picture).image();
+            // The rectangle's own device pixels, its last row and column
+            // where the next rectangle's edge begins.
+            const QRect area = device(y % 5, y, 50, 30);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                ASSERT_TRUE(red(image, x, area.top())) << "top side, device column " << x;
+                ASSERT_TRUE(red(image, x, area.bottom())) << "bottom side, device column " << x;
+            }
+            for (int row = area.top(); row <= area.bottom(); ++row) {
+                ASSERT_TRUE(red(image, area.left(), row)) << "left side, device row " << row;
+                ASSERT_TRUE(red(image, area.right(), row)) << "right side, device row " << row;
+            }
+            EXPECT_FALSE(red(image, area.center().x(), area.center().y())) << "the inside stays clear";
+            EXPECT_EQ(redOutside(image, area), 0);
+        }
+    }
+}
+
+TEST_P(FewerDevicePixels, LinesKeepARowOrAColumn)
+{
+    const qreal ratio = GetParam();
+    for (int at = 0; at < 16; ++at) {
+        SCOPED_TRACE(testing::Message() << "at " << at);
+        Picture picture(80, 60, 32, ratio);
+        Graphics &g = picture.graphics();
+        g.setForeColor(kRed);
+        g.drawLine(3, at, 60, at);
+        g.drawLine(at + 62, 20, at + 62, 50);
+        const QImage &image = std::as_const(picture).image();
+        const QRect across = line(3, at, 58, 1);
+        for (int x = across.left(); x <= across.right(); ++x)
+            ASSERT_TRUE(red(image, x, across.top())) << "across, device column " << x;
+        const QRect down = line(at + 62, 20, 1, 31);
+        for (int y = down.top(); y <= down.bottom(); ++y)
+            ASSERT_TRUE(red(image, down.left(), y)) << "down, device row " << y;
+        // One device row or column, as thin as the ratio allows.
+        EXPECT_EQ(redOutside(image, across.united(down)), 0);
+        EXPECT_FALSE(red(image, across.center().x(), across.top() + 1));
+        EXPECT_FALSE(red(image, down.left() + 1, down.center().y()));
+
+        // A slanted line has a device pixel on every row it crosses.
+        Picture slanted(80, 60, 32, ratio);
+        slanted.graphics().setForeColor(kRed);
+        slanted.graphics().drawLine(at, 2, at + 20, 50);
+        const QImage &slant = std::as_const(slanted).image();
+        const QRect rows = device(at, 2, 21, 49);
+        for (int y = rows.top() + 1; y < rows.bottom(); ++y) {
+            bool any = false;
+            for (int x = 0; x < slant.width(); ++x)
+                any = any || red(slant, x, y);
+            ASSERT_TRUE(any) << "slanted, device row " << y;
+        }
+    }
+}
+
+TEST_P(FewerDevicePixels, OvalOutlinesAreClosedAndShapesShow)
+{
+    const qreal ratio = GetParam();
+    for (int at = 0; at < 16; ++at) {
+        SCOPED_TRACE(testing::Message() << "at " << at);
+        Picture picture(80, 80, 32, ratio);
+        Graphics &g = picture.graphics();
+        g.setForeColor(kRed);
+        g.drawOval(at, at, 40, 40);
+        const QImage &image = std::as_const(picture).image();
+        const QRect area = device(at, at, 40, 40);
+        // No gap in the ring, and nothing beyond the circle's device pixels.
+        EXPECT_TRUE(ClosedOutline::isClosed(image, kRed.value)) << "the circle has a gap";
+        const QRect ink = ClosedOutline::inkBounds(image, kRed.value);
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(ink));
+
+        // A triangle down to a single corner still shows its corner.
+        Picture corners(80, 80, 32, ratio);
+        corners.graphics().setForeColor(kRed);
+        corners.graphics().fillPolygon({QPoint(at, 10), QPoint(at, 12), QPoint(at + 2, 10)});
+        corners.graphics().fillPolygon({QPoint(at + 30, 40), QPoint(at + 30, 40), QPoint(at + 30, 40)});
+        const QImage &shapes = std::as_const(corners).image();
+        const QRect corner = line(at, 10, 1, 1);
+        EXPECT_TRUE(red(shapes, corner.left(), corner.top())) << "the right angle's corner";
+        const QRect point = line(at + 30, 40, 1, 1).adjusted(-1, -1, 1, 1);
+        bool shown = false;
+        for (int y = point.top(); y <= point.bottom(); ++y)
+            for (int x = point.left(); x <= point.right(); ++x)
+                shown = shown || red(shapes, x, y);
+        EXPECT_TRUE(shown) << "the triangle of one point";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, FewerDevicePixels, ::testing::Values(0.5625, 0.5333, 0.5, 0.45, 0.3, 0.25),
+    [](const ::testing::TestParamInfo<qreal> &info) {
+        return "ratio_" + std::to_string(int(info.param * 10000));
     });
 
 } // namespace

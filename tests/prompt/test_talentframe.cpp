@@ -6,6 +6,8 @@
 
 #include "promptcanvas.h"
 
+#include "../support/closedoutline.h"
+
 #include "core/conversions.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -214,6 +216,179 @@ TEST_F(TalentFrame, TheSecondCanvasShowsTheFrameScaledAndCentred)
         EXPECT_TRUE(sameColours(screen2(), expectedTalent(layers, true)));
         prompt2->setVisible(false);
     }
+}
+
+// The reading pointer on a talent's display about half the operator's size
+// (a portrait display beside a landscape one), and larger: wherever the
+// reading line falls, every line of every style keeps at least one device
+// pixel, on the rows and columns where the frame's own edges put it.
+TEST_F(TalentFrame, EveryPointerLineShowsAtTheTalentsScale)
+{
+    const QRect screenB(1024, 0, 1280, 1024);
+    const QSize talents[] = {{450, 800}, {427, 320}, {400, 300}, {360, 900}, {1280, 1024}};
+    const auto cueAt = [](const QImage &image, int x, int y) {
+        return image.rect().contains(x, y) && pixel(image, x, y) == Cue;
+    };
+    // Cue pixels outside `area` (row by row: the canvases are large).
+    const auto cueOutside = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                count += (row[x] & 0xFFFFFFu) == Cue.value && !area.contains(x, y);
+        }
+        return count;
+    };
+    setScreens(true, false, false);
+    useSlides(5, 786, 40);
+    for (const QSize &size : talents) {
+        const DevicePixels::Fit fit = DevicePixels::fit(QSize(800, 600), size, 1.0);
+        const Talent talent = {"", QRect(screenB.topLeft(), size), fit.ratio, fit.device};
+        SCOPED_TRACE(
+            testing::Message() << "talent " << size.width() << "x" << size.height() << " at " << fit.ratio);
+        useTalent(talent);
+        ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), talent.fitted);
+        // A line of one logical pixel is this many device rows at most.
+        const int thickest = std::max(1, int(std::ceil(fit.ratio)));
+        for (qint32 style = 1; style <= 8; ++style) {
+            for (int readingLine = 300; readingLine < 316; ++readingLine) {
+                // The moving styles at rest on the reading line, and half a line on.
+                for (const int passed : {0, 20}) {
+                    if (passed != 0 && style < 4)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << "style " << style << ", reading line " << readingLine
+                                                    << ", " << passed << " past it");
+                    cover();
+                    CV_Pointer = style;
+                    CV_PromptPoint = readingLine;
+                    CV_CurrY = readingLine - passed;
+                    FUNCTIONS::DrawPointer();
+                    const QImage talentShows = screen2();
+                    const int y = readingLine - passed;
+                    const int x = passed == 0 ? 0 : 400;
+                    switch (style) {
+                    case 1:
+                    case 4:
+                    case 8: {
+                        const QRect outline
+                            = onTalent(style == 8 ? QRect(x, y, 40, 40) : QRect(0, y, 800, 40))
+                                  .intersected(talent.fitted);
+                        for (int column = outline.left(); column <= outline.right(); ++column) {
+                            ASSERT_TRUE(cueAt(talentShows, column, outline.top()))
+                                << "top edge, column " << column;
+                            ASSERT_TRUE(cueAt(talentShows, column, outline.bottom()))
+                                << "bottom edge, column " << column;
+                        }
+                        for (int row = outline.top(); row <= outline.bottom(); ++row) {
+                            ASSERT_TRUE(cueAt(talentShows, outline.left(), row)) << "left edge, row " << row;
+                            ASSERT_TRUE(cueAt(talentShows, outline.right(), row))
+                                << "right edge, row " << row;
+                        }
+                        EXPECT_FALSE(cueAt(talentShows, outline.center().x(), outline.top() + thickest));
+                        EXPECT_FALSE(cueAt(talentShows, outline.center().x(), outline.bottom() - thickest));
+                        EXPECT_EQ(cueOutside(talentShows, outline), 0);
+                        break;
+                    }
+                    case 3:
+                    case 6: {
+                        // Along the band's lower edge, across the whole frame.
+                        const int row = onTalent(QRect(0, y + 40, 1, 1)).top();
+                        for (int column = talent.fitted.left(); column <= talent.fitted.right(); ++column)
+                            ASSERT_TRUE(cueAt(talentShows, column, row)) << "column " << column;
+                        EXPECT_EQ(cueOutside(talentShows,
+                                      QRect(talent.fitted.left(), row, talent.fitted.width(), thickest)),
+                            0);
+                        break;
+                    }
+                    case 2:
+                    case 5: {
+                        const QRect corner = onTalent(QRect(0, y, 1, 1));
+                        EXPECT_TRUE(cueAt(talentShows, corner.left(), corner.top())) << "the right angle";
+                        EXPECT_EQ(
+                            cueOutside(talentShows, onTalent(QRect(0, y, 11, 11)).adjusted(0, 0, 1, 1)), 0);
+                        break;
+                    }
+                    case 7: {
+                        const QRect ball = onTalent(QRect(x, y, 40, 40));
+                        EXPECT_TRUE(ClosedOutline::isClosed(talentShows, Cue.value)) << "the ball has a gap";
+                        EXPECT_EQ(cueOutside(talentShows, ball.adjusted(-1, -1, 1, 1)), 0);
+                        break;
+                    }
+                    }
+                }
+            }
+        }
+    }
+    CV_Pointer = 0;
+}
+
+// Paused, nothing draws a frame of its own accord: a change of how the
+// talent's canvas fits the frame (the talent's window resized, or the
+// operator's) repaints the talent's whole canvas at once, the bands around
+// the frame too, and leaves nothing of the frame at the old fit.
+TEST_F(TalentFrame, AChangeOfTheFitWhilePausedRepaintsTheTalentsWholeCanvas)
+{
+    setScreens(true, false, false);
+    CV_JumpY = 0.0;
+    // The pointer alone on the background, so every pixel is known.
+    CV_CurrSlide = -1;
+    CV_Pointer = 1;
+    CV_SlideHeight = 40;
+    // Off the middle, where the outlines at two fits do not overlap.
+    CV_PromptPointIsCustom = true;
+    CV_PromptPoint = 100;
+    // The full outline of the reading band, at the fit, and nothing else.
+    std::string fault;
+    const auto showsTheOutline = [&] {
+        const QImage talentShows = screen2();
+        if (talentShows.size() != m_talent.window.size()) {
+            fault = "the canvas is not the window's size";
+            return false;
+        }
+        const QRect outline = onTalent(QRect(0, CV_PromptPoint, CV_PrompterWidth, CV_SlideHeight))
+                                  .intersected(m_talent.fitted);
+        for (const QPoint corner : {outline.topLeft(), outline.bottomRight()}) {
+            if (pixel(talentShows, corner.x(), corner.y()) != Cue) {
+                fault = "no outline at the fit";
+                return false;
+            }
+        }
+        for (int y = 0; y < talentShows.height(); ++y)
+            for (int x = 0; x < talentShows.width(); ++x)
+                if (!outline.contains(x, y) && pixel(talentShows, x, y) != Background) {
+                    fault = QStringLiteral("%1 at %2, %3, outside the outline")
+                                .arg(describe(pixel(talentShows, x, y)))
+                                .arg(x)
+                                .arg(y)
+                                .toStdString();
+                    return false;
+                }
+        fault.clear();
+        return true;
+    };
+    prompt->setVisible(true);
+    prompt2->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << "at first: " << fault;
+
+    // The talent's window made smaller, then larger again.
+    for (const Talent &talent : {Smaller, WholeScreenB}) {
+        SCOPED_TRACE(talent.name);
+        prompt2->setBounds(talent.window);
+        m_talent = talent;
+        EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << fault;
+    }
+
+    // The operator's window made smaller: the frame the talent's canvas fits shrinks.
+    resize(*prompt, 700, 500);
+    const DevicePixels::Fit fit = DevicePixels::fit(QSize(700, 500), m_talent.window.size(), 1.0);
+    m_talent = {"after the operator's window", m_talent.window, fit.ratio, fit.device};
+    ASSERT_EQ(QSize(CV_PrompterWidth, CV_PrompterHeight), QSize(700, 500));
+    ASSERT_EQ(CV_PromptPoint, 100);
+    EXPECT_TRUE(QTest::qWaitFor(showsTheOutline, 10000)) << "the operator's window made smaller: " << fault;
+
+    prompt->setVisible(false);
+    CV_Pointer = 0;
+    CV_PromptPointIsCustom = false;
 }
 
 // A script rendered for two displays of different sizes: the talent's slides
