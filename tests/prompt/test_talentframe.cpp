@@ -19,9 +19,11 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <cstring>
@@ -270,6 +272,7 @@ protected:
         = {{1024, 0, 1280, 1024}, 1, {"smaller: screen A whole", {0, 0, 1024, 768}, 0.75, {32, 0, 960, 768}}};
 
     void expectHandOverShowsTheFrame();
+    void expectTalentShowsTheFrame();
 
     void arrange(const Arrangement &a)
     {
@@ -396,6 +399,11 @@ void TalentRender::expectHandOverShowsTheFrame()
     FUNCTIONS::ShowPrompt();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return prompt2->isVisible() && prompt2->geometry() == Screens::bounds(CV_Screen2); }, 5000));
+    expectTalentShowsTheFrame();
+}
+
+void TalentRender::expectTalentShowsTheFrame()
+{
     const QRect frame = m_talent.fitted;
     ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), frame);
     CV_JumpY = -1.0;
@@ -414,6 +422,60 @@ void TalentRender::expectHandOverShowsTheFrame()
     EXPECT_NEAR(ink2.width(), ink1.width() * scale, 3.0 + ink1.width() * 0.02);
     EXPECT_NEAR(ink2.left(), frame.x() + ink1.left() * scale, 2.0);
     EXPECT_NEAR(ink2.top(), frame.y() + ink1.top() * scale, 2.0);
+}
+
+// The talent's window follows its display while prompting: a window
+// manager that moves it onto the operator's display, and a change of the
+// display's mode to a smaller or a larger one, bring it back covering the
+// display, the frame fitted anew. (Offscreen, Qt's screen takes the new
+// bounds, its platform screen keeps the old ones.)
+TEST_F(TalentRender, TheTalentsWindowFollowsItsDisplay)
+{
+    QScreen *screenB = Screens::screen(1);
+    ASSERT_NE(screenB, nullptr);
+    const QRect boundsB = screenB->geometry();
+    auto changeScreenB = [screenB](const QRect &bounds) {
+        QWindowSystemInterface::handleScreenGeometryChange(screenB, bounds, bounds);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    const std::shared_ptr<void> restore(nullptr, [&](void *) {
+        changeScreenB(boundsB);
+        prompt2->setVisible(false);
+        QApplication::processEvents();
+    });
+    arrange(TalentLarger);
+    ASSERT_NO_FATAL_FAILURE(expectHandOverShowsTheFrame());
+
+    const QRect moved(100, 100, boundsB.width(), boundsB.height());
+    QWindowSystemInterface::handleGeometryChange(prompt2->windowHandle(), moved);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ASSERT_EQ(prompt2->geometry(), moved) << "the window manager's move did not reach the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == boundsB; }, 5000))
+        << "moved onto the operator's display, the window stays at " << prompt2->geometry().x() << ","
+        << prompt2->geometry().y();
+    ASSERT_NO_FATAL_FAILURE(expectTalentShowsTheFrame());
+
+    const Talent modes[] = {
+        {"a smaller mode, 1024 x 768", {1024, 0, 1024, 768}, 1.28, {0, 0, 1024, 768}},
+        {"a larger mode, 1600 x 900", {1024, 0, 1600, 900}, 1.5, {200, 0, 1200, 900}},
+    };
+    for (const Talent &mode : modes) {
+        SCOPED_TRACE(mode.name);
+        changeScreenB(mode.window);
+        ASSERT_EQ(Screens::bounds(1), mode.window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == mode.window; }, 5000))
+            << "the window stays " << prompt2->width() << "x" << prompt2->height();
+        m_talent = mode;
+        // The window's own paint draws the frame anew, the bands around it
+        // too: nothing is left of the frame at the old fit.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect ink = inkBounds(screen2());
+                return !ink.isEmpty() && mode.fitted.contains(ink);
+            },
+            5000));
+        ASSERT_NO_FATAL_FAILURE(expectTalentShowsTheFrame());
+    }
 }
 
 } // namespace
