@@ -430,12 +430,16 @@ public:
             setScreenSize(newWidth, newHeight);
         if (trap.failed())
             return false;
-        m_left.own = modeOf(display, resources.data, group.front().mode);
+        // A switch to the mode in force (the editor entered again) leaves
+        // nothing: what the display left before still stands.
+        const bool left = group.front().mode != RRMode(targets.front().id);
+        if (left)
+            m_left.own = modeOf(display, resources.data, group.front().mode);
         for (std::size_t i = 0; i < group.size(); ++i) {
             for (const RROutput id : group[i].outputs) {
-                if (id != m_output)
-                    if (const auto left = modeOf(display, resources.data, group[i].mode))
-                        m_left.mirrors[id] = *left;
+                if (left && id != m_output)
+                    if (const auto mode = modeOf(display, resources.data, group[i].mode))
+                        m_left.mirrors[id] = *mode;
             }
             expectModeOnScreens(display, resources.data, group[i], targets[i]);
         }

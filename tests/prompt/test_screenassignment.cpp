@@ -7,7 +7,11 @@
 #include "prompt/promptfunctions.h"
 #include "windowstate.h"
 
+#include <QScreen>
+#include <qpa/qwindowsysteminterface.h>
+
 #include <cstring>
+#include <memory>
 
 using namespace VARS;
 
@@ -143,6 +147,46 @@ TEST_F(ScreenAssignmentTest, StandByWindowCoversTheSecondDisplayOnlyInDualScreen
     CV_DualScreen = false;
     FUNCTIONS::ShowWaitingScreen(true);
     EXPECT_FALSE(RE3_Wait_Screen::instance().isVisible());
+}
+
+// The stand-by window follows the talent's display while the operator edits:
+// a window manager that moves it onto the operator's display, and a change
+// of the display's mode, bring it back covering the display. (Offscreen,
+// Qt's screen takes the new bounds, its platform screen keeps the old ones.)
+TEST_F(ScreenAssignmentTest, StandByWindowFollowsTheSecondDisplay)
+{
+    QScreen *second = Screens::screen(1);
+    ASSERT_NE(second, nullptr);
+    const QRect bounds = second->geometry();
+    auto changeSecond = [second](const QRect &to) {
+        QWindowSystemInterface::handleScreenGeometryChange(second, to, to);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    const std::shared_ptr<void> restore(nullptr, [&](void *) {
+        changeSecond(bounds);
+        FUNCTIONS::ShowWaitingScreen(false);
+        QApplication::processEvents();
+    });
+    CV_DualScreen = true;
+    CV_Screen2 = 1;
+    FUNCTIONS::ShowWaitingScreen(true);
+    RE3_Wait_Screen &wait = RE3_Wait_Screen::instance();
+    ASSERT_EQ(wait.geometry(), bounds);
+
+    QWindowSystemInterface::handleGeometryChange(wait.windowHandle(), QRect(QPoint(100, 100), bounds.size()));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ASSERT_EQ(wait.geometry().topLeft(), QPoint(100, 100))
+        << "the window manager's move did not reach the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == bounds; }, 5000))
+        << "moved onto the operator's display, the window stays at " << wait.x() << "," << wait.y();
+
+    for (const QRect &mode :
+        {QRect(bounds.topLeft(), QSize(800, 600)), QRect(bounds.topLeft(), QSize(1600, 1200))}) {
+        SCOPED_TRACE(testing::Message() << mode.width() << "x" << mode.height());
+        changeSecond(mode);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == mode && wait.isVisible(); }, 5000))
+            << "the window stays " << wait.width() << "x" << wait.height();
+    }
 }
 
 TEST_F(ScreenAssignmentTest, FirstCallToHideMakesTheWindowHidden)
