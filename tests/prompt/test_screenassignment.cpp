@@ -2,13 +2,11 @@
 // recorded for the editor, and the stand-by window on the second display.
 
 #include "../support/fakedisplaykit.h"
+#include "../support/windowsysteminput.h"
 #include "core/picturecatalogue.h"
 #include "platform/screens.h"
 #include "prompt/promptfunctions.h"
 #include "windowstate.h"
-
-#include <QScreen>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <cstring>
 #include <memory>
@@ -158,12 +156,8 @@ TEST_F(ScreenAssignmentTest, StandByWindowFollowsTheSecondDisplay)
     QScreen *second = Screens::screen(1);
     ASSERT_NE(second, nullptr);
     const QRect bounds = second->geometry();
-    auto changeSecond = [second](const QRect &to) {
-        QWindowSystemInterface::handleScreenGeometryChange(second, to, to);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    };
     const std::shared_ptr<void> restore(nullptr, [&](void *) {
-        changeSecond(bounds);
+        WindowSystemInput::changeScreenBounds(second, bounds);
         FUNCTIONS::ShowWaitingScreen(false);
         QApplication::processEvents();
     });
@@ -173,8 +167,7 @@ TEST_F(ScreenAssignmentTest, StandByWindowFollowsTheSecondDisplay)
     RE3_Wait_Screen &wait = RE3_Wait_Screen::instance();
     ASSERT_EQ(wait.geometry(), bounds);
 
-    QWindowSystemInterface::handleGeometryChange(wait.windowHandle(), QRect(QPoint(100, 100), bounds.size()));
-    QWindowSystemInterface::flushWindowSystemEvents();
+    WindowSystemInput::moveByTheWindowManager(wait, QPoint(100, 100));
     ASSERT_EQ(wait.geometry().topLeft(), QPoint(100, 100))
         << "the window manager's move did not reach the window";
     EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == bounds; }, 5000))
@@ -183,7 +176,7 @@ TEST_F(ScreenAssignmentTest, StandByWindowFollowsTheSecondDisplay)
     for (const QRect &mode :
         {QRect(bounds.topLeft(), QSize(800, 600)), QRect(bounds.topLeft(), QSize(1600, 1200))}) {
         SCOPED_TRACE(testing::Message() << mode.width() << "x" << mode.height());
-        changeSecond(mode);
+        WindowSystemInput::changeScreenBounds(second, mode);
         EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == mode && wait.isVisible(); }, 5000))
             << "the window stays " << wait.width() << "x" << wait.height();
     }

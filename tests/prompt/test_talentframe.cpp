@@ -6,6 +6,8 @@
 
 #include "promptcanvas.h"
 
+#include "../support/windowsysteminput.h"
+
 #include "core/conversions.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
@@ -23,7 +25,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <cstring>
@@ -79,7 +80,8 @@ TEST(FrameFit, ScalesUniformlyAsLargeAsTheAreaAllowsAndCentres)
         EXPECT_EQ(fit.device, c.expectedDevice);
         // Never past the area's device pixels, and the frame's every logical
         // pixel has a device pixel behind it.
-        EXPECT_TRUE(QRect(QPoint(), DevicePixels::span(c.area, c.ratio)).contains(fit.device) || fit.device.isEmpty());
+        EXPECT_TRUE(QRect(QPoint(), DevicePixels::span(c.area, c.ratio)).contains(fit.device)
+            || fit.device.isEmpty());
         if (!fit.device.isEmpty()) {
             EXPECT_GE(DevicePixels::logicalSpan(fit.device.width(), fit.ratio), c.frame.width());
             EXPECT_GE(DevicePixels::logicalSpan(fit.device.height(), fit.ratio), c.frame.height());
@@ -100,8 +102,10 @@ protected:
         qreal scale;
         QRect fitted;
     };
-    static constexpr Talent WholeScreenB = {"larger: screen B whole", {1024, 0, 1280, 1024}, 1.6, {0, 32, 1280, 960}};
-    static constexpr Talent Smaller = {"smaller: 700 x 500", {1124, 0, 700, 500}, 500.0 / 600.0, {16, 0, 667, 500}};
+    static constexpr Talent WholeScreenB
+        = {"larger: screen B whole", {1024, 0, 1280, 1024}, 1.6, {0, 32, 1280, 960}};
+    static constexpr Talent Smaller
+        = {"smaller: 700 x 500", {1124, 0, 700, 500}, 500.0 / 600.0, {16, 0, 667, 500}};
 
     void SetUp() override
     {
@@ -171,8 +175,9 @@ TEST_F(TalentFrame, TheSecondCanvasShowsTheFrameScaledAndCentred)
         CV_CurrSlide = 0;
         CV_CurrY = 300.0;
         std::vector<std::pair<QRect, Color>> layers;
-        for (const Case &c : {Case{"no mirror", false, false, 0}, Case{"left-right, margin 20", true, false, 20},
-                 Case{"top-bottom", false, true, 0}, Case{"both mirrors", true, true, 10}}) {
+        for (const Case &c :
+            {Case {"no mirror", false, false, 0}, Case {"left-right, margin 20", true, false, 20},
+                Case {"top-bottom", false, true, 0}, Case {"both mirrors", true, true, 10}}) {
             SCOPED_TRACE(c.name);
             cover();
             CV_Margin = c.margin;
@@ -287,8 +292,8 @@ protected:
 
 TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
 {
-    const QString script = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s
-                               .repeated(3)
+    const QString script
+        = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s.repeated(3)
         + u"\nlast line"_s;
     for (const auto &[arrangement, mirror] : {std::pair(TalentLarger, false), std::pair(TalentLarger, true),
              std::pair(TalentSmaller, false), std::pair(TalentSmaller, true)}) {
@@ -340,12 +345,13 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
                  ++i, top += CV_ActualSlideHeight) {
                 SCOPED_TRACE(testing::Message() << "slide " << i);
                 const int logicalX = mirror ? CV_PrompterWidth - CV_SlideWidth - CV_Margin : CV_Margin;
-                const int logicalY = mirror ? integer(CV_PrompterHeight - top - CV_ActualSlideHeight) : integer(top);
+                const int logicalY
+                    = mirror ? integer(CV_PrompterHeight - top - CV_ActualSlideHeight) : integer(top);
                 const QRect placed = onTalent(QRect(logicalX, logicalY, CV_SlideWidth, CV_ActualSlideHeight));
                 const QRect shown = placed.intersected(m_talent.fitted);
                 ASSERT_FALSE(shown.isEmpty());
-                EXPECT_TRUE(sameColours(
-                    talent.copy(shown), reference(i, m_talent.scale).copy(shown.translated(-placed.topLeft()))));
+                EXPECT_TRUE(sameColours(talent.copy(shown),
+                    reference(i, m_talent.scale).copy(shown.translated(-placed.topLeft()))));
             }
         }
     }
@@ -372,9 +378,11 @@ TEST_F(TalentRender, ATalentWindowOfAnotherSizeGetsSlidesAtItsScale)
     for (qint32 i = 0; i < CV_NumSlides; ++i) {
         SCOPED_TRACE(testing::Message() << "slide " << i);
         EXPECT_DOUBLE_EQ(CV_Prompt_Slides2[size_t(i)]->ratio(), Smaller.scale);
-        const QRect placed = onTalent(QRect(CV_Margin, i * CV_ActualSlideHeight, CV_SlideWidth, CV_ActualSlideHeight));
+        const QRect placed
+            = onTalent(QRect(CV_Margin, i * CV_ActualSlideHeight, CV_SlideWidth, CV_ActualSlideHeight));
         const QRect shown = placed.intersected(Smaller.fitted);
-        EXPECT_TRUE(sameColours(talent.copy(shown), reference(i, Smaller.scale).copy(shown.translated(-placed.topLeft()))));
+        EXPECT_TRUE(sameColours(
+            talent.copy(shown), reference(i, Smaller.scale).copy(shown.translated(-placed.topLeft()))));
     }
 }
 
@@ -434,22 +442,17 @@ TEST_F(TalentRender, TheTalentsWindowFollowsItsDisplay)
     QScreen *screenB = Screens::screen(1);
     ASSERT_NE(screenB, nullptr);
     const QRect boundsB = screenB->geometry();
-    auto changeScreenB = [screenB](const QRect &bounds) {
-        QWindowSystemInterface::handleScreenGeometryChange(screenB, bounds, bounds);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    };
     const std::shared_ptr<void> restore(nullptr, [&](void *) {
-        changeScreenB(boundsB);
+        WindowSystemInput::changeScreenBounds(screenB, boundsB);
         prompt2->setVisible(false);
         QApplication::processEvents();
     });
     arrange(TalentLarger);
     ASSERT_NO_FATAL_FAILURE(expectHandOverShowsTheFrame());
 
-    const QRect moved(100, 100, boundsB.width(), boundsB.height());
-    QWindowSystemInterface::handleGeometryChange(prompt2->windowHandle(), moved);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    ASSERT_EQ(prompt2->geometry(), moved) << "the window manager's move did not reach the window";
+    WindowSystemInput::moveByTheWindowManager(*prompt2, QPoint(100, 100));
+    ASSERT_EQ(prompt2->geometry().topLeft(), QPoint(100, 100))
+        << "the window manager's move did not reach the window";
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == boundsB; }, 5000))
         << "moved onto the operator's display, the window stays at " << prompt2->geometry().x() << ","
         << prompt2->geometry().y();
@@ -461,7 +464,7 @@ TEST_F(TalentRender, TheTalentsWindowFollowsItsDisplay)
     };
     for (const Talent &mode : modes) {
         SCOPED_TRACE(mode.name);
-        changeScreenB(mode.window);
+        WindowSystemInput::changeScreenBounds(screenB, mode.window);
         ASSERT_EQ(Screens::bounds(1), mode.window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == mode.window; }, 5000))
             << "the window stays " << prompt2->width() << "x" << prompt2->height();
