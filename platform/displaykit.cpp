@@ -284,9 +284,14 @@ bool turned(Rotation rotation)
 class XRandRDisplay : public KitDisplay
 {
 public:
-    // The mode each output mirroring the display's own showed before a switch
-    // of this display changed it: the switch back gives each its own mode.
-    using LeftModes = std::map<RROutput, DisplayMode>;
+    // What the display's last switch left: the mode its own output showed,
+    // and the one each output mirroring it showed. The switch back gives each
+    // its own mode, also when they mirror at different modes.
+    struct LeftModes
+    {
+        std::optional<DisplayMode> own;
+        std::map<RROutput, DisplayMode> mirrors;
+    };
 
     XRandRDisplay(std::shared_ptr<XConnection> connection, RROutput output, LeftModes left = {})
         : m_connection(std::move(connection))
@@ -295,7 +300,7 @@ public:
     { }
 
     // The modes of the display's output that every output mirroring it offers
-    // too: a mode switch changes them all, or none.
+    // in that size too: a mode switch changes them all, or none.
     std::vector<DisplayMode> modes() const override
     {
         std::vector<DisplayMode> result;
@@ -334,9 +339,10 @@ public:
         return modeOf(display, resources.data, crtc.data->mode);
     }
 
-    // Switches the display's crtc and every crtc showing the same part of the
-    // screen (outputs mirroring it): all of them, or, when one cannot take a
-    // mode of that size or its switch fails, none.
+    // Switches the display's crtc and every crtc showing its part of the
+    // screen (outputs mirroring it, at its mode or a smaller one): all of
+    // them, or, when one cannot take a mode of that size or its switch
+    // fails, none.
     bool switchTo(const DisplayMode &mode) override
     {
         ::Display *display = m_connection->get();
@@ -424,11 +430,16 @@ public:
             setScreenSize(newWidth, newHeight);
         if (trap.failed())
             return false;
+        // A switch to the mode in force (the editor entered again) leaves
+        // nothing: what the display left before still stands.
+        const bool left = group.front().mode != RRMode(targets.front().id);
+        if (left)
+            m_left.own = modeOf(display, resources.data, group.front().mode);
         for (std::size_t i = 0; i < group.size(); ++i) {
             for (const RROutput id : group[i].outputs) {
-                if (id != m_output)
-                    if (const auto left = modeOf(display, resources.data, group[i].mode))
-                        m_left[id] = *left;
+                if (left && id != m_output)
+                    if (const auto mode = modeOf(display, resources.data, group[i].mode))
+                        m_left.mirrors[id] = *mode;
             }
             expectModeOnScreens(display, resources.data, group[i], targets[i]);
         }
@@ -449,7 +460,8 @@ public:
     }
 
 private:
-    // The crtcs showing the same part of the screen as `own`, `own` first.
+    // The crtcs of `own`'s display, `own` first: those whose area lies
+    // inside the largest area that holds `own`'s, as the screens are grouped.
     static std::vector<CrtcState> showingTheSameArea(
         ::Display *display, const XRRScreenResources *resources, RRCrtc own)
     {
@@ -458,9 +470,13 @@ private:
             active.begin(), active.end(), [&](const CrtcState &crtc) { return crtc.id == own; });
         if (found == active.end())
             return {};
+        QList<QRect> areas;
+        for (const CrtcState &crtc : active)
+            areas.append(crtc.area);
+        const QRect outer = areas.at(Screens::displayIn(areas, int(found - active.begin())));
         std::vector<CrtcState> result {*found};
         for (const CrtcState &crtc : active) {
-            if (crtc.id != own && crtc.area == found->area)
+            if (crtc.id != own && outer.contains(crtc.area))
                 result.push_back(crtc);
         }
         return result;
@@ -486,12 +502,17 @@ private:
     }
 
     // What a mirroring crtc is asked for: the mode it showed before this
-    // display switched it, when that is of the size asked, else the display's.
+    // display switched it, when that is of the size asked or the display
+    // goes back to the size it left, else the display's.
     DisplayMode mirrorMode(const CrtcState &crtc, const DisplayMode &own) const
     {
+        auto sameSize = [](const DisplayMode &a, const DisplayMode &b) {
+            return a.width == b.width && a.height == b.height;
+        };
         if (!crtc.outputs.empty()) {
-            const auto left = m_left.find(crtc.outputs.front());
-            if (left != m_left.end() && left->second.width == own.width && left->second.height == own.height)
+            const auto left = m_left.mirrors.find(crtc.outputs.front());
+            if (left != m_left.mirrors.end()
+                && (sameSize(left->second, own) || (m_left.own && sameSize(*m_left.own, own))))
                 return left->second;
         }
         return own;

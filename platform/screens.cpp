@@ -73,11 +73,22 @@ QRect availableBounds(int index)
                                                        : s->availableGeometry();
 }
 
-int firstWithSameBounds(const QList<QRect> &bounds, int index)
+int displayIn(const QList<QRect> &bounds, int index)
 {
     if (index < 0 || index >= bounds.size())
         return -1;
-    return int(bounds.indexOf(bounds.at(index)));
+    const QRect own = bounds.at(index);
+    int result = index;
+    qint64 largest = -1;
+    for (int i = 0; i < bounds.size(); ++i) {
+        const QRect other = bounds.at(i);
+        const qint64 area = qint64(other.width()) * other.height();
+        if (other.contains(own) && area > largest) {
+            result = i;
+            largest = area;
+        }
+    }
+    return result;
 }
 
 int displayOf(int index)
@@ -85,7 +96,7 @@ int displayOf(int index)
     QList<QRect> all;
     for (const QScreen *s : list())
         all.append(geometryOf(s));
-    return firstWithSameBounds(all, index);
+    return displayIn(all, index);
 }
 
 int indexAt(const QPoint &point)

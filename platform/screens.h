@@ -21,12 +21,13 @@ qreal ratio(int index);
 // The bounds less the desktop's panels and docks.
 QRect availableBounds(int index);
 // Outputs that mirror each other show the same part of the desktop and are
-// one display: of the screens with the same bounds, the first stands for all.
-// The screen that stands for screen `index` (itself unless an earlier screen
-// has its bounds); -1 for an index out of range.
+// one display, also at different modes: a screen whose bounds lie inside
+// another's is part of that display. The largest screen holding it stands
+// for it (of equal ones the first), and for itself when none holds it.
+// The screen that stands for screen `index`; -1 for an index out of range.
 int displayOf(int index);
 // The same rule on a list of bounds.
-int firstWithSameBounds(const QList<QRect> &bounds, int index);
+int displayIn(const QList<QRect> &bounds, int index);
 // The first screen whose bounds contain the point; -1 when none does.
 int indexAt(const QPoint &point);
 // The screen a window with these bounds belongs to: the one holding its

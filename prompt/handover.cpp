@@ -22,12 +22,17 @@ void clearSurface(const std::shared_ptr<Graphics> &surface, int width, int heigh
     surface->fillRect(0, 0, width, height);
 }
 
+} // namespace
+
+namespace FUNCTIONS {
+
 // The second window keeps the prompt window's offset within its screen and
 // its size, moved to the second display. Placed before it shows: shown first,
 // it would be mapped where it last stood, and a compositor that places
 // windows itself (weston) keeps it there.
-void placeSecondWindow(const RE3_Prompt &prompt)
+void placeSecondWindow()
 {
+    const RE3_Prompt &prompt = RE3_Prompt::instance();
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
     const QRect s1 = Screens::bounds(CV_Screen1);
     const QRect s2 = Screens::bounds(CV_Screen2);
@@ -40,9 +45,15 @@ void placeSecondWindow(const RE3_Prompt &prompt)
     prompt2.setVisible(true);
 }
 
-} // namespace
-
-namespace FUNCTIONS {
+QRect secondWindowBounds()
+{
+    const QRect s2 = Screens::bounds(CV_Screen2);
+    if (CV_FullScreen)
+        return s2;
+    const RE3_Prompt &prompt = RE3_Prompt::instance();
+    const QRect s1 = Screens::bounds(CV_Screen1);
+    return QRect(s2.topLeft() + (prompt.geometry().topLeft() - s1.topLeft()), prompt.size());
+}
 
 void ShowPrompt()
 {
@@ -69,7 +80,7 @@ void ShowPrompt()
         edit.setVisible(false);
 
         if (CV_DualScreen)
-            placeSecondWindow(prompt);
+            placeSecondWindow();
         // The operator's window keeps the keyboard.
         showInFront(prompt);
         ShowWaitingScreen(false);

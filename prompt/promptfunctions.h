@@ -2,6 +2,7 @@
 
 #include "platform/picture.h"
 
+#include <QRect>
 #include <QtGlobal>
 
 // Routines of the prompting engine that other parts of the program call.
@@ -22,6 +23,11 @@ void MirrorPic(const PicturePtr &pic, bool horizontal, bool vertical);
 // Hand-over (handover.cpp)
 // Renders the script and shows the prompt window(s) in place of the editor, then runs the prompt thread.
 void ShowPrompt();
+// Shows the second prompt window on the second display, where it belongs
+// (secondWindowBounds): at the prompt window's offset within its display and
+// at its size, or covering the display in full-screen mode.
+void placeSecondWindow();
+QRect secondWindowBounds();
 
 // Screen assignment (screenassignment.cpp)
 // Decides the operator's and the second display and records the display modes.

@@ -6,6 +6,7 @@
 #include "platform/windowaccessor.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
+#include "prompt/talentfollow.h"
 
 using namespace Qt::StringLiterals;
 using namespace VARS;
@@ -29,6 +30,7 @@ RE3_Prompt2::RE3_Prompt2()
     m_canvas->frameSize = [] {
         return QSize(CV_PrompterWidth, CV_PrompterHeight);
     };
+    followTalentDisplay(*this, &FUNCTIONS::secondWindowBounds, &FUNCTIONS::placeSecondWindow);
 }
 
 RE3_Prompt2 &RE3_Prompt2::instance()

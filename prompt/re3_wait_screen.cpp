@@ -3,8 +3,10 @@
 #include "core/picturecatalogue.h"
 #include "core/vars.h"
 #include "editor/re3_edit.h"
+#include "platform/screens.h"
 #include "platform/windowaccessor.h"
 #include "prompt/promptfunctions.h"
+#include "prompt/talentfollow.h"
 
 #include <QPainter>
 
@@ -25,6 +27,8 @@ RE3_Wait_Screen::RE3_Wait_Screen()
     setFullScreen(true);
     // The talent's display: the operator types into the editor.
     setTakesKeys(false);
+    followTalentDisplay(
+        *this, [] { return Screens::bounds(VARS::CV_Screen2); }, [] { FUNCTIONS::ShowWaitingScreen(true); });
     // Built hidden, although the design shows it: a window shown and hidden
     // at once is still mapped by a window manager that answers the map
     // request after the hide, and covers the desktop for the rest of the run.

@@ -8,6 +8,7 @@
 #include "platform/windowplace.h"
 #include "prompt/re3_wait_screen.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -35,9 +36,9 @@ void DetermineScreenPriority()
     CV_Screen1 = 0;
     CV_Screen2 = 0;
     // The last screen holding the panel's centre is the operator's, the last
-    // one not holding it the second display. A screen mirroring one before it
-    // is that display, not a second one: the talent's windows would stand
-    // right under the operator's.
+    // one not holding it the second display. A screen that mirrors another,
+    // at its mode or a smaller one, is part of that display, not a second
+    // one: the talent's windows would stand right over the operator's.
     for (qint32 i = 0; i <= Screens::count() - 1; ++i) {
         const QRect s = Screens::bounds(i);
         const bool holdsCentre
@@ -46,6 +47,10 @@ void DetermineScreenPriority()
             (holdsCentre ? CV_Screen1 : CV_Screen2) = i;
         yieldToOthers();
     }
+    // Screen 0, where the loop starts, may mirror a larger one: the display
+    // is that one's.
+    CV_Screen1 = std::max(Screens::displayOf(CV_Screen1), 0);
+    CV_Screen2 = std::max(Screens::displayOf(CV_Screen2), 0);
     // Mirrored outputs alone are one display: as with no second one. For
     // this run only: the stored setting stays as the operator chose it.
     if (CV_Screen1 == CV_Screen2)

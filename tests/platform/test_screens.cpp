@@ -69,8 +69,10 @@ TEST(Screens, ModeSwitchNotYetReported)
 }
 
 // Outputs that mirror each other show the same part of the desktop: one
-// display, named by the first of them. Screens that only overlap, or have the
-// same size elsewhere, stay displays of their own.
+// display, also when they mirror at different modes and the smaller one shows
+// only the top-left part of the larger one's area. The largest of them stands
+// for the display, of equal ones the first. Screens that only overlap, or
+// have the same size elsewhere, stay displays of their own.
 TEST(Screens, MirroredScreensAreOneDisplay)
 {
     struct Layout
@@ -81,6 +83,8 @@ TEST(Screens, MirroredScreensAreOneDisplay)
     };
     const QRect a(0, 0, 1920, 1080);
     const QRect b(1920, 0, 1920, 1080);
+    const QRect small(0, 0, 1280, 1024);
+    const QRect smaller(0, 0, 800, 600);
     const Layout layouts[] = {
         {"side by side", {a, b}, {0, 1}},
         {"mirrored", {a, a}, {0, 0}},
@@ -88,17 +92,25 @@ TEST(Screens, MirroredScreensAreOneDisplay)
         {"a mirror beside a display", {a, a, b}, {0, 0, 2}},
         {"the mirror listed last", {a, b, a}, {0, 1, 0}},
         {"the second display mirrored", {a, b, b}, {0, 1, 1}},
-        {"overlapping, another size", {a, QRect(0, 0, 1280, 1024)}, {0, 1}},
+        {"mirrored at a smaller mode", {a, small}, {0, 0}},
+        {"mirrored at a larger mode", {small, a}, {1, 1}},
+        {"three modes, the smallest first", {smaller, small, a}, {2, 2, 2}},
+        {"the larger mode mirrored too", {small, a, a}, {1, 1, 1}},
+        {"a smaller mirror beside a display", {b, a, small}, {0, 1, 1}},
+        {"a smaller mirror of the display on the right", {a, b, QRect(1920, 0, 1280, 1024)}, {0, 1, 1}},
+        {"taller than the other, not inside it", {a, QRect(0, 0, 1280, 1200)}, {0, 1}},
+        {"inside but not at its corner", {a, QRect(100, 50, 800, 600)}, {0, 0}},
+        {"overlapping, another size", {a, QRect(1000, 500, 1280, 1024)}, {0, 1}},
         {"the same size elsewhere", {a, QRect(0, 1080, 1920, 1080)}, {0, 1}},
         {"one display", {a}, {0}},
     };
     for (const Layout &layout : layouts) {
         SCOPED_TRACE(layout.name);
         for (int i = 0; i < layout.bounds.size(); ++i)
-            EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, i), layout.displays.at(i))
+            EXPECT_EQ(Screens::displayIn(layout.bounds, i), layout.displays.at(i))
                 << "screen " << i;
-        EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, -1), -1);
-        EXPECT_EQ(Screens::firstWithSameBounds(layout.bounds, int(layout.bounds.size())), -1);
+        EXPECT_EQ(Screens::displayIn(layout.bounds, -1), -1);
+        EXPECT_EQ(Screens::displayIn(layout.bounds, int(layout.bounds.size())), -1);
     }
     // The offscreen screens A and B are displays of their own.
     EXPECT_EQ(Screens::displayOf(0), 0);

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,13 @@ struct Desktop
     // Whether the control panel is framed and moved onto the panel's display
     // behind Qt's back before Start, in place of the road (no window manager).
     bool frameMoved = false;
+    // Whether, while prompting, the talent's display changes mode (smaller,
+    // then larger) and the window manager moves the second prompt window
+    // onto the operator's display.
+    bool talentChanges = false;
+    // The mode of the second output when it mirrors the first at another
+    // (the top-left part of the first's area); empty for the first's mode.
+    QString mirrorMode;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
@@ -93,16 +102,31 @@ void expectTheScreenShows(const DualXServer &server, const QWidget &window, cons
         << when << ": the screen shows something else than " << describe(&window);
 }
 
+// Every output shows what it showed in `before`.
+bool showAsBefore(const QList<Output> &outputs, const QList<Output> &before)
+{
+    return outputs.size() == before.size()
+        && std::equal(outputs.begin(), outputs.end(), before.begin(),
+            [](const Output &a, const Output &b) { return a.area == b.area; });
+}
+
 // The road on mirrored outputs: one display, so dual-screen mode is off for
-// the run, the stand-by and second prompt windows never show; with automatic
-// resolution both outputs of the mirror take the prompt mode and show the
-// whole editor and prompt, and Control+Q gives each its own mode back.
+// the run, the stand-by and second prompt windows never show; the editor and
+// prompt cover the first output, the larger when they mirror at different
+// modes; with automatic resolution both outputs of the mirror take the
+// prompt mode and show the whole editor and prompt, and Control+Q gives each
+// its own mode back.
 void runMirrored(const DualXServer &server, bool managed, bool autoResolution)
 {
     ASSERT_EQ(Screens::count(), 2) << "Qt lists each output of the mirror";
-    ASSERT_EQ(Screens::bounds(0), Screens::bounds(1));
     const QList<Output> before = server.outputs();
-    ASSERT_TRUE(allShow(before, Screens::bounds(0))) << describe(before);
+    ASSERT_EQ(before.size(), 2) << describe(before);
+    const int first = Screens::indexAt(before.at(0).area.bottomRight());
+    ASSERT_GE(first, 0) << describe(before);
+    ASSERT_EQ(Screens::bounds(first), before.at(0).area);
+    ASSERT_EQ(Screens::displayOf(0), first);
+    ASSERT_EQ(Screens::displayOf(1), first);
+    ASSERT_TRUE(before.at(0).area.contains(before.at(1).area)) << describe(before);
     ASSERT_NO_FATAL_FAILURE(DualScreenRoad::waitForThePanel());
     const QRect panelStood = XvfbSupport::rootGeometry(RE3_UI::instance().winId());
     ASSERT_NO_FATAL_FAILURE(DualScreenRoad::start(autoResolution));
@@ -119,10 +143,11 @@ void runMirrored(const DualXServer &server, bool managed, bool autoResolution)
     RE3_Edit &editor = RE3_Edit::instance();
     RE3_Wait_Screen &standBy = RE3_Wait_Screen::instance();
     const auto standsAlone = [&](const QWidget &window) {
+        const QList<Output> outputs = server.outputs();
         return window.isVisible() && XvfbSupport::rootGeometry(window.winId()) == display
             && (!managed || window.windowState().testFlag(Qt::WindowFullScreen))
-            && allShow(server.outputs(), display) && !standBy.isVisible()
-            && !RE3_Prompt2::instance().isVisible();
+            && (autoResolution ? allShow(outputs, display) : showAsBefore(outputs, before))
+            && !standBy.isVisible() && !RE3_Prompt2::instance().isVisible();
     };
     ASSERT_TRUE(waitFor([&] { return standsAlone(editor); }))
         << "after Start: " << describe(&editor) << ", " << describe(&standBy) << "; the outputs show "
@@ -177,6 +202,59 @@ void runWithTheFrameMoved(const DualXServer &server, int panelDisplay, bool mana
         panelDisplay, 1 - panelDisplay, managed, "after Start"));
 }
 
+// While prompting, the talent's display (the monitor on the right) changes
+// mode, to a smaller one and to a larger one, and the window manager moves
+// the second prompt window onto the operator's display: each time the window
+// comes back covering the talent's display and shows the whole frame fitted
+// anew, and the operator keeps the keys. The monitor gets its mode back.
+void changeTheTalentsDisplay(const DualXServer &server, QWidget &prompt, QWidget &prompt2, bool managed)
+{
+    const int talent = 1;
+    const QString original = server.outputs().value(talent).mode;
+    ASSERT_FALSE(original.isEmpty()) << describe(server.outputs());
+    const QPoint corner = Screens::bounds(talent).topLeft();
+    const auto expectTheTalentReads = [&](const QSize &size, const std::string &when, bool read = true) {
+        std::string fault;
+        // The picture is read only once the window stands where it should.
+        ASSERT_TRUE(waitFor([&] {
+            fault = "not read yet";
+            if (Screens::bounds(talent) != QRect(corner, size)
+                || !DualScreenRoad::fullScreenOn(prompt2, talent, managed))
+                return false;
+            fault = read ? TalentDisplay::frameFault() : std::string();
+            return fault.empty();
+        })) << when
+            << ": " << describe(&prompt2) << " on a display of " << Screens::bounds(talent).width() << "x"
+            << Screens::bounds(talent).height() << "; " << fault;
+        ASSERT_TRUE(waitFor([&] { return DualScreenRoad::hasTheKeys(prompt); }))
+            << when << ": the keys are with " << DualScreenRoad::focusHolder();
+    };
+    const std::shared_ptr<void> restore(nullptr, [&](void *) {
+        server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s, original});
+    });
+    for (const QSize &size : {QSize(1024, 768), QSize(1400, 1050)}) {
+        const std::string when = "the talent's display switched to " + std::to_string(size.width()) + "x"
+            + std::to_string(size.height());
+        ASSERT_TRUE(server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s,
+            QString::number(size.width()) + u'x' + QString::number(size.height())}));
+        ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(size, when));
+    }
+    // Returns once the window manager has moved it, and the program hears
+    // of the move only then: the window is seen off the display before it
+    // can come back. A window manager that never moves it fails the step.
+    ASSERT_EQ(QProcess::execute(u"timeout"_s,
+                  {u"20"_s, u"xdotool"_s, u"windowmove"_s, u"--sync"_s, QString::number(prompt2.winId()),
+                      u"100"_s, u"100"_s}),
+        0)
+        << "the window manager did not move " << describe(&prompt2);
+    ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(
+        QSize(1400, 1050), "the second prompt window moved onto the operator's display"));
+    ASSERT_TRUE(server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s, original}));
+    const QSize back = server.outputs().value(talent).area.size();
+    // The road's next stops look at the talent's display again.
+    ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(back, "the talent's display back in its mode", false));
+}
+
 class DualScreenOnTwoMonitors : public ::testing::TestWithParam<Desktop>
 {
 protected:
@@ -193,7 +271,7 @@ protected:
         // Whatever an earlier case left: each case starts from the server's own layout.
         ASSERT_EQ(server->restoreLayout(), QString());
         if (GetParam().mirrored) {
-            ASSERT_TRUE(server->mirror());
+            ASSERT_TRUE(server->mirror(GetParam().mirrorMode));
         }
         const QString windowManager = GetParam().windowManager;
         if (windowManager.isEmpty())
@@ -229,14 +307,20 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
         DualScreenRoad::runProgram([&] { runWithTheFrameMoved(*m_server, desktop.panelDisplay, managed); });
     else
         DualScreenRoad::runProgram([&] {
-            DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution);
+            DualScreenRoad::AtEachStop atEachStop;
+            if (desktop.talentChanges)
+                atEachStop = [&](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
+                    if (std::string_view(when) == "after Control+P")
+                        changeTheTalentsDisplay(*m_server, operatorWindow, talentWindow, managed);
+                };
+            DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution, atEachStop);
             if (desktop.startsAndLeaves > 0 && !HasFatalFailure())
                 DualScreenRoad::startAndLeave(desktop.startsAndLeaves);
         });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
-    ::testing::Values(Desktop {"openbox", u"openbox"_s, 0},
+    ::testing::Values(Desktop {"openbox", u"openbox"_s, 0, false, false, 0, false, true},
         Desktop {"openboxPanelOnTheRight", u"openbox"_s, 1}, Desktop {"xfwm4", u"xfwm4"_s, 0},
         Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0},
         Desktop {"openboxAutoResolution", u"openbox"_s, 0, true},
@@ -246,58 +330,82 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {"panelFramedAndMovedToTheRight", QString(), 1, false, false, 0, true},
         Desktop {"openboxMirrored", u"openbox"_s, 0, false, true},
         Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
+        Desktop {"openboxMirroredAtDifferentModesAutoResolution", u"openbox"_s, 0, true, true, 0, false,
+            false, u"1280x1024"_s},
         Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
-// The display kit on mirrored outputs: a mode switch changes both outputs or
-// neither, lists only the modes both offer, and the switch back gives each
-// output its own mode.
+// The display kit on mirrored outputs, at one mode and at different modes
+// (the second output showing the top-left part of the first's area): a mode
+// switch changes both outputs or neither, lists only the modes both offer,
+// and the switch back gives each output its own mode.
 TEST(MirroredOutputs, ModeSwitchChangesEveryOutputOrNone)
 {
     DualXServer *server = DualXServer::instance();
     if (!server)
         SKIP_UNLESS_CI(DualXServer::why().toStdString());
-    ASSERT_EQ(server->restoreLayout(), QString());
-    // Whatever the test's outcome, the next one finds the monitors as they started.
-    const std::shared_ptr<void> restore(nullptr, [server](void *) {
-        server->xrandr({u"--delmode"_s, u"DUMMY0"_s, u"1000x700_first"_s});
-        server->xrandr({u"--rmmode"_s, u"1000x700_first"_s});
-        EXPECT_EQ(server->restoreLayout(), QString());
-    });
-    // A mode the first output alone offers.
-    ASSERT_TRUE(server->xrandr({u"--newmode"_s, u"1000x700_first"_s, u"55"_s, u"1000"_s, u"1048"_s, u"1080"_s,
-        u"1160"_s, u"700"_s, u"703"_s, u"713"_s, u"745"_s, u"+hsync"_s, u"-vsync"_s}));
-    ASSERT_TRUE(server->xrandr({u"--addmode"_s, u"DUMMY0"_s, u"1000x700_first"_s}));
-    ASSERT_TRUE(server->mirror());
-    const QList<Output> before = server->outputs();
-    ASSERT_TRUE(allShow(before, QRect(0, 0, 1920, 1080))) << describe(before);
+    struct Mirror
+    {
+        const char *name;
+        // The second output's mode; empty for the first's.
+        QString mode;
+        QRect secondArea;
+    };
+    const Mirror mirrors[] = {
+        {"at one mode", QString(), QRect(0, 0, 1920, 1080)},
+        {"at different modes", u"1280x1024"_s, QRect(0, 0, 1280, 1024)},
+    };
+    for (const Mirror &mirror : mirrors) {
+        SCOPED_TRACE(mirror.name);
+        ASSERT_EQ(server->restoreLayout(), QString());
+        // Whatever the case's outcome, the next one finds the monitors as they started.
+        const std::shared_ptr<void> restore(nullptr, [server](void *) {
+            server->xrandr({u"--delmode"_s, u"DUMMY0"_s, u"1000x700_first"_s});
+            server->xrandr({u"--rmmode"_s, u"1000x700_first"_s});
+            EXPECT_EQ(server->restoreLayout(), QString());
+        });
+        // A mode the first output alone offers.
+        ASSERT_TRUE(server->xrandr({u"--newmode"_s, u"1000x700_first"_s, u"55"_s, u"1000"_s, u"1048"_s,
+            u"1080"_s, u"1160"_s, u"700"_s, u"703"_s, u"713"_s, u"745"_s, u"+hsync"_s, u"-vsync"_s}));
+        ASSERT_TRUE(server->xrandr({u"--addmode"_s, u"DUMMY0"_s, u"1000x700_first"_s}));
+        ASSERT_TRUE(server->mirror(mirror.mode));
+        const QList<Output> before = server->outputs();
+        ASSERT_EQ(before.size(), 2) << describe(before);
+        ASSERT_EQ(before.at(0).area, QRect(0, 0, 1920, 1080)) << describe(before);
+        ASSERT_EQ(before.at(1).area, mirror.secondArea) << describe(before);
 
-    const std::unique_ptr<DisplayKit> kit = DisplayKit::createXRandR(server->display());
-    ASSERT_NE(kit, nullptr);
-    const std::shared_ptr<KitDisplay> display = kit->display(0);
-    ASSERT_NE(display, nullptr);
-    const std::optional<DisplayMode> original = display->currentMode();
-    ASSERT_TRUE(original.has_value());
-    const std::vector<DisplayMode> modes = display->modes();
-    EXPECT_TRUE(std::none_of(modes.begin(), modes.end(), [](const DisplayMode &mode) {
-        return mode.width == 1000 && mode.height == 700;
-    })) << "a mode the mirror lacks is offered";
+        const std::unique_ptr<DisplayKit> kit = DisplayKit::createXRandR(server->display());
+        ASSERT_NE(kit, nullptr);
+        const std::shared_ptr<KitDisplay> display = kit->display(0);
+        ASSERT_NE(display, nullptr);
+        const std::optional<DisplayMode> original = display->currentMode();
+        ASSERT_TRUE(original.has_value());
+        ASSERT_EQ(QSize(original->width, original->height), QSize(1920, 1080));
+        const std::vector<DisplayMode> modes = display->modes();
+        EXPECT_TRUE(std::none_of(modes.begin(), modes.end(), [](const DisplayMode &mode) {
+            return mode.width == 1000 && mode.height == 700;
+        })) << "a mode the mirror lacks is offered";
 
-    EXPECT_FALSE(display->switchTo(DisplayMode {1000, 700, original->depth, 60, 0}));
-    EXPECT_TRUE(allShow(server->outputs(), before.at(0).area)) << describe(server->outputs());
+        EXPECT_FALSE(display->switchTo(DisplayMode {1000, 700, original->depth, 60, 0}));
+        EXPECT_EQ(server->outputs().at(0).area, before.at(0).area) << describe(server->outputs());
+        EXPECT_EQ(server->outputs().at(1).area, before.at(1).area) << describe(server->outputs());
 
-    const std::optional<DisplayMode> prompt = display->bestMode(800, 600, 16);
-    ASSERT_TRUE(prompt.has_value());
-    ASSERT_EQ(QSize(prompt->width, prompt->height), QSize(800, 600));
-    EXPECT_TRUE(display->switchTo(*prompt));
-    EXPECT_TRUE(allShow(server->outputs(), QRect(0, 0, 800, 600))) << describe(server->outputs());
+        const std::optional<DisplayMode> prompt = display->bestMode(800, 600, 16);
+        ASSERT_TRUE(prompt.has_value());
+        ASSERT_EQ(QSize(prompt->width, prompt->height), QSize(800, 600));
+        EXPECT_TRUE(display->switchTo(*prompt));
+        EXPECT_TRUE(allShow(server->outputs(), QRect(0, 0, 800, 600))) << describe(server->outputs());
+        // The editor entered again switches to the mode in force.
+        EXPECT_TRUE(display->switchTo(*prompt));
+        EXPECT_TRUE(allShow(server->outputs(), QRect(0, 0, 800, 600))) << describe(server->outputs());
 
-    EXPECT_TRUE(display->switchTo(*original));
-    const QList<Output> after = server->outputs();
-    ASSERT_EQ(after.size(), before.size()) << describe(after);
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after.at(i).area, before.at(i).area) << describe(after);
-        EXPECT_EQ(after.at(i).mode, before.at(i).mode) << describe(after);
+        EXPECT_TRUE(display->switchTo(*original));
+        const QList<Output> after = server->outputs();
+        ASSERT_EQ(after.size(), before.size()) << describe(after);
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after.at(i).area, before.at(i).area) << describe(after);
+            EXPECT_EQ(after.at(i).mode, before.at(i).mode) << describe(after);
+        }
     }
 }
 

@@ -277,6 +277,10 @@ protected:
         prompt->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
         if (dual) {
+            // On screen B, the second display: a talent's window off its
+            // display is put back on it.
+            CV_Screen1 = 0;
+            CV_Screen2 = 1;
             prompt2->setBounds(1024, 0, 800, 600);
             prompt2->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt2));

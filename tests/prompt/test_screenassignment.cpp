@@ -2,12 +2,14 @@
 // recorded for the editor, and the stand-by window on the second display.
 
 #include "../support/fakedisplaykit.h"
+#include "../support/windowsysteminput.h"
 #include "core/picturecatalogue.h"
 #include "platform/screens.h"
 #include "prompt/promptfunctions.h"
 #include "windowstate.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace VARS;
 
@@ -143,6 +145,41 @@ TEST_F(ScreenAssignmentTest, StandByWindowCoversTheSecondDisplayOnlyInDualScreen
     CV_DualScreen = false;
     FUNCTIONS::ShowWaitingScreen(true);
     EXPECT_FALSE(RE3_Wait_Screen::instance().isVisible());
+}
+
+// The stand-by window follows the talent's display while the operator edits:
+// a window manager that moves it onto the operator's display, and a change
+// of the display's mode, bring it back covering the display. (Offscreen,
+// Qt's screen takes the new bounds, its platform screen keeps the old ones.)
+TEST_F(ScreenAssignmentTest, StandByWindowFollowsTheSecondDisplay)
+{
+    QScreen *second = Screens::screen(1);
+    ASSERT_NE(second, nullptr);
+    const QRect bounds = second->geometry();
+    const std::shared_ptr<void> restore(nullptr, [&](void *) {
+        WindowSystemInput::changeScreenBounds(second, bounds);
+        FUNCTIONS::ShowWaitingScreen(false);
+        QApplication::processEvents();
+    });
+    CV_DualScreen = true;
+    CV_Screen2 = 1;
+    FUNCTIONS::ShowWaitingScreen(true);
+    RE3_Wait_Screen &wait = RE3_Wait_Screen::instance();
+    ASSERT_EQ(wait.geometry(), bounds);
+
+    WindowSystemInput::moveByTheWindowManager(wait, QPoint(100, 100));
+    ASSERT_EQ(wait.geometry().topLeft(), QPoint(100, 100))
+        << "the window manager's move did not reach the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == bounds; }, 5000))
+        << "moved onto the operator's display, the window stays at " << wait.x() << "," << wait.y();
+
+    for (const QRect &mode :
+        {QRect(bounds.topLeft(), QSize(800, 600)), QRect(bounds.topLeft(), QSize(1600, 1200))}) {
+        SCOPED_TRACE(testing::Message() << mode.width() << "x" << mode.height());
+        WindowSystemInput::changeScreenBounds(second, mode);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wait.geometry() == mode && wait.isVisible(); }, 5000))
+            << "the window stays " << wait.width() << "x" << wait.height();
+    }
 }
 
 TEST_F(ScreenAssignmentTest, FirstCallToHideMakesTheWindowHidden)

@@ -7,6 +7,7 @@
 #include "promptcanvas.h"
 
 #include "../support/closedoutline.h"
+#include "../support/windowsysteminput.h"
 
 #include "core/conversions.h"
 #include "core/vars.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,7 +81,8 @@ TEST(FrameFit, ScalesUniformlyAsLargeAsTheAreaAllowsAndCentres)
         EXPECT_EQ(fit.device, c.expectedDevice);
         // Never past the area's device pixels, and the frame's every logical
         // pixel has a device pixel behind it.
-        EXPECT_TRUE(QRect(QPoint(), DevicePixels::span(c.area, c.ratio)).contains(fit.device) || fit.device.isEmpty());
+        EXPECT_TRUE(QRect(QPoint(), DevicePixels::span(c.area, c.ratio)).contains(fit.device)
+            || fit.device.isEmpty());
         if (!fit.device.isEmpty()) {
             EXPECT_GE(DevicePixels::logicalSpan(fit.device.width(), fit.ratio), c.frame.width());
             EXPECT_GE(DevicePixels::logicalSpan(fit.device.height(), fit.ratio), c.frame.height());
@@ -100,8 +103,10 @@ protected:
         qreal scale;
         QRect fitted;
     };
-    static constexpr Talent WholeScreenB = {"larger: screen B whole", {1024, 0, 1280, 1024}, 1.6, {0, 32, 1280, 960}};
-    static constexpr Talent Smaller = {"smaller: 700 x 500", {1124, 0, 700, 500}, 500.0 / 600.0, {16, 0, 667, 500}};
+    static constexpr Talent WholeScreenB
+        = {"larger: screen B whole", {1024, 0, 1280, 1024}, 1.6, {0, 32, 1280, 960}};
+    static constexpr Talent Smaller
+        = {"smaller: 700 x 500", {1124, 0, 700, 500}, 500.0 / 600.0, {16, 0, 667, 500}};
 
     void SetUp() override
     {
@@ -171,8 +176,9 @@ TEST_F(TalentFrame, TheSecondCanvasShowsTheFrameScaledAndCentred)
         CV_CurrSlide = 0;
         CV_CurrY = 300.0;
         std::vector<std::pair<QRect, Color>> layers;
-        for (const Case &c : {Case{"no mirror", false, false, 0}, Case{"left-right, margin 20", true, false, 20},
-                 Case{"top-bottom", false, true, 0}, Case{"both mirrors", true, true, 10}}) {
+        for (const Case &c :
+            {Case {"no mirror", false, false, 0}, Case {"left-right, margin 20", true, false, 20},
+                Case {"top-bottom", false, true, 0}, Case {"both mirrors", true, true, 10}}) {
             SCOPED_TRACE(c.name);
             cover();
             CV_Margin = c.margin;
@@ -445,6 +451,7 @@ protected:
         = {{1024, 0, 1280, 1024}, 1, {"smaller: screen A whole", {0, 0, 1024, 768}, 0.75, {32, 0, 960, 768}}};
 
     void expectHandOverShowsTheFrame();
+    void expectTalentShowsTheFrame();
 
     void arrange(const Arrangement &a)
     {
@@ -459,8 +466,8 @@ protected:
 
 TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
 {
-    const QString script = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s
-                               .repeated(3)
+    const QString script
+        = u"The quick brown fox jumps over the lazy dog, and the talent reads every word "_s.repeated(3)
         + u"\nlast line"_s;
     for (const auto &[arrangement, mirror] : {std::pair(TalentLarger, false), std::pair(TalentLarger, true),
              std::pair(TalentSmaller, false), std::pair(TalentSmaller, true)}) {
@@ -512,12 +519,13 @@ TEST_F(TalentRender, EveryLineIsDrawnAtTheTalentsPixelsInsideTheFittedFrame)
                  ++i, top += CV_ActualSlideHeight) {
                 SCOPED_TRACE(testing::Message() << "slide " << i);
                 const int logicalX = mirror ? CV_PrompterWidth - CV_SlideWidth - CV_Margin : CV_Margin;
-                const int logicalY = mirror ? integer(CV_PrompterHeight - top - CV_ActualSlideHeight) : integer(top);
+                const int logicalY
+                    = mirror ? integer(CV_PrompterHeight - top - CV_ActualSlideHeight) : integer(top);
                 const QRect placed = onTalent(QRect(logicalX, logicalY, CV_SlideWidth, CV_ActualSlideHeight));
                 const QRect shown = placed.intersected(m_talent.fitted);
                 ASSERT_FALSE(shown.isEmpty());
-                EXPECT_TRUE(sameColours(
-                    talent.copy(shown), reference(i, m_talent.scale).copy(shown.translated(-placed.topLeft()))));
+                EXPECT_TRUE(sameColours(talent.copy(shown),
+                    reference(i, m_talent.scale).copy(shown.translated(-placed.topLeft()))));
             }
         }
     }
@@ -544,9 +552,11 @@ TEST_F(TalentRender, ATalentWindowOfAnotherSizeGetsSlidesAtItsScale)
     for (qint32 i = 0; i < CV_NumSlides; ++i) {
         SCOPED_TRACE(testing::Message() << "slide " << i);
         EXPECT_DOUBLE_EQ(CV_Prompt_Slides2[size_t(i)]->ratio(), Smaller.scale);
-        const QRect placed = onTalent(QRect(CV_Margin, i * CV_ActualSlideHeight, CV_SlideWidth, CV_ActualSlideHeight));
+        const QRect placed
+            = onTalent(QRect(CV_Margin, i * CV_ActualSlideHeight, CV_SlideWidth, CV_ActualSlideHeight));
         const QRect shown = placed.intersected(Smaller.fitted);
-        EXPECT_TRUE(sameColours(talent.copy(shown), reference(i, Smaller.scale).copy(shown.translated(-placed.topLeft()))));
+        EXPECT_TRUE(sameColours(
+            talent.copy(shown), reference(i, Smaller.scale).copy(shown.translated(-placed.topLeft()))));
     }
 }
 
@@ -571,6 +581,11 @@ void TalentRender::expectHandOverShowsTheFrame()
     FUNCTIONS::ShowPrompt();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return prompt2->isVisible() && prompt2->geometry() == Screens::bounds(CV_Screen2); }, 5000));
+    expectTalentShowsTheFrame();
+}
+
+void TalentRender::expectTalentShowsTheFrame()
+{
     const QRect frame = m_talent.fitted;
     ASSERT_EQ(prompt2->CV_Canvas2()->fittedArea(), frame);
     CV_JumpY = -1.0;
@@ -589,6 +604,55 @@ void TalentRender::expectHandOverShowsTheFrame()
     EXPECT_NEAR(ink2.width(), ink1.width() * scale, 3.0 + ink1.width() * 0.02);
     EXPECT_NEAR(ink2.left(), frame.x() + ink1.left() * scale, 2.0);
     EXPECT_NEAR(ink2.top(), frame.y() + ink1.top() * scale, 2.0);
+}
+
+// The talent's window follows its display while prompting: a window
+// manager that moves it onto the operator's display, and a change of the
+// display's mode to a smaller or a larger one, bring it back covering the
+// display, the frame fitted anew. (Offscreen, Qt's screen takes the new
+// bounds, its platform screen keeps the old ones.)
+TEST_F(TalentRender, TheTalentsWindowFollowsItsDisplay)
+{
+    QScreen *screenB = Screens::screen(1);
+    ASSERT_NE(screenB, nullptr);
+    const QRect boundsB = screenB->geometry();
+    const std::shared_ptr<void> restore(nullptr, [&](void *) {
+        WindowSystemInput::changeScreenBounds(screenB, boundsB);
+        prompt2->setVisible(false);
+        QApplication::processEvents();
+    });
+    arrange(TalentLarger);
+    ASSERT_NO_FATAL_FAILURE(expectHandOverShowsTheFrame());
+
+    WindowSystemInput::moveByTheWindowManager(*prompt2, QPoint(100, 100));
+    ASSERT_EQ(prompt2->geometry().topLeft(), QPoint(100, 100))
+        << "the window manager's move did not reach the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == boundsB; }, 5000))
+        << "moved onto the operator's display, the window stays at " << prompt2->geometry().x() << ","
+        << prompt2->geometry().y();
+    ASSERT_NO_FATAL_FAILURE(expectTalentShowsTheFrame());
+
+    const Talent modes[] = {
+        {"a smaller mode, 1024 x 768", {1024, 0, 1024, 768}, 1.28, {0, 0, 1024, 768}},
+        {"a larger mode, 1600 x 900", {1024, 0, 1600, 900}, 1.5, {200, 0, 1200, 900}},
+    };
+    for (const Talent &mode : modes) {
+        SCOPED_TRACE(mode.name);
+        WindowSystemInput::changeScreenBounds(screenB, mode.window);
+        ASSERT_EQ(Screens::bounds(1), mode.window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt2->geometry() == mode.window; }, 5000))
+            << "the window stays " << prompt2->width() << "x" << prompt2->height();
+        m_talent = mode;
+        // The window's own paint draws the frame anew, the bands around it
+        // too: nothing is left of the frame at the old fit.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect ink = inkBounds(screen2());
+                return !ink.isEmpty() && mode.fitted.contains(ink);
+            },
+            5000));
+        ASSERT_NO_FATAL_FAILURE(expectTalentShowsTheFrame());
+    }
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 // a clean slate of windows and globals before each test, and programs that
 // run on a screen layout of their own.
 
+#include "../support/fakedisplaykit.h"
 #include "core/controls.h"
 #include "core/vars.h"
+#include "editor/editorfunctions.h"
 #include "editor/re3_edit.h"
 #include "library/libraryfunctions.h"
 #include "panel/re3_ui.h"
 #include "platform/canvas.h"
+#include "platform/screens.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
@@ -93,8 +96,9 @@ struct AssignmentCase
     int screen2;
 };
 
-// Runs the assignment for each case; with several displays dual-screen mode stays on.
-inline void expectAssignments(std::initializer_list<AssignmentCase> cases)
+// Runs the assignment for each case; with several displays dual-screen mode
+// stays on, with one (`dualScreen` false) it is off for the run.
+inline void expectAssignments(std::initializer_list<AssignmentCase> cases, bool dualScreen = true)
 {
     for (const AssignmentCase &c : cases) {
         SCOPED_TRACE(::testing::Message() << "panel at " << c.panel.x() << ", " << c.panel.y());
@@ -105,8 +109,41 @@ inline void expectAssignments(std::initializer_list<AssignmentCase> cases)
         FUNCTIONS::DetermineScreenPriority();
         EXPECT_EQ(VARS::CV_Screen1, c.screen1);
         EXPECT_EQ(VARS::CV_Screen2, c.screen2);
-        EXPECT_TRUE(VARS::CV_DualScreen);
+        EXPECT_EQ(VARS::CV_DualScreen, dualScreen);
     }
+}
+
+// Mirrored outputs, `display` and `mirror` of `kit`, are one display: with
+// full screen and automatic resolution on, the editor and the prompt stand
+// alone on it in the prompt mode, switched through the display's own kit
+// display (which switches its mirrors with it), no window of the talent's
+// shows, and leaving gives the display its mode back.
+inline void expectAloneOnTheMirroredDisplay(FakeDisplayKit &kit, int display, int mirror)
+{
+    VARS::CV_FullScreen = true;
+    VARS::CV_AutoResolution = true;
+    RE3_UI::instance().setBounds(100, 100, 640, 480);
+    FUNCTIONS::DetermineScreenPriority();
+    ASSERT_FALSE(VARS::CV_DualScreen);
+    ASSERT_EQ(VARS::CV_Display, kit.displays[size_t(display)]);
+    ASSERT_NE(VARS::CV_OriginalResolution, nullptr);
+
+    FUNCTIONS::ShowEdit();
+    ASSERT_EQ(kit.displays[size_t(display)]->switches.size(), 1u);
+    EXPECT_EQ(kit.displays[size_t(display)]->switches.back().width, 800);
+    EXPECT_TRUE(kit.displays[size_t(mirror)]->switches.empty())
+        << "the mirror is switched by the display's own switch";
+    EXPECT_EQ(RE3_Edit::instance().geometry(), Screens::bounds(display));
+    EXPECT_FALSE(RE3_Wait_Screen::instance().isVisible());
+    FUNCTIONS::ShowPrompt();
+    EXPECT_TRUE(RE3_Prompt::instance().isVisible());
+    EXPECT_EQ(RE3_Prompt::instance().geometry(), Screens::bounds(display));
+    EXPECT_FALSE(RE3_Prompt2::instance().isVisible());
+    EXPECT_FALSE(RE3_Wait_Screen::instance().isVisible());
+    FUNCTIONS::ShowEdit();
+    FUNCTIONS::RestoreDisplayMode();
+    EXPECT_EQ(kit.displays[size_t(display)]->currentMode(), *VARS::CV_OriginalResolution);
+    EXPECT_TRUE(kit.displays[size_t(mirror)]->switches.empty());
 }
 
 // For run_*.cpp programs: the application object on the offscreen platform

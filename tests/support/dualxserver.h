@@ -149,8 +149,16 @@ public:
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
-    // Makes the second output show what the first shows (xrandr --same-as).
-    bool mirror() const { return xrandr({u"--output"_s, u"DUMMY1"_s, u"--same-as"_s, u"DUMMY0"_s}); }
+    // Makes the second output show what the first shows (xrandr --same-as),
+    // in the mode of that name when one is given (the top-left part of it
+    // when the mode is smaller).
+    bool mirror(const QString &mode = {}) const
+    {
+        QStringList arguments {u"--output"_s, u"DUMMY1"_s, u"--same-as"_s, u"DUMMY0"_s};
+        if (!mode.isEmpty())
+            arguments << u"--mode"_s << mode;
+        return xrandr(arguments);
+    }
 
     // Puts both monitors back as they started, whatever a test left (a mode
     // switch it never gave back, a mirror); empty when they are, else what
