@@ -249,11 +249,13 @@ void runWithThePanel(const DualXServer &server, const Desktop &desktop, bool man
                 return DualXSupport::standsAbove(server.display(), operatorWindow.winId(), panel.window)
                     && DualXSupport::standsAbove(server.display(), talentWindow.winId(), panel.window);
             })) << when
-                << ": the panel stands over " << describe(&operatorWindow) << " or " << describe(&talentWindow);
+                << ": the panel stands over " << describe(&operatorWindow) << " or "
+                << describe(&talentWindow);
         };
     }
     if (desktop.oneDisplayFirst >= 0) {
-        ASSERT_NO_FATAL_FAILURE(DualScreenRoad::runOnOneDisplay(desktop.oneDisplayFirst, managed, overThePanel));
+        ASSERT_NO_FATAL_FAILURE(
+            DualScreenRoad::runOnOneDisplay(desktop.oneDisplayFirst, managed, overThePanel));
         ASSERT_NO_FATAL_FAILURE(DualScreenRoad::quitTheEditor());
     }
     ASSERT_NO_FATAL_FAILURE(

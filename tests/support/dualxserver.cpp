@@ -76,13 +76,15 @@ TopPanel openTopPanel(const QByteArray &display, int width, int height)
     if (!x11)
         return {};
     // Closing the connection takes the panel away.
-    TopPanel panel {std::shared_ptr<void>(x11, [](void *opened) { XCloseDisplay(static_cast<Display *>(opened)); })};
+    TopPanel panel {
+        std::shared_ptr<void>(x11, [](void *opened) { XCloseDisplay(static_cast<Display *>(opened)); })};
     const ::Window root = DefaultRootWindow(x11);
     const ::Window window
         = XCreateSimpleWindow(x11, root, 0, 0, unsigned(width), unsigned(height), 0, 0, 0xff00ff);
     const Atom type = XInternAtom(x11, "_NET_WM_WINDOW_TYPE", False);
     const Atom dock = XInternAtom(x11, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(x11, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    XChangeProperty(
+        x11, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
     // Left, right, top, bottom; then the start and end of each edge's strip.
     const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
     XChangeProperty(x11, window, XInternAtom(x11, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
