@@ -152,7 +152,7 @@ std::optional<bool> hasX11InputFocus(const QWindow &window)
 #endif
 }
 
-void nameFullScreenMonitor(QWindow &window)
+void nameFullScreenMonitor(QWindow &window, const QRect &bounds)
 {
 #ifdef CORVEL_FRAME_FUNCTIONS_X11
     Display *display = displayOf(window);
@@ -164,7 +164,7 @@ void nameFullScreenMonitor(QWindow &window)
         return;
     // The window manager numbers monitors as the X server lists them
     // (Xinerama's order, which is RandR's), in device pixels.
-    const QPoint centre = (QPointF(window.geometry().center()) * window.devicePixelRatio()).toPoint();
+    const QPoint centre = (QPointF(bounds.center()) * window.devicePixelRatio()).toPoint();
     int number = 0;
     XRRMonitorInfo *list = XRRGetMonitors(display, root, True, &number);
     int index = -1;
@@ -181,6 +181,7 @@ void nameFullScreenMonitor(QWindow &window)
         {index, index, index, index, 1});
 #else
     Q_UNUSED(window);
+    Q_UNUSED(bounds);
 #endif
 }
 

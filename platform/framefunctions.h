@@ -26,9 +26,11 @@ void advertiseFrameFunctions(QWindow &window, const FrameFunctions &functions);
 std::optional<bool> hasX11InputFocus(const QWindow &window);
 
 // Names to the X11 window manager the monitor that the full-screen window is
-// to fill (_NET_WM_FULLSCREEN_MONITORS): the one holding the window's centre.
-// Only where the window manager supports it; nothing elsewhere.
-void nameFullScreenMonitor(QWindow &window);
+// to fill (_NET_WM_FULLSCREEN_MONITORS): the one holding the centre of
+// `bounds`, where the program put the window, in the window's coordinates (a
+// window manager may have placed it elsewhere when it mapped it). Only where
+// the window manager supports it; nothing elsewhere.
+void nameFullScreenMonitor(QWindow &window, const QRect &bounds);
 
 // Withdraws the window's offer to take the keys when the X11 window manager
 // hands them over (WM_TAKE_FOCUS): with its input hint off, a window that

@@ -656,10 +656,28 @@ void Window::setBounds(int left, int top, int width, int height)
 
 void Window::applyGeometry(const QRect &bounds)
 {
-    if (!m_resizable)
-        setFixedSize(bounds.size());
+    if (m_fullScreen)
+        m_fullScreenBounds = bounds;
+    holdSize(bounds.size());
     setGeometry(bounds);
     reportGeometry();
+}
+
+void Window::holdSize(const QSize &size)
+{
+    if (m_resizable)
+        return;
+    if (!m_fullScreen) {
+        setFixedSize(size);
+        return;
+    }
+    // A full-screen window takes its display's size from the window manager
+    // rather than holding its own: mutter refuses full screen to a window
+    // that cannot be resized unless its size is the whole X screen's, which
+    // with two displays it never is, and then places it as a normal window
+    // inside the work area, under the panels.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void Window::reportGeometry()
@@ -712,7 +730,7 @@ void Window::setResizable(bool on)
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        setFixedSize(size());
+        holdSize(size());
     }
     if (isVisible())
         advertiseFrame();
@@ -805,8 +823,10 @@ void Window::askForFullScreen()
         // to keep its panels below; it fills the screen the window is on, so
         // the ask waits until the window is on the screen where it was put.
         setWindowState(windowState() | Qt::WindowFullScreen);
-        // One that takes the monitor's name keeps the window there.
-        nameFullScreenMonitor(*windowHandle());
+        // One that takes the monitor's name keeps the window there, also
+        // one that placed it elsewhere when it mapped it (mutter puts a
+        // window that does not fit beside its panels on another display).
+        nameFullScreenMonitor(*windowHandle(), m_fullScreenBounds);
     }
 }
 

@@ -200,6 +200,8 @@ private:
     void windowStateChanged(Qt::WindowState state);
     void undoStateNotOffered(bool wasMinimized);
     void applyGeometry(const QRect &bounds);
+    // Holds a window that is not resizable to `size`, unless it is full screen.
+    void holdSize(const QSize &size);
     void askForFullScreen();
     void askForFullScreenBeforeWestonMaps();
     void reportGeometry();
@@ -210,6 +212,8 @@ private:
     bool m_resizable = true;
     bool m_takesKeys = true;
     bool m_fullScreen = false;
+    // Where the program put the window while full screen.
+    QRect m_fullScreenBounds;
     bool m_menuBarVisible = true;
     bool m_open = false;
     bool m_closed = false;

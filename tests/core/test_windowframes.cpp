@@ -51,6 +51,16 @@ RE3_Edit &editorShown(bool fullScreen)
     return RE3_Edit::instance();
 }
 
+// `window` full screen or windowed, as the editor's hand-over leaves the
+// prompt windows.
+Window &inMode(Window &window, bool fullScreen)
+{
+    window.setFullScreen(false);
+    window.setBounds(100, 80, 750, 400);
+    window.setFullScreen(fullScreen);
+    return window;
+}
+
 struct FrameCase
 {
     const char *window;
@@ -93,10 +103,16 @@ TEST_F(WindowFramesTest, EachWindowOffersOnlyTheBoxesOfItsDesign)
             true},
         {"splash", []() -> Window & { return RE3_SplashScreen::instance(); }, true, false, false, true},
         {"windowed editor", []() -> Window & { return editorShown(false); }, false, false, false, false},
-        {"full-screen editor", []() -> Window & { return editorShown(true); }, true, false, false, true},
-        {"prompt", []() -> Window & { return RE3_Prompt::instance(); }, true, false, false, true},
-        {"second prompt", []() -> Window & { return RE3_Prompt2::instance(); }, true, false, false, true},
-        {"stand-by", []() -> Window & { return RE3_Wait_Screen::instance(); }, true, false, false, true},
+        {"full-screen editor", []() -> Window & { return editorShown(true); }, true, false, false, false},
+        {"prompt", []() -> Window & { return inMode(RE3_Prompt::instance(), true); }, true, false, false,
+            false},
+        {"windowed prompt", []() -> Window & { return inMode(RE3_Prompt::instance(), false); }, true, false,
+            false, true},
+        {"second prompt", []() -> Window & { return inMode(RE3_Prompt2::instance(), true); }, true, false,
+            false, false},
+        {"windowed second prompt", []() -> Window & { return inMode(RE3_Prompt2::instance(), false); }, true,
+            false, false, true},
+        {"stand-by", []() -> Window & { return RE3_Wait_Screen::instance(); }, true, false, false, false},
         {"search", []() -> Window & { return *FUNCTIONS::SearchReplaceWindow(); }, false, true, false, true},
         {"markup colours", []() -> Window & { return *FUNCTIONS::MarkupColorsWindow(); }, false, true, true,
             true},
@@ -116,7 +132,10 @@ TEST_F(WindowFramesTest, EachWindowOffersOnlyTheBoxesOfItsDesign)
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
         EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimizeBox);
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        // A window manager offers no resizing, and no maximising, when the least size is the largest.
+        // A window manager offers no resizing, and no maximising, when the
+        // least size is the largest. A full-screen window takes its display's
+        // size from the window manager: one that cannot be resized is refused
+        // full screen (mutter) unless it covers the whole X screen.
         EXPECT_EQ(w.minimumSize() == w.maximumSize(), c.fixedSize)
             << w.minimumSize().width() << " x " << w.minimumSize().height() << " to "
             << w.maximumSize().width() << " x " << w.maximumSize().height();

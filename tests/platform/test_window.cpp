@@ -389,6 +389,46 @@ TEST_F(WindowTest, FullScreenCoversTheWindowsOwnScreen)
     }
 }
 
+// A window that is not resizable holds its size while windowed; full screen
+// it holds none, so that a window manager that grants full screen only to a
+// window it may resize (mutter) holds it full screen. Made so in each order
+// the program uses: the bounds first, or not resizable last.
+TEST_F(WindowTest, AFullScreenWindowHoldsNoSizeAWindowedOneItsOwn)
+{
+    const auto fixedAt = [](const QWidget &w, const QSize &size) {
+        return w.minimumSize() == size && w.maximumSize() == size;
+    };
+    const auto free = [](const QWidget &w) {
+        return w.minimumSize() == QSize(0, 0) && w.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    };
+    for (const bool resizableLast : {false, true}) {
+        SCOPED_TRACE(resizableLast ? "not resizable last" : "not resizable first");
+        Recorder *w = openWindow();
+        if (!resizableLast)
+            w->setResizable(false);
+        w->setBounds(100, 80, 750, 400);
+        EXPECT_EQ(fixedAt(*w, QSize(750, 400)), !resizableLast);
+        w->setFullScreen(true);
+        if (resizableLast)
+            w->setResizable(false);
+        EXPECT_EQ(w->size(), QSize(1024, 768));
+        EXPECT_TRUE(free(*w)) << w->minimumSize().width() << " x " << w->minimumSize().height();
+        // Bounds set while full screen, as the stand-by window's are.
+        w->setBounds(0, 0, 1024, 768);
+        EXPECT_TRUE(free(*w));
+        w->setFullScreen(false);
+        EXPECT_EQ(w->geometry(), QRect(100, 80, 750, 400));
+        EXPECT_TRUE(fixedAt(*w, QSize(750, 400)));
+        // A resizable window keeps the limits it was given.
+        w->setResizable(true);
+        w->setMinimumSize(200, 200);
+        w->setFullScreen(true);
+        w->setFullScreen(false);
+        EXPECT_EQ(w->minimumSize(), QSize(200, 200));
+        delete window;
+    }
+}
+
 // A window with a modal frame belongs to the window it opens over, the active
 // one, on each appearance: the native windows are tied, the widgets are not.
 // A document window, or a dialog with nothing active under it, belongs to none.

@@ -139,12 +139,12 @@ inline void expectTalentWindowLeavesTheKeys(
 // where they should: the operator's window, the talent's and the stop's name.
 using AtEachStop = std::function<void(QWidget &, QWidget &, const char *)>;
 
-// Full screen and dual-screen mode on, automatic resolution as asked: Start,
+// Full screen on, dual-screen mode and automatic resolution as asked: Start,
 // clicked as the operator does, opens the editor.
-inline void start(bool autoResolution)
+inline void start(bool autoResolution, bool dualScreen = true)
 {
     RE3_UI &ui = RE3_UI::instance();
-    VARS::CV_DualScreen = true;
+    VARS::CV_DualScreen = dualScreen;
     VARS::CV_FullScreen = true;
     VARS::CV_AutoResolution = autoResolution;
     // Clicked through the X server, so that the window manager sees the
@@ -214,6 +214,48 @@ inline void expectThePanelBack(int panelDisplay, const QRect &operatorBounds, co
         << Screens::bounds(panelDisplay).width() << "x" << Screens::bounds(panelDisplay).height()
         << " and the keys are with " << focusHolder() << ", not " << describe(&ui) << " where it stood at "
         << panelStood.x() << "," << panelStood.y();
+}
+
+// The road with dual-screen mode off on the operator's display `display` of
+// two, where the program has it (the control panel's display at start-up, or
+// at the last Start in dual-screen mode): Start, Control+P, Escape back to
+// the editor. The editor and the main prompt stand full screen on that
+// display with the keys, alone: no window of the program shows on the other
+// display. `atEachStop` hears of the operator's window as both of its windows.
+inline void runOnOneDisplay(int display, bool managed, const AtEachStop &atEachStop = {})
+{
+    ASSERT_EQ(Screens::count(), 2) << "the desktop does not show two displays";
+    ASSERT_NO_FATAL_FAILURE(waitForThePanel());
+    ASSERT_NO_FATAL_FAILURE(start(false, false));
+    ASSERT_FALSE(VARS::CV_DualScreen);
+    ASSERT_EQ(VARS::CV_Screen1, display) << "the operator's display is not the one the case is for";
+    const auto standsAlone = [&](QWidget &window, const char *when) {
+        ASSERT_TRUE(waitFor([&] {
+            const RE3_Wait_Screen *standBy = RE3_Wait_Screen::existing();
+            const RE3_Prompt2 *prompt2 = RE3_Prompt2::existing();
+            return fullScreenOn(window, display, managed) && !(standBy && standBy->isVisible())
+                && !(prompt2 && prompt2->isVisible());
+        })) << when
+            << ": " << describe(&window) << " (display " << display << "), "
+            << describe(RE3_Wait_Screen::existing()) << ", " << describe(RE3_Prompt2::existing());
+        ASSERT_TRUE(waitFor([&] { return hasTheKeys(window); }))
+            << when << ": the keys are with " << focusHolder() << ", not " << describe(&window);
+        if (atEachStop)
+            atEachStop(window, window, when);
+    };
+    RE3_Edit &editor = RE3_Edit::instance();
+    ASSERT_NO_FATAL_FAILURE(standsAlone(editor, "after Start"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("after Start"));
+
+    XvfbSupport::typeKey(u"ctrl+p"_s);
+    RE3_Prompt &prompt = RE3_Prompt::instance();
+    ASSERT_TRUE(waitFor([&] { return prompt.isVisible() && !editor.isVisible(); })) << describe(&prompt);
+    ASSERT_NO_FATAL_FAILURE(standsAlone(prompt, "after Control+P"));
+
+    XvfbSupport::typeKey(u"Escape"_s);
+    ASSERT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible(); })) << describe(&editor);
+    ASSERT_NO_FATAL_FAILURE(standsAlone(editor, "back from the prompt"));
+    ASSERT_NO_FATAL_FAILURE(expectTypingReachesTheEditor("back from the prompt"));
 }
 
 // The road, with the control panel on display `panelDisplay` of two;

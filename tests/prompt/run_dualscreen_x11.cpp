@@ -3,7 +3,9 @@
 // main prompt have the keys on the control panel's display, the stand-by
 // window and the second prompt window stand full screen on the other one;
 // under KWin too, and after Control+Q the control panel stands where it
-// stood.
+// stood. Under mutter, with a panel along the top of the first display that
+// reserves its strip as GNOME's top bar does, every full-screen window
+// stands over the panel, with dual-screen mode on and off.
 // With the two outputs mirroring each other they are one display: the
 // program runs on it alone, and a mode switch changes both outputs.
 #include "../support/dualxserver.h"
@@ -50,6 +52,16 @@ struct Desktop
     // The mode of the second output when it mirrors the first at another
     // (the top-left part of the first's area); empty for the first's mode.
     QString mirrorMode;
+    // The window manager's arguments.
+    QStringList windowManagerArguments = {};
+    // Whether a panel along the top of the first display reserves its strip,
+    // as GNOME's top bar does on the primary one: every full-screen window
+    // must stand over it.
+    bool topPanel = false;
+    // The display on which the road runs first with dual-screen mode off,
+    // then Control+Q and the road; -1 for none. The control panel stands
+    // there when the program starts.
+    int oneDisplayFirst = -1;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
@@ -276,7 +288,9 @@ protected:
         const QString windowManager = GetParam().windowManager;
         if (windowManager.isEmpty())
             server->stopWindowManager();
-        else if (const QString failed = server->startWindowManager(windowManager); !failed.isEmpty())
+        else if (const QString failed
+                 = server->startWindowManager(windowManager, GetParam().windowManagerArguments);
+                 !failed.isEmpty())
             SKIP_UNLESS_CI(failed.toStdString());
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
@@ -297,6 +311,46 @@ protected:
     QTemporaryDir m_config;
 };
 
+// The road, with a panel along the top of the first display when the desktop has
+// one: at each stop the program's windows stand over it.
+void runWithThePanel(const DualXServer &server, const Desktop &desktop, bool managed)
+{
+    DualXSupport::TopPanel panel;
+    DualScreenRoad::AtEachStop overThePanel;
+    if (desktop.topPanel) {
+        panel = DualXSupport::openTopPanel(server.display(), Screens::bounds(0).width(), 40);
+        ASSERT_NE(panel.window, 0u) << "no panel";
+        ASSERT_TRUE(waitFor([&] { return XvfbSupport::workArea().top() == 40; }))
+            << "the window manager does not keep the panel's strip free";
+        overThePanel = [&](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
+            EXPECT_TRUE(waitFor([&] {
+                return DualXSupport::standsAbove(server.display(), operatorWindow.winId(), panel.window)
+                    && DualXSupport::standsAbove(server.display(), talentWindow.winId(), panel.window);
+            })) << when
+                << ": the panel stands over " << describe(&operatorWindow) << " or "
+                << describe(&talentWindow);
+        };
+    }
+    DualScreenRoad::AtEachStop atEachStop = overThePanel;
+    if (desktop.talentChanges)
+        atEachStop = [&](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
+            if (overThePanel)
+                overThePanel(operatorWindow, talentWindow, when);
+            if (std::string_view(when) == "after Control+P")
+                changeTheTalentsDisplay(server, operatorWindow, talentWindow, managed);
+        };
+    if (desktop.oneDisplayFirst >= 0) {
+        ASSERT_NO_FATAL_FAILURE(
+            DualScreenRoad::runOnOneDisplay(desktop.oneDisplayFirst, managed, overThePanel));
+        ASSERT_NO_FATAL_FAILURE(DualScreenRoad::quitTheEditor());
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution, atEachStop));
+    if (desktop.startsAndLeaves > 0) {
+        ASSERT_NO_FATAL_FAILURE(DualScreenRoad::startAndLeave(desktop.startsAndLeaves));
+    }
+}
+
 TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 {
     const Desktop &desktop = GetParam();
@@ -306,17 +360,7 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
     else if (desktop.frameMoved)
         DualScreenRoad::runProgram([&] { runWithTheFrameMoved(*m_server, desktop.panelDisplay, managed); });
     else
-        DualScreenRoad::runProgram([&] {
-            DualScreenRoad::AtEachStop atEachStop;
-            if (desktop.talentChanges)
-                atEachStop = [&](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
-                    if (std::string_view(when) == "after Control+P")
-                        changeTheTalentsDisplay(*m_server, operatorWindow, talentWindow, managed);
-                };
-            DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution, atEachStop);
-            if (desktop.startsAndLeaves > 0 && !HasFatalFailure())
-                DualScreenRoad::startAndLeave(desktop.startsAndLeaves);
-        });
+        DualScreenRoad::runProgram([&] { runWithThePanel(*m_server, desktop, managed); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
@@ -332,7 +376,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
         Desktop {"openboxMirroredAtDifferentModesAutoResolution", u"openbox"_s, 0, true, true, 0, false,
             false, u"1280x1024"_s},
-        Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true}),
+        Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true},
+        // The operator's display has the top bar, then the talent's.
+        Desktop {.name = "mutterTopPanel",
+            .windowManager = u"mutter"_s,
+            .panelDisplay = 1,
+            .windowManagerArguments = {u"--x11"_s, u"--replace"_s, u"--sm-disable"_s},
+            .topPanel = true,
+            .oneDisplayFirst = 0}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
 // The display kit on mirrored outputs, at one mode and at different modes

@@ -1,6 +1,6 @@
 // Apart from the program's headers: Xlib's names (Window, None, Bool) clash
 // with them.
-#include <QByteArray>
+#include "dualxserver.h"
 
 #include <memory>
 
@@ -68,6 +68,79 @@ std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long windo
     XMoveWindow(x11, frame, x, y);
     XSync(x11, False);
     return connection;
+}
+
+TopPanel openTopPanel(const QByteArray &display, int width, int height)
+{
+    Display *x11 = XOpenDisplay(display.constData());
+    if (!x11)
+        return {};
+    // Closing the connection takes the panel away.
+    TopPanel panel {
+        std::shared_ptr<void>(x11, [](void *opened) { XCloseDisplay(static_cast<Display *>(opened)); })};
+    const ::Window root = DefaultRootWindow(x11);
+    const ::Window window
+        = XCreateSimpleWindow(x11, root, 0, 0, unsigned(width), unsigned(height), 0, 0, 0xff00ff);
+    const Atom type = XInternAtom(x11, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(x11, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(
+        x11, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    // Left, right, top, bottom; then the start and end of each edge's strip.
+    const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
+    XChangeProperty(x11, window, XInternAtom(x11, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
+    XChangeProperty(x11, window, XInternAtom(x11, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(strut), 4);
+    XStoreName(x11, window, "panel");
+    XMapWindow(x11, window);
+    XSync(x11, False);
+    panel.window = window;
+    return panel;
+}
+
+bool standsAbove(const QByteArray &display, unsigned long window, unsigned long other)
+{
+    Display *x = XOpenDisplay(display.constData());
+    if (!x)
+        return false;
+    const ::Window root = DefaultRootWindow(x);
+    // The child of the root that holds `id`: its frame, when it has one.
+    const auto topLevel = [&](::Window id) {
+        for (;;) {
+            ::Window rootOf = 0;
+            ::Window parent = 0;
+            ::Window *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(x, id, &rootOf, &parent, &children, &count))
+                return ::Window(0);
+            if (children)
+                XFree(children);
+            if (parent == root || parent == 0)
+                return parent == root ? id : ::Window(0);
+            id = parent;
+        }
+    };
+    const ::Window upper = topLevel(window);
+    const ::Window lower = topLevel(other);
+    ::Window rootOf = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    // Bottom first.
+    int upperAt = -1;
+    int lowerAt = -1;
+    if (upper && lower && XQueryTree(x, root, &rootOf, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == upper)
+                upperAt = int(i);
+            if (children[i] == lower)
+                lowerAt = int(i);
+        }
+    }
+    if (children)
+        XFree(children);
+    XCloseDisplay(x);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 } // namespace DualXSupport

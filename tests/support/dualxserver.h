@@ -47,6 +47,22 @@ void forgetWindowManager(const QByteArray &display);
 // frame lasts as long as the result; null when the window is not there.
 std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long window, int x, int y);
 
+// A panel along the top of the screen, as GNOME's top bar stands on the
+// primary display: a dock window at the screen's top-left corner, `width` by
+// `height` pixels, which reserves that strip from the window manager
+// (_NET_WM_STRUT_PARTIAL). The panel lasts as long as `connection`; `window`
+// is its window, 0 when it could not be made.
+struct TopPanel
+{
+    std::shared_ptr<void> connection;
+    unsigned long window = 0;
+};
+TopPanel openTopPanel(const QByteArray &display, int width, int height);
+
+// Whether `window`, or the frame that holds it, stands above `other`'s among
+// the windows of the screen.
+bool standsAbove(const QByteArray &display, unsigned long window, unsigned long other);
+
 class DualXServer
 {
 public:

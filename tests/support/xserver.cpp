@@ -280,6 +280,18 @@ bool heldFullScreen(WId window)
     return held;
 }
 
+QRect workArea()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    const QList<unsigned long> area = itemsOf(
+        display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL);
+    XCloseDisplay(display);
+    // The first desktop's.
+    return area.size() < 4 ? QRect() : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
 bool takeOutOfFullScreen(WId window, int ms)
 {
     Display *display = XOpenDisplay(nullptr);

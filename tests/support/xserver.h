@@ -265,6 +265,9 @@ QImage rootImage(const QRect &area);
 bool mayBeGivenTheKeys(WId window);
 // Whether `window`'s _NET_WM_STATE, as the window manager keeps it, says full screen.
 bool heldFullScreen(WId window);
+// The area the window manager leaves to ordinary windows, as it says on the
+// root window (_NET_WORKAREA); empty when it says nothing.
+QRect workArea();
 // Asks the window manager to take `window` out of full screen (a
 // _NET_WM_STATE remove, as a pager sends it) and waits up to `ms` until it has
 // written the window's new state; false when it wrote none in that time.
