@@ -236,7 +236,9 @@ protected:
     }
 
     // The program with the server switched to the set, then the scenario;
-    // ended whatever the scenario's outcome.
+    // ended whatever the scenario's outcome. The switch is made while the
+    // program is connected: Xvfb goes back to its first keymap whenever its
+    // last client leaves.
     void run(void (*scenario)())
     {
         bool ran = false;
