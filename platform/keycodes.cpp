@@ -10,65 +10,102 @@ namespace {
 struct KeyInfo
 {
     const char *name; // nullptr: no key has this code
-    int x11; // X11 key code of the key in the same place on a PC keyboard, 0: none
+    const char *xkb; // the X server's name of the key in that place on a PC keyboard
 };
 
-// Indexed by Mac code. The X11 codes are the evdev ones (Linux input code + 8).
+// Indexed by Mac code. The X server names its keys by place (XKB key names,
+// "AC01" the first key of the home row) whatever numbers its keycode set
+// gives them: evdev, xfree86 and the others name the same key alike.
 // Names are what a PC keyboard prints on the key in that place (Backspace,
 // Delete, Enter, Alt, Ctrl, Super); the codes stay those bindings are stored with.
 constexpr std::array<KeyInfo, Count> keyTable = {{
-    {"A", 38}, {"S", 39}, {"D", 40}, {"F", 41}, {"H", 43}, {"G", 42}, {"Z", 52}, {"X", 53}, // 0-7
-    {"C", 54}, {"V", 55}, {"< >", 94}, {"B", 56}, {"Q", 24}, {"W", 25}, {"E", 26}, {"R", 27}, // 8-15
-    {"Y", 29}, {"T", 28}, {"1", 10}, {"2", 11}, {"3", 12}, {"4", 13}, {"6", 15}, {"5", 14}, // 16-23
-    {"=", 21}, {"9", 18}, {"7", 16}, {"-", 20}, {"8", 17}, {"0", 19}, {"]", 35}, {"O", 32}, // 24-31
-    {"U", 30}, {"[", 34}, {"I", 31}, {"P", 33}, {"Enter", 36}, {"L", 46}, {"J", 44}, {"'", 48}, // 32-39
-    {"K", 45}, {";", 47}, {"\\", 51}, {",", 59}, {"/", 61}, {"N", 57}, {"M", 58}, {".", 60}, // 40-47
-    {"Tab", 23}, {"Space", 65}, {"`", 49}, {"Backspace", 22}, {nullptr, 0}, {"Esc", 9}, // 48-53
-    {"Right Super", 134}, {"Super", 133}, // 54-55
-    {"Shift", 50}, {"Caps Lock", 66}, {"Alt", 64}, {"Ctrl", 37}, {"Right Shift", 62}, // 56-60
-    {"Right Alt", 108}, {"Right Ctrl", 105}, {"Fn", 0}, // 61-63
-    {"F17", 195}, {"Keypad .", 91}, {nullptr, 0}, {"Keypad *", 63}, {nullptr, 0}, {"Keypad +", 86}, // 64-69
-    {nullptr, 0}, {"Num Lock", 77}, {"Volume Up", 123}, {"Volume Down", 122}, {"Mute", 121}, // 70-74
-    {"Keypad /", 106}, {"Keypad Enter", 104}, {nullptr, 0}, {"Keypad -", 82}, {"F18", 196}, // 75-79
-    {"F19", 197}, {"Keypad =", 125}, {"Keypad 0", 90}, {"Keypad 1", 87}, {"Keypad 2", 88}, // 80-84
-    {"Keypad 3", 89}, {"Keypad 4", 83}, {"Keypad 5", 84}, {"Keypad 6", 85}, {"Keypad 7", 79}, // 85-89
-    {"F20", 198}, {"Keypad 8", 80}, {"Keypad 9", 81}, {"Yen", 132}, {"Underscore", 97}, // 90-94
-    {"Keypad ,", 129}, {"F5", 71}, {"F6", 72}, {"F7", 73}, {"F3", 69}, {"F8", 74}, {"F9", 75}, // 95-101
-    {"Muhenkan", 102}, {"F11", 95}, {"Kana", 101}, {"Print Screen", 191}, {"F16", 194},
-    {"Scroll Lock", 192}, // 102-107
-    {nullptr, 0}, {"F10", 76}, {"Menu", 135}, {"F12", 96}, {nullptr, 0}, {"Pause", 193}, // 108-113
-    {"Insert", 146}, {"Home", 110}, {"Page Up", 112}, {"Delete", 119}, {"F4", 70}, // 114-118
-    {"End", 115}, {"F2", 68}, {"Page Down", 117}, {"F1", 67}, {"Left Arrow", 113}, // 119-123
-    {"Right Arrow", 114}, {"Down Arrow", 116}, {"Up Arrow", 111}, {nullptr, 0}, // 124-127
+    {"A", "AC01"}, {"S", "AC02"}, {"D", "AC03"}, {"F", "AC04"}, {"H", "AC06"}, {"G", "AC05"}, // 0-5
+    {"Z", "AB01"}, {"X", "AB02"}, {"C", "AB03"}, {"V", "AB04"}, {"< >", "LSGT"}, {"B", "AB05"}, // 6-11
+    {"Q", "AD01"}, {"W", "AD02"}, {"E", "AD03"}, {"R", "AD04"}, {"Y", "AD06"}, {"T", "AD05"}, // 12-17
+    {"1", "AE01"}, {"2", "AE02"}, {"3", "AE03"}, {"4", "AE04"}, {"6", "AE06"}, {"5", "AE05"}, // 18-23
+    {"=", "AE12"}, {"9", "AE09"}, {"7", "AE07"}, {"-", "AE11"}, {"8", "AE08"}, {"0", "AE10"}, // 24-29
+    {"]", "AD12"}, {"O", "AD09"}, {"U", "AD07"}, {"[", "AD11"}, {"I", "AD08"}, {"P", "AD10"}, // 30-35
+    {"Enter", "RTRN"}, {"L", "AC09"}, {"J", "AC07"}, {"'", "AC11"}, {"K", "AC08"}, {";", "AC10"}, // 36-41
+    {"\\", "BKSL"}, {",", "AB08"}, {"/", "AB10"}, {"N", "AB06"}, {"M", "AB07"}, {".", "AB09"}, // 42-47
+    {"Tab", "TAB"}, {"Space", "SPCE"}, {"`", "TLDE"}, {"Backspace", "BKSP"}, {nullptr, nullptr}, // 48-52
+    {"Esc", "ESC"}, {"Right Super", "RWIN"}, {"Super", "LWIN"}, {"Shift", "LFSH"}, // 53-56
+    {"Caps Lock", "CAPS"}, {"Alt", "LALT"}, {"Ctrl", "LCTL"}, {"Right Shift", "RTSH"}, // 57-60
+    {"Right Alt", "RALT"}, {"Right Ctrl", "RCTL"}, {"Fn", nullptr}, {"F17", "FK17"}, // 61-64
+    {"Keypad .", "KPDL"}, {nullptr, nullptr}, {"Keypad *", "KPMU"}, {nullptr, nullptr}, // 65-68
+    {"Keypad +", "KPAD"}, {nullptr, nullptr}, {"Num Lock", "NMLK"}, {"Volume Up", "VOL+"}, // 69-72
+    {"Volume Down", "VOL-"}, {"Mute", "MUTE"}, {"Keypad /", "KPDV"}, {"Keypad Enter", "KPEN"}, // 73-76
+    {nullptr, nullptr}, {"Keypad -", "KPSU"}, {"F18", "FK18"}, {"F19", "FK19"}, {"Keypad =", "KPEQ"}, // 77-81
+    {"Keypad 0", "KP0"}, {"Keypad 1", "KP1"}, {"Keypad 2", "KP2"}, {"Keypad 3", "KP3"}, // 82-85
+    {"Keypad 4", "KP4"}, {"Keypad 5", "KP5"}, {"Keypad 6", "KP6"}, {"Keypad 7", "KP7"}, // 86-89
+    {"F20", "FK20"}, {"Keypad 8", "KP8"}, {"Keypad 9", "KP9"}, {"Yen", "AE13"}, // 90-93
+    {"Underscore", "AB11"}, {"Keypad ,", "KPPT"}, {"F5", "FK05"}, {"F6", "FK06"}, {"F7", "FK07"}, // 94-98
+    {"F3", "FK03"}, {"F8", "FK08"}, {"F9", "FK09"}, {"Muhenkan", "MUHE"}, {"F11", "FK11"}, // 99-103
+    {"Kana", "HKTG"}, {"Print Screen", "FK13"}, {"F16", "FK16"}, {"Scroll Lock", "FK14"}, // 104-107
+    {nullptr, nullptr}, {"F10", "FK10"}, {"Menu", "COMP"}, {"F12", "FK12"}, {nullptr, nullptr}, // 108-112
+    {"Pause", "FK15"}, {"Insert", "HELP"}, {"Home", "HOME"}, {"Page Up", "PGUP"}, // 113-116
+    {"Delete", "DELE"}, {"F4", "FK04"}, {"End", "END"}, {"F2", "FK02"}, {"Page Down", "PGDN"}, // 117-121
+    {"F1", "FK01"}, {"Left Arrow", "LEFT"}, {"Right Arrow", "RGHT"}, {"Down Arrow", "DOWN"}, // 122-125
+    {"Up Arrow", "UP"}, {nullptr, nullptr}, // 126-127
 }};
 
 // PC keys without a Mac twin of their own take the Mac key in their place, and
 // that code reads as the PC key: Print Screen, Scroll Lock and Pause are F13
-// to F15, Insert is Help.
-constexpr std::array<std::pair<int, int>, 4> x11Aliases = {{
-    {107, F13},
-    {78, F14},
-    {127, F15},
-    {118, Help},
-}};
+// to F15, Insert is Help. The menu key is COMP in one keycode set, MENU in another.
+constexpr std::pair<const char *, int> xkbAliases[] = {
+    {"PRSC", F13},
+    {"SCLK", F14},
+    {"PAUS", F15},
+    {"INS", Help},
+    {"MENU", ContextMenu},
+};
 
-constexpr int x11Limit = 256;
-
-constexpr std::array<int, x11Limit> buildX11Table()
-{
-    std::array<int, x11Limit> table {};
-    for (int &code : table)
-        code = None;
-    for (int code = 0; code < Count; ++code) {
-        if (keyTable[code].x11 > 0)
-            table[keyTable[code].x11] = code;
-    }
-    for (const auto &[x11, code] : x11Aliases)
-        table[x11] = code;
-    return table;
-}
-
-constexpr std::array<int, x11Limit> x11Table = buildX11Table();
+// Keys by their X keysym, for keys the X server names in no way known here.
+// Printable Latin-1 keysyms are their character and go by the Qt key.
+constexpr std::pair<quint32, int> keysyms[] = {
+    {0xff08, Delete}, // BackSpace
+    {0xff09, Tab}, {0xfe20, Tab}, // ISO_Left_Tab
+    {0xff0d, Return}, {0xff13, F15}, // Pause
+    {0xff14, F14}, // Scroll_Lock
+    {0xff1b, Escape}, {0xffff, ForwardDelete}, // Delete
+    {0xff50, Home}, {0xff51, LeftArrow}, {0xff52, UpArrow}, {0xff53, RightArrow}, {0xff54, DownArrow},
+    {0xff55, PageUp}, // Prior
+    {0xff56, PageDown}, // Next
+    {0xff57, End}, {0xff61, F13}, // Print
+    {0xff63, Help}, // Insert
+    {0xff67, ContextMenu}, // Menu
+    {0xff6a, Help}, {0xff7f, KeypadClear}, // Num_Lock
+    {0xff22, JisEisu}, // Muhenkan
+    {0xff27, JisKana}, // Hiragana_Katakana
+    {0xff8d, KeypadEnter},
+    // The keypad's digits give their navigation symbol first.
+    {0xff95, Keypad7}, // KP_Home
+    {0xff96, Keypad4}, // KP_Left
+    {0xff97, Keypad8}, // KP_Up
+    {0xff98, Keypad6}, // KP_Right
+    {0xff99, Keypad2}, // KP_Down
+    {0xff9a, Keypad9}, // KP_Prior
+    {0xff9b, Keypad3}, // KP_Next
+    {0xff9c, Keypad1}, // KP_End
+    {0xff9d, Keypad5}, // KP_Begin
+    {0xff9e, Keypad0}, // KP_Insert
+    {0xff9f, KeypadDecimal}, // KP_Delete
+    {0xffaa, KeypadMultiply}, {0xffab, KeypadPlus}, {0xffac, JisKeypadComma}, // KP_Separator
+    {0xffad, KeypadMinus}, {0xffae, KeypadDecimal}, {0xffaf, KeypadDivide}, {0xffb0, Keypad0},
+    {0xffb1, Keypad1}, {0xffb2, Keypad2}, {0xffb3, Keypad3}, {0xffb4, Keypad4}, {0xffb5, Keypad5},
+    {0xffb6, Keypad6}, {0xffb7, Keypad7}, {0xffb8, Keypad8}, {0xffb9, Keypad9}, {0xffbd, KeypadEquals},
+    {0xffbe, F1}, {0xffbf, F2}, {0xffc0, F3}, {0xffc1, F4}, {0xffc2, F5}, {0xffc3, F6}, {0xffc4, F7},
+    {0xffc5, F8}, {0xffc6, F9}, {0xffc7, F10}, {0xffc8, F11}, {0xffc9, F12}, {0xffca, F13}, {0xffcb, F14},
+    {0xffcc, F15}, {0xffcd, F16}, {0xffce, F17}, {0xffcf, F18}, {0xffd0, F19}, {0xffd1, F20},
+    {0xffe1, Shift}, // Shift_L
+    {0xffe2, RightShift}, {0xffe3, Control}, // Control_L
+    {0xffe4, RightControl}, {0xffe5, CapsLock}, {0xffe7, Command}, // Meta_L
+    {0xffe8, RightCommand}, {0xffe9, Option}, // Alt_L
+    {0xffea, RightOption}, {0xffeb, Command}, // Super_L
+    {0xffec, RightCommand}, {0xfe03, RightOption}, // ISO_Level3_Shift, the AltGr key
+    {0x1008ff11, VolumeDown}, // XF86AudioLowerVolume
+    {0x1008ff12, Mute}, // XF86AudioMute
+    {0x1008ff13, VolumeUp}, // XF86AudioRaiseVolume
+};
 
 // Qt keys outside the keypad. Shifted characters sit on their US-layout key.
 constexpr std::pair<int, int> qtKeys[] = {
@@ -232,11 +269,41 @@ template<std::size_t N> int lookUp(const std::pair<int, int> (&table)[N], int qt
 
 } // namespace
 
-int fromX11(int x11Keycode)
+int fromXkbName(QByteArrayView name)
 {
-    if (x11Keycode < 0 || x11Keycode >= x11Limit)
+    if (name.isEmpty())
         return None;
-    return x11Table[x11Keycode];
+    for (int code = 0; code < Count; ++code) {
+        if (keyTable[code].xkb && name == QByteArrayView(keyTable[code].xkb))
+            return code;
+    }
+    for (const auto &[alias, code] : xkbAliases) {
+        if (name == QByteArrayView(alias))
+            return code;
+    }
+    return None;
+}
+
+int fromKeysym(quint32 keysym)
+{
+    if (keysym >= 0x20 && keysym <= 0xff) {
+        // A Latin-1 keysym is its character; Qt's key of a letter is the capital.
+        const int qtKey = (keysym >= 'a' && keysym <= 'z') ? int(keysym - 'a' + 'A') : int(keysym);
+        return fromQtKey(qtKey);
+    }
+    for (const auto &[symbol, code] : keysyms) {
+        if (symbol == keysym)
+            return code;
+    }
+    return None;
+}
+
+int fromX11Key(QByteArrayView name, const QList<QByteArray> &aliases, quint32 keysym)
+{
+    int code = fromXkbName(name);
+    for (qsizetype i = 0; code == None && i < aliases.size(); ++i)
+        code = fromXkbName(aliases[i]);
+    return code != None ? code : fromKeysym(keysym);
 }
 
 int fromQtKey(int qtKey, Qt::KeyboardModifiers modifiers)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <Qt>
 
 // Mac OS virtual key codes: numbers of physical keys (US layout names), the form
 // in which key bindings are stored and the key state is asked. The keys of this
-// machine's keyboard (X11 key codes, else Qt keys) are mapped onto them here.
+// machine's keyboard (the X server's key names, else Qt keys) are mapped onto them here.
 namespace MacKey {
 
 enum Code : int
@@ -136,9 +139,18 @@ enum Code : int
 // Codes run from 0 to Count - 1.
 constexpr int Count = 128;
 
-// The Mac code of an X11 key code (evdev numbering, as the X server reports it),
-// or None for a key without one.
-int fromX11(int x11Keycode);
+// The Mac code of the key the X server names so: its XKB key name ("DOWN",
+// "AC01"), the same in every keycode set. None for a name of no key here.
+int fromXkbName(QByteArrayView name);
+
+// The Mac code of the key that gives this X keysym with no modifier held, on
+// the US layout; None for a symbol of no key here.
+int fromKeysym(quint32 keysym);
+
+// The Mac code of one of the X server's keys: by its name, else by an alias
+// the server gives that name, else (a server naming its keys in no way known
+// here) by the symbol of its first level.
+int fromX11Key(QByteArrayView name, const QList<QByteArray> &aliases, quint32 keysym);
 
 // The Mac code of a Qt key; with Qt::KeypadModifier the keypad's own keys are
 // meant. Shifted characters give their key on the US layout ('!' is the 1 key).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QString>
 
@@ -13,11 +14,12 @@ class QKeyEvent;
 // Which physical keys are held down at this moment, by Mac virtual key code:
 // the key dispatch of the prompt, the key capture and the render's Escape ask
 // this instead of looking at the event's key. On X11 the X server's keymap
-// answers; elsewhere the key presses and releases the application has seen
+// answers, its keys known by the names the server gives them, read anew when
+// the server's keyboard changes; elsewhere the key presses and releases the application has seen
 // (an application-wide event filter), forgotten when the application loses
 // the keyboard. The key of a press being handled reads as down even after a
 // quick tap has already been released.
-class KeyState : public QObject
+class KeyState : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -58,10 +60,17 @@ protected:
 private:
     explicit KeyState(QObject *parent);
     void noteKey(int macCode, bool down, Qt::KeyboardModifiers modifiers);
+    // Notes a change of the X server's keyboard: its keys are read anew at the next ask.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // The Mac code of each X key code, as the X server describes its keyboard now.
+    const std::array<int, 256> &x11Keys() const;
 
     std::bitset<MacKey::Count> m_seen;
     std::array<int, MacKey::Count> m_handling {};
     void *m_x11Display = nullptr; // Display *, when the platform is X11
+    int m_xkbEventBase = -1; // the first event number of the server's XKB, -1: none
+    mutable std::array<int, 256> m_x11Keys {};
+    mutable bool m_x11KeysStale = true;
     mutable quint64 m_asks = 0;
 };
 

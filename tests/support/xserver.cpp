@@ -2,8 +2,8 @@
 // with them.
 #include "fakewestonwm.h"
 
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 #include <algorithm>
@@ -136,6 +136,16 @@ WId inputFocus()
     XGetInputFocus(display, &focus, &revert);
     XCloseDisplay(display);
     return WId(focus);
+}
+
+int keycodeOf(const char *keysym)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const int keycode = XKeysymToKeycode(display, XStringToKeysym(keysym));
+    XCloseDisplay(display);
+    return keycode;
 }
 
 bool windowManagerRunning()

@@ -249,6 +249,9 @@ QList<unsigned long> motifHints(WId window);
 bool stacksAbove(WId upper, WId lower);
 // The window that has the X server's keyboard focus.
 WId inputFocus();
+// The key code by which the X server's keyboard gives this keysym (named as
+// xdotool names it), 0 for none.
+int keycodeOf(const char *keysym);
 // True while a window manager runs on the display (it names its check window
 // on the root, and that window names itself).
 bool windowManagerRunning();
