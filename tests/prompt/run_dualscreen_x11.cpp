@@ -51,7 +51,7 @@ struct Desktop
     bool talentChanges = false;
     // The mode of the second output when it mirrors the first at another
     // (the top-left part of the first's area); empty for the first's mode.
-    QString mirrorMode;
+    QString mirrorMode = {};
     // The window manager's arguments.
     QStringList windowManagerArguments = {};
     // Whether a panel along the top of the first display reserves its strip,
