@@ -134,16 +134,35 @@ QString StyledTextField::text() const
     return TextLines::text(*document());
 }
 
+// Whether any of the document's text has a style of its own.
+static bool hasStyledText(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat() != QTextCharFormat())
+                return true;
+        }
+    }
+    return false;
+}
+
 void StyledTextField::setText(const QString &text)
 {
     followWidth();
     document()->setUndoRedoEnabled(false);
     setPlainText(text);
     // setPlainText gives the new text the caret's old style; a new text takes
-    // the field's own style instead.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.setCharFormat(QTextCharFormat());
+    // the field's own style instead. Restyled only where it has another: a
+    // change of style lays the whole of a long text out again at once.
+    if (hasStyledText(*document())) {
+        QTextCursor all(document());
+        // In one edit: a cursor moved to the end outside one lays all the
+        // text out on its way.
+        all.beginEditBlock();
+        all.select(QTextCursor::Document);
+        all.setCharFormat(QTextCharFormat());
+        all.endEditBlock();
+    }
     setCurrentCharFormat(QTextCharFormat());
     document()->setUndoRedoEnabled(true);
 }

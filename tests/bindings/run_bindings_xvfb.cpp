@@ -3,6 +3,7 @@
 // key capture are used with real X clicks and key presses, the new bindings
 // drive the prompt, and a second run of the program reads them back.
 #include "../support/fakedialogs.h"
+#include "../support/popuplist.h"
 #include "../support/xserver.h"
 #include "bindings/re3_controls.h"
 #include "bindings/re3_keyaccept.h"
@@ -46,8 +47,7 @@ void setBindingsScenario()
     PopupMenu *nextLine = controls.UI_Ctrl_Mouse_Btn(6);
     click(nextLine);
     QAbstractItemView *items = nextLine->view();
-    ASSERT_TRUE(waitFor([&] { return items->isVisible(); }));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(waitFor([&] { return PopupList::takesAClick(items); }));
     clickAt(items->viewport(), items->visualRect(items->model()->index(2, 0)).center());
     EXPECT_TRUE(waitFor([&] { return nextLine->listIndex() == 2; }, 5000));
     EXPECT_EQ(controls.UI_Ctrl_Mouse_Btn(4)->listIndex(), 0);

@@ -2,6 +2,7 @@
 // mouse pop-ups chosen with the mouse, the key capture driven by key presses,
 // Defaults, the close box, and what the settings file holds afterwards.
 #include "../library/scriptlistfixture.h"
+#include "../support/popuplist.h"
 #include "../support/windowsysteminput.h"
 
 #include "bindings/bindingsfunctions.h"
@@ -99,9 +100,7 @@ protected:
         PopupMenu *popup = window().UI_Ctrl_Mouse_Btn(row);
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
         QAbstractItemView *list = popup->view();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
-        // The open menu takes a release only once a double click is no longer possible.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return PopupList::takesAClick(list); }, 10000));
         const QRect itemRect = list->visualRect(list->model()->index(item, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemRect.center());
         ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 10000));

@@ -27,6 +27,7 @@
 #include "platform/statictext.h"
 #include "platform/timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -686,7 +688,7 @@ TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel
             QTimer::singleShot(0, qApp, [] {
                 EXPECT_EQ(RE3_SplashScreen::existing(), nullptr);
                 EXPECT_TRUE(RE3_UI::instance().isVisible());
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&RE3_UI::instance()));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&RE3_UI::instance(), 30000));
                 RE3_UI::instance().close();
             });
         }
@@ -742,13 +744,23 @@ TEST_F(StartupTest, SplashClosedEarlyStillHandsOverToThePanel)
 {
     m_answerStartup = false;
     bool shown = false;
+    QMetaObject::Connection unseen;
     const auto confirmed = ProgramRun::confirmScreenSettings();
     const auto atStep = [&](const QString &step) {
         if (step == u"opened"_s) {
-            QTimer::singleShot(0, qApp, [] { RE3_SplashScreen::instance().close(); });
-            // A program left with no window would run unseen: end it, failed.
-            QTimer::singleShot(10000, qApp, [] { Application::Quit(1); });
+            QTimer::singleShot(0, qApp, [&] {
+                // A program left with no window would run unseen: once it has
+                // nothing left to do and shows no window, end it, failed.
+                unseen = QObject::connect(QAbstractEventDispatcher::instance(),
+                    &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
+                        const QWidgetList windows = QApplication::topLevelWidgets();
+                        if (std::ranges::none_of(windows, &QWidget::isVisible))
+                            Application::Quit(1);
+                    });
+                RE3_SplashScreen::instance().close();
+            });
         } else if (step == u"control panel shown"_s) {
+            QObject::disconnect(unseen);
             shown = true;
             QTimer::singleShot(0, qApp, [] {
                 QTest::qWait(50);

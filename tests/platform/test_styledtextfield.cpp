@@ -555,6 +555,71 @@ TEST(StyledTextField, SelectionFontColourAndTypingStyle)
     EXPECT_EQ(field.selectionTextColor(), Color::RGB(0, 128, 0));
 }
 
+// The field's own style in the cases on styles: DejaVu Sans, 30 pixels, `color`.
+namespace {
+void setSansField(StyledTextField &field, Color color)
+{
+    field.setFieldFontName(QStringLiteral("DejaVu Sans"));
+    field.setFieldFontSize(30);
+    field.setFieldTextColor(color);
+}
+} // namespace
+
+// A new text is plain, whatever style the caret or the old text had: every
+// character shows the field's own style, and follows it when it changes.
+TEST(StyledTextField, NewTextTakesTheFieldsOwnStyle)
+{
+    const Color text = Color::RGB(10, 20, 30);
+    const Color other = Color::RGB(0, 128, 0);
+    const struct
+    {
+        const char *what;
+        std::function<void(StyledTextField &)> style;
+    } cases[] = {
+        {"a plain caret", [](StyledTextField &) {}},
+        {"a size at the caret",
+            [](StyledTextField &f) {
+                f.setSelectionStart(f.textLength());
+                f.setSelectionFontSize(44);
+            }},
+        {"the caret after a bold, red character",
+            [](StyledTextField &f) {
+                f.setSelectionStart(2);
+                f.setSelectionLength(1);
+                f.toggleSelectionBold();
+                f.setSelectionTextColor(Color::RGB(255, 0, 0));
+                f.setSelectionStart(3);
+            }},
+        {"the whole text in another font, italic",
+            [](StyledTextField &f) {
+                f.selectAll();
+                f.setSelectionFontName(QStringLiteral("DejaVu Serif"));
+                f.toggleSelectionItalic();
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StyledTextField field(QStringLiteral("Prompt_Edit"));
+        setSansField(field, text);
+        field.setText(QStringLiteral("old text"));
+        c.style(field);
+        field.setText(QStringLiteral("one two\nthree"));
+        EXPECT_EQ(field.ownStyles().toInt(), 0);
+
+        field.setFieldFontSize(40);
+        field.setFieldTextColor(other);
+        for (int p = 0; p < field.textLength(); ++p) {
+            field.setSelectionStart(p);
+            field.setSelectionLength(1);
+            EXPECT_EQ(field.selectionFontName(), QStringLiteral("DejaVu Sans")) << "at " << p;
+            EXPECT_EQ(field.selectionFontSize(), 40) << "at " << p;
+            EXPECT_EQ(field.selectionTextColor(), other) << "at " << p;
+            EXPECT_FALSE(field.selectionBold()) << "at " << p;
+            EXPECT_FALSE(field.selectionItalic()) << "at " << p;
+        }
+    }
+}
+
 TEST(StyledTextField, PixelSizeReplacesPointSize)
 {
     StyledTextField field(QStringLiteral("Prompt_Edit"));
@@ -670,9 +735,7 @@ TEST(StyledTextField, OwnStylesAreThoseThatDifferFromTheFields)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         StyledTextField field(QStringLiteral("Prompt_Edit"));
-        field.setFieldFontName(QStringLiteral("DejaVu Sans"));
-        field.setFieldFontSize(30);
-        field.setFieldTextColor(text);
+        setSansField(field, text);
         field.setFieldBackgroundColor(base);
         field.setText(QStringLiteral("one two three\nfour"));
         // As a load leaves a plain text: every character in the field's font and size.

@@ -2,7 +2,10 @@
 // with them.
 #include "dualxserver.h"
 
+#include <chrono>
 #include <memory>
+
+#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,6 +32,38 @@ bool windowManagerRunning(const QByteArray &display)
     }
     XCloseDisplay(x);
     return running;
+}
+
+bool windowManagerMapsWindows(const QByteArray &display, std::chrono::milliseconds deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    Display *x = XOpenDisplay(display.constData());
+    if (!x)
+        return false;
+    const ::Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(x, probe, StructureNotifyMask);
+    const Clock::time_point end = Clock::now() + deadline;
+    Clock::time_point asked;
+    bool mapped = false;
+    while (!mapped && Clock::now() < end) {
+        // A request dropped leaves the window unmapped without a word: asked
+        // again a while later (a request seen twice maps it once).
+        if (Clock::now() - asked >= std::chrono::milliseconds(250)) {
+            XMapWindow(x, probe);
+            XFlush(x);
+            asked = Clock::now();
+        }
+        XEvent event;
+        if (XCheckTypedWindowEvent(x, probe, MapNotify, &event)) {
+            mapped = true;
+        } else {
+            pollfd request {ConnectionNumber(x), POLLIN, 0};
+            ::poll(&request, 1, 100);
+        }
+    }
+    XDestroyWindow(x, probe);
+    XCloseDisplay(x);
+    return mapped;
 }
 
 void forgetWindowManager(const QByteArray &display)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,12 @@ struct Output
 // True when the X server on `display` has a window manager that says so on
 // its root window (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning(const QByteArray &display);
+
+// True once the window manager on `display` maps a window of its own client
+// that asks to be mapped, within `deadline`. openbox says it runs before it
+// takes map requests, and drops those that come in between: a window mapped
+// then never shows. Asked again while no answer comes.
+bool windowManagerMapsWindows(const QByteArray &display, std::chrono::milliseconds deadline);
 
 // Removes what an ended window manager may leave on the root window of the
 // X server on `display` to say that it runs and what it supports (xfwm4
@@ -115,7 +122,9 @@ public:
             return program + u" did not start"_s;
         for (int i = 0; i < 200 && m_windowManager->state() == QProcess::Running; ++i) {
             if (windowManagerRunning(m_display))
-                return {};
+                return windowManagerMapsWindows(m_display, std::chrono::seconds(20))
+                    ? QString()
+                    : program + u" maps no window"_s;
             m_windowManager->waitForFinished(100);
         }
         return program + u" did not take the screen"_s;
@@ -258,6 +267,12 @@ private:
             return m_busAddress;
         m_bus = std::make_unique<QProcess>();
         m_bus->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // The services it starts for the window manager (KWin's kglobalaccel)
+        // are programs of this server: without it they abort, and KWin waits
+        // for them before it takes the screen.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+        m_bus->setProcessEnvironment(environment);
         m_bus->start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         if (m_bus->waitForStarted(10000)) {
             QByteArray line;
