@@ -11,6 +11,7 @@
 #include "platform/cooperative.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
+#include "platform/screens.h"
 #include "prompt/promptfunctions.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
@@ -82,11 +83,24 @@ std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
     return list;
 }
 
+// The left edge of the screen twice the main one's size each way (its own
+// layout, bench_frame.screens.json), where the talent's window of twice the
+// scale stands: a window larger than the screen it is on would be taken off
+// its display and put back at the screen's size.
+int wideScreenLeft()
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry().size() == QSize(CanvasWidth * 2, CanvasHeight * 2))
+            return screen->geometry().left();
+    }
+    return 0;
+}
+
 // Shown, so that its canvas can be painted onto the screen.
 void sizeWindow(Window &window, int scale = 1)
 {
     window.setFullScreen(false);
-    const int left = screenLeft(g_ratio).value_or(0);
+    const int left = scale == 2 ? wideScreenLeft() : screenLeft(g_ratio).value_or(0);
     window.setBounds(left, 0, CanvasWidth * scale + 1, CanvasHeight * scale + 1);
     window.setBounds(left, 0, CanvasWidth * scale, CanvasHeight * scale);
     window.setVisible(true);
@@ -99,6 +113,8 @@ void preparePrompt(bool dual)
     VARS::initialise();
     sizeWindow(RE3_Prompt::instance());
     sizeWindow(RE3_Prompt2::instance(), g_talentScale);
+    // The talent's display is the one its window stands on.
+    CV_Screen2 = Screens::indexFor(RE3_Prompt2::instance().geometry());
     CV_Prompt_Slides = makeSlides(0x400000, g_ratio);
     CV_Prompt_Slides2 = makeSlides(0x004000, g_ratio * g_talentScale);
     CV_NumSlides = SlideCount;

@@ -11,11 +11,13 @@
 #include "../support/dualxserver.h"
 #include "../support/skips.h"
 #include "dualscreenroad.h"
+#include "core/vars.h"
 #include "platform/displaykit.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -221,9 +223,15 @@ void runWithTheFrameMoved(const DualXServer &server, int panelDisplay, bool mana
 // anew, and the operator keeps the keys. The monitor gets its mode back.
 void changeTheTalentsDisplay(const DualXServer &server, QWidget &prompt, QWidget &prompt2, bool managed)
 {
-    const int talent = 1;
-    const QString original = server.outputs().value(talent).mode;
-    ASSERT_FALSE(original.isEmpty()) << describe(server.outputs());
+    // The display the road put the second prompt window on, and its output.
+    const int talent = VARS::CV_Screen2;
+    const QList<Output> outputs = server.outputs();
+    const auto shown = std::find_if(outputs.begin(), outputs.end(),
+        [&](const Output &output) { return output.area == Screens::bounds(talent); });
+    ASSERT_NE(shown, outputs.end()) << "no output shows display " << talent << ": " << describe(outputs);
+    const QString output = shown->name;
+    const QString original = shown->mode;
+    ASSERT_FALSE(original.isEmpty()) << describe(outputs);
     const QPoint corner = Screens::bounds(talent).topLeft();
     const auto expectTheTalentReads = [&](const QSize &size, const std::string &when, bool read = true) {
         std::string fault;
@@ -242,27 +250,31 @@ void changeTheTalentsDisplay(const DualXServer &server, QWidget &prompt, QWidget
             << when << ": the keys are with " << DualScreenRoad::focusHolder();
     };
     const std::shared_ptr<void> restore(nullptr, [&](void *) {
-        server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s, original});
+        server.xrandr({u"--output"_s, output, u"--mode"_s, original});
     });
     for (const QSize &size : {QSize(1024, 768), QSize(1400, 1050)}) {
         const std::string when = "the talent's display switched to " + std::to_string(size.width()) + "x"
             + std::to_string(size.height());
-        ASSERT_TRUE(server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s,
+        ASSERT_TRUE(server.xrandr({u"--output"_s, output, u"--mode"_s,
             QString::number(size.width()) + u'x' + QString::number(size.height())}));
         ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(size, when));
     }
     // Returns once the window manager has moved it, and the program hears
     // of the move only then: the window is seen off the display before it
     // can come back. A window manager that never moves it fails the step.
+    const QPoint onTheOperators = Screens::bounds(VARS::CV_Screen1).topLeft() + QPoint(100, 100);
     ASSERT_EQ(QProcess::execute(u"timeout"_s,
                   {u"20"_s, u"xdotool"_s, u"windowmove"_s, u"--sync"_s, QString::number(prompt2.winId()),
-                      u"100"_s, u"100"_s}),
+                      QString::number(onTheOperators.x()), QString::number(onTheOperators.y())}),
         0)
         << "the window manager did not move " << describe(&prompt2);
     ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(
         QSize(1400, 1050), "the second prompt window moved onto the operator's display"));
-    ASSERT_TRUE(server.xrandr({u"--output"_s, u"DUMMY1"_s, u"--mode"_s, original}));
-    const QSize back = server.outputs().value(talent).area.size();
+    ASSERT_TRUE(server.xrandr({u"--output"_s, output, u"--mode"_s, original}));
+    QSize back;
+    for (const Output &now : server.outputs())
+        if (now.name == output)
+            back = now.area.size();
     // The road's next stops look at the talent's display again.
     ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(back, "the talent's display back in its mode", false));
 }
@@ -381,6 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
         Desktop {.name = "mutterTopPanel",
             .windowManager = u"mutter"_s,
             .panelDisplay = 1,
+            .talentChanges = true,
             .windowManagerArguments = {u"--x11"_s, u"--replace"_s, u"--sm-disable"_s},
             .topPanel = true,
             .oneDisplayFirst = 0}),
