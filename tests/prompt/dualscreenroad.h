@@ -171,8 +171,12 @@ inline void waitForThePanel()
     RE3_UI &ui = RE3_UI::instance();
     // Clicked where it is seen: a window manager places it before it maps it,
     // and it is exposed only once mapped (xfwm4 moves it by its frame's size).
+    // KWin may expose it while its frame still stands at the screen's origin:
+    // the X server's place for it is then not yet Qt's.
+    const bool clickedThroughTheServer = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     ASSERT_TRUE(waitFor([&] {
-        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed();
+        return ui.isVisible() && ui.windowHandle() && ui.windowHandle()->isExposed()
+            && (!clickedThroughTheServer || XvfbSupport::rootGeometry(ui.winId()) == ui.geometry());
     })) << describe(&ui);
 }
 
