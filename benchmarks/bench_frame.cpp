@@ -87,20 +87,20 @@ std::vector<PicturePtr> makeSlides(quint32 base, qreal ratio)
 // layout, bench_frame.screens.json), where the talent's window of twice the
 // scale stands: a window larger than the screen it is on would be taken off
 // its display and put back at the screen's size.
-int wideScreenLeft()
+std::optional<int> wideScreenLeft()
 {
     for (const QScreen *screen : QGuiApplication::screens()) {
         if (screen->geometry().size() == QSize(CanvasWidth * 2, CanvasHeight * 2))
             return screen->geometry().left();
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Shown, so that its canvas can be painted onto the screen.
 void sizeWindow(Window &window, int scale = 1)
 {
     window.setFullScreen(false);
-    const int left = scale == 2 ? wideScreenLeft() : screenLeft(g_ratio).value_or(0);
+    const int left = (scale == 2 ? wideScreenLeft() : screenLeft(g_ratio)).value_or(0);
     window.setBounds(left, 0, CanvasWidth * scale + 1, CanvasHeight * scale + 1);
     window.setBounds(left, 0, CanvasWidth * scale, CanvasHeight * scale);
     window.setVisible(true);
@@ -276,6 +276,10 @@ BENCHMARK(BM_FrameDualBothMirrorsRatio2)->Unit(benchmark::kMicrosecond);
 // scale, against a copy of both canvases' bytes.
 void BM_FrameDualBothMirrorsTalentTwice(benchmark::State &state)
 {
+    if (!wideScreenLeft()) {
+        state.SkipWithError("not run: no screen of twice the canvas's size here");
+        return;
+    }
     g_talentScale = 2;
     measureFrame(state, true, FUNCTIONS::UpdatePromptScreen);
     if (RE3_Prompt2::instance().CV_Canvas2()->fittedGraphicsPtr()->ratio() != 2.0)

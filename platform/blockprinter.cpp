@@ -343,6 +343,11 @@ std::vector<int> BlockPrinter::blocksHolding(QChar c) const
     return blocks;
 }
 
+qsizetype BlockPrinter::glyphMaskBytes() const
+{
+    return m_glyphs->bytes();
+}
+
 void BlockPrinter::drawBlock(QPainter &painter, int index, int x, int y, int height) const
 {
     if (index < 0 || index >= blockCount())

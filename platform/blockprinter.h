@@ -85,6 +85,8 @@ public:
     int width() const { return m_width; }
     // Number of blocks; 0 for an empty text, else the number of wrapped lines.
     int blockCount() const { return int(m_lines.size()); }
+    // The bytes of the glyph masks made so far for large type.
+    qsizetype glyphMaskBytes() const;
     // Height in pixels of block `index` as laid out (its tallest run decides), rounded up.
     int blockHeight(int index) const;
     QString blockText(int index) const;

@@ -233,6 +233,8 @@ protected:
             return;
         if (QStandardPaths::findExecutable(u"setxkbmap"_s).isEmpty())
             SKIP_UNLESS_CI("setxkbmap is not installed");
+        if (QStandardPaths::findExecutable(u"xkbcomp"_s).isEmpty())
+            SKIP_UNLESS_CI("xkbcomp is not installed");
     }
 
     // The program with the server switched to the set, then the scenario;

@@ -152,7 +152,7 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
         TextLines::setLayoutWidth(*doc, width);
         TextLines::ensureLaidOut(*doc);
         ASSERT_EQ(printer.blockCount(), 2);
-        const bool qtsOwn = c.underline || c.pixelSize * c.ratio <= GlyphMasks::QtCachedEm;
+        const bool smallType = c.pixelSize * c.ratio <= GlyphMasks::QtCachedEm;
         for (int index = 0; index < printer.blockCount(); ++index) {
             SCOPED_TRACE(index);
             const int height = printer.blockHeight(index);
@@ -160,7 +160,8 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
             const QImage qt = qtLine(*doc, width, height, index, c);
             const Difference d = compare(mine, qt, c.background);
             ASSERT_GT(d.ink2, 0);
-            if (qtsOwn && index == 0) {
+            // The underline is on the first line only.
+            if (smallType || (c.underline && index == 0)) {
                 EXPECT_EQ(d.largest, 0);
                 continue;
             }
@@ -171,5 +172,7 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
             EXPECT_NEAR(d.bounds1.right(), d.bounds2.right(), 1);
             EXPECT_NEAR(d.bounds1.bottom(), d.bounds2.bottom(), 1);
         }
+        // Large type was drawn from the masks, not by Qt alike.
+        EXPECT_EQ(printer.glyphMaskBytes() > 0, !smallType);
     }
 }

@@ -344,12 +344,16 @@ void runWithThePanel(const DualXServer &server, const Desktop &desktop, bool man
         };
     }
     DualScreenRoad::AtEachStop atEachStop = overThePanel;
+    // The road names its stops: one renamed would leave the display unchanged.
+    bool talentChanged = false;
     if (desktop.talentChanges)
         atEachStop = [&](QWidget &operatorWindow, QWidget &talentWindow, const char *when) {
             if (overThePanel)
                 overThePanel(operatorWindow, talentWindow, when);
-            if (std::string_view(when) == "after Control+P")
+            if (std::string_view(when) == "after Control+P") {
+                talentChanged = true;
                 changeTheTalentsDisplay(server, operatorWindow, talentWindow, managed);
+            }
         };
     if (desktop.oneDisplayFirst >= 0) {
         ASSERT_NO_FATAL_FAILURE(
@@ -358,6 +362,7 @@ void runWithThePanel(const DualXServer &server, const Desktop &desktop, bool man
     }
     ASSERT_NO_FATAL_FAILURE(
         DualScreenRoad::run(desktop.panelDisplay, managed, desktop.autoResolution, atEachStop));
+    EXPECT_EQ(talentChanged, desktop.talentChanges) << "the road has no stop after Control+P";
     if (desktop.startsAndLeaves > 0) {
         ASSERT_NO_FATAL_FAILURE(DualScreenRoad::startAndLeave(desktop.startsAndLeaves));
     }
@@ -376,19 +381,52 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
-    ::testing::Values(Desktop {"openbox", u"openbox"_s, 0, false, false, 0, false, true},
-        Desktop {"openboxPanelOnTheRight", u"openbox"_s, 1}, Desktop {"xfwm4", u"xfwm4"_s, 0},
-        Desktop {"xfwm4PanelOnTheRight", u"xfwm4"_s, 1}, Desktop {"noWindowManager", QString(), 0},
-        Desktop {"openboxAutoResolution", u"openbox"_s, 0, true},
-        Desktop {"xfwm4AutoResolutionPanelOnTheRight", u"xfwm4"_s, 1, true},
-        Desktop {"noWindowManagerAutoResolution", QString(), 0, true},
-        Desktop {"kwinAutoResolution", u"kwin_x11"_s, 0, true, false, 5},
-        Desktop {"panelFramedAndMovedToTheRight", QString(), 1, false, false, 0, true},
-        Desktop {"openboxMirrored", u"openbox"_s, 0, false, true},
-        Desktop {"openboxMirroredAutoResolution", u"openbox"_s, 0, true, true},
-        Desktop {"openboxMirroredAtDifferentModesAutoResolution", u"openbox"_s, 0, true, true, 0, false,
-            false, u"1280x1024"_s},
-        Desktop {"noWindowManagerMirroredAutoResolution", QString(), 0, true, true},
+    ::testing::Values(Desktop {.name = "openbox",
+                          .windowManager = u"openbox"_s,
+                          .panelDisplay = 0,
+                          .talentChanges = true},
+        Desktop {.name = "openboxPanelOnTheRight", .windowManager = u"openbox"_s, .panelDisplay = 1},
+        Desktop {.name = "xfwm4", .windowManager = u"xfwm4"_s, .panelDisplay = 0},
+        Desktop {.name = "xfwm4PanelOnTheRight", .windowManager = u"xfwm4"_s, .panelDisplay = 1},
+        Desktop {.name = "noWindowManager", .windowManager = QString(), .panelDisplay = 0},
+        Desktop {.name = "openboxAutoResolution",
+            .windowManager = u"openbox"_s,
+            .panelDisplay = 0,
+            .autoResolution = true},
+        Desktop {.name = "xfwm4AutoResolutionPanelOnTheRight",
+            .windowManager = u"xfwm4"_s,
+            .panelDisplay = 1,
+            .autoResolution = true},
+        Desktop {.name = "noWindowManagerAutoResolution",
+            .windowManager = QString(),
+            .panelDisplay = 0,
+            .autoResolution = true},
+        Desktop {.name = "kwinAutoResolution",
+            .windowManager = u"kwin_x11"_s,
+            .panelDisplay = 0,
+            .autoResolution = true,
+            .startsAndLeaves = 5},
+        Desktop {.name = "panelFramedAndMovedToTheRight",
+            .windowManager = QString(),
+            .panelDisplay = 1,
+            .frameMoved = true},
+        Desktop {.name = "openboxMirrored", .windowManager = u"openbox"_s, .panelDisplay = 0, .mirrored = true},
+        Desktop {.name = "openboxMirroredAutoResolution",
+            .windowManager = u"openbox"_s,
+            .panelDisplay = 0,
+            .autoResolution = true,
+            .mirrored = true},
+        Desktop {.name = "openboxMirroredAtDifferentModesAutoResolution",
+            .windowManager = u"openbox"_s,
+            .panelDisplay = 0,
+            .autoResolution = true,
+            .mirrored = true,
+            .mirrorMode = u"1280x1024"_s},
+        Desktop {.name = "noWindowManagerMirroredAutoResolution",
+            .windowManager = QString(),
+            .panelDisplay = 0,
+            .autoResolution = true,
+            .mirrored = true},
         // The operator's display has the top bar, then the talent's.
         Desktop {.name = "mutterTopPanel",
             .windowManager = u"mutter"_s,
