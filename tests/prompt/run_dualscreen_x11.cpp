@@ -13,11 +13,13 @@
 #include "dualscreenroad.h"
 #include "core/vars.h"
 #include "platform/displaykit.h"
+#include "platform/screens.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -259,15 +261,15 @@ void changeTheTalentsDisplay(const DualXServer &server, QWidget &prompt, QWidget
             QString::number(size.width()) + u'x' + QString::number(size.height())}));
         ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(size, when));
     }
-    // Returns once the window manager has moved it, and the program hears
-    // of the move only then: the window is seen off the display before it
-    // can come back. A window manager that never moves it fails the step.
+    // The program puts the window back a moment after the window manager
+    // moved it: a busy machine that polls where the window stands can look
+    // too late, so the move is seen in the X server's reports of it. A
+    // window manager that never moves it fails the step.
     const QPoint onTheOperators = Screens::bounds(VARS::CV_Screen1).topLeft() + QPoint(100, 100);
-    ASSERT_EQ(QProcess::execute(u"timeout"_s,
-                  {u"20"_s, u"xdotool"_s, u"windowmove"_s, u"--sync"_s, QString::number(prompt2.winId()),
-                      QString::number(onTheOperators.x()), QString::number(onTheOperators.y())}),
-        0)
-        << "the window manager did not move " << describe(&prompt2);
+    ASSERT_TRUE(DualXSupport::movedByWindowManager(server.display(), prompt2.winId(), onTheOperators,
+        Screens::bounds(talent), std::chrono::milliseconds(DualScreenRoad::StepDeadline)))
+        << "the window manager did not move " << describe(&prompt2) << " off the talent's display to "
+        << onTheOperators.x() << "," << onTheOperators.y() << "; " << describe(server.outputs());
     ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(
         QSize(1400, 1050), "the second prompt window moved onto the operator's display"));
     ASSERT_TRUE(server.xrandr({u"--output"_s, output, u"--mode"_s, original}));

@@ -2,34 +2,94 @@
 // with them.
 #include "dualxserver.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 #include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace DualXSupport {
+
+namespace {
+
+// The child of the root that holds `id`: its frame, when it has one; 0 when
+// the window is gone.
+::Window topLevel(Display *x, ::Window id)
+{
+    const ::Window root = DefaultRootWindow(x);
+    for (;;) {
+        ::Window rootOf = 0;
+        ::Window parent = 0;
+        ::Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, id, &rootOf, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return parent == root ? id : 0;
+        id = parent;
+    }
+}
+
+// The values of the root window's property `name`, of `type`.
+QList<unsigned long> rootProperty(Display *x, const char *name, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QList<unsigned long> values;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, name, False), 0, 1024, False, type, &actual,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        // Xlib hands 32-bit values over as longs.
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        values = QList<unsigned long>(longs, longs + count);
+        XFree(data);
+    }
+    return values;
+}
+
+// Whether the window manager says it supports `name` (_NET_SUPPORTED).
+bool supports(Display *x, const char *name)
+{
+    return rootProperty(x, "_NET_SUPPORTED", XA_ATOM).contains(XInternAtom(x, name, False));
+}
+
+// The number of the monitor holding `point` in the X server's list of them;
+// -1 for none.
+int monitorAt(Display *x, QPoint point)
+{
+    int number = 0;
+    XRRMonitorInfo *list = XRRGetMonitors(x, DefaultRootWindow(x), True, &number);
+    int index = -1;
+    for (int i = 0; list && i < number && index < 0; ++i) {
+        if (QRect(list[i].x, list[i].y, list[i].width, list[i].height).contains(point))
+            index = i;
+    }
+    if (list)
+        XRRFreeMonitors(list);
+    return index;
+}
+
+} // namespace
 
 bool windowManagerRunning(const QByteArray &display)
 {
     Display *x = XOpenDisplay(display.constData());
     if (!x)
         return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    bool running = false;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-            False, XA_WINDOW, &type, &format, &count, &after, &data)
-            == Success
-        && data) {
-        running = count == 1;
-        XFree(data);
-    }
+    const bool running = rootProperty(x, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1;
     XCloseDisplay(x);
     return running;
 }
@@ -133,30 +193,68 @@ TopPanel openTopPanel(const QByteArray &display, int width, int height)
     return panel;
 }
 
+bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoint to, const QRect &from,
+    std::chrono::milliseconds deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    Display *x = XOpenDisplay(display.constData());
+    if (!x)
+        return false;
+    const ::Window root = DefaultRootWindow(x);
+    // The frame's reports come to the root's watchers, with the root's
+    // coordinates; a window manager that tells the window where it stands
+    // sends it a report of its own, also with the root's.
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSelectInput(x, window, StructureNotifyMask);
+    XSync(x, False);
+    const ::Window frame = topLevel(x, window);
+    // A window manager that keeps a full-screen window on the monitors it
+    // names (mutter) holds it there against a move: a pager then names
+    // another monitor, the one holding `to` in the server's order.
+    const int monitor = supports(x, "_NET_WM_FULLSCREEN_MONITORS") ? monitorAt(x, to) : -1;
+    if (monitor >= 0) {
+        XEvent message {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(x, "_NET_WM_FULLSCREEN_MONITORS", False);
+        message.xclient.format = 32;
+        const long pager = 2;
+        const long data[5] = {monitor, monitor, monitor, monitor, pager};
+        std::copy(std::begin(data), std::end(data), message.xclient.data.l);
+        XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    } else {
+        XMoveWindow(x, window, to.x(), to.y());
+    }
+    XFlush(x);
+    const Clock::time_point end = Clock::now() + deadline;
+    bool moved = false;
+    while (!moved && Clock::now() < end) {
+        XEvent event;
+        if (XPending(x) > 0) {
+            XNextEvent(x, &event);
+            const XConfigureEvent &configured = event.xconfigure;
+            const bool reported = event.type == ConfigureNotify
+                && ((configured.event == root && configured.window == frame)
+                    || (configured.window == window && configured.send_event));
+            moved = reported
+                && !from.contains(QRect(configured.x, configured.y, configured.width, configured.height).center());
+        } else {
+            pollfd request {ConnectionNumber(x), POLLIN, 0};
+            ::poll(&request, 1, 100);
+        }
+    }
+    XCloseDisplay(x);
+    return moved;
+}
+
 bool standsAbove(const QByteArray &display, unsigned long window, unsigned long other)
 {
     Display *x = XOpenDisplay(display.constData());
     if (!x)
         return false;
     const ::Window root = DefaultRootWindow(x);
-    // The child of the root that holds `id`: its frame, when it has one.
-    const auto topLevel = [&](::Window id) {
-        for (;;) {
-            ::Window rootOf = 0;
-            ::Window parent = 0;
-            ::Window *children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(x, id, &rootOf, &parent, &children, &count))
-                return ::Window(0);
-            if (children)
-                XFree(children);
-            if (parent == root || parent == 0)
-                return parent == root ? id : ::Window(0);
-            id = parent;
-        }
-    };
-    const ::Window upper = topLevel(window);
-    const ::Window lower = topLevel(other);
+    const ::Window upper = topLevel(x, window);
+    const ::Window lower = topLevel(x, other);
     ::Window rootOf = 0;
     ::Window parent = 0;
     ::Window *children = nullptr;
