@@ -48,8 +48,8 @@ QList<unsigned long> rootProperty(Display *x, const char *name, Atom type)
     unsigned long after = 0;
     unsigned char *data = nullptr;
     QList<unsigned long> values;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, name, False), 0, 1024, False, type, &actual,
-            &format, &count, &after, &data)
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, name, False), 0, 1024, False, type,
+            &actual, &format, &count, &after, &data)
             == Success
         && data) {
         // Xlib hands 32-bit values over as longs.
@@ -237,7 +237,8 @@ bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoin
                 && ((configured.event == root && configured.window == frame)
                     || (configured.window == window && configured.send_event));
             moved = reported
-                && !from.contains(QRect(configured.x, configured.y, configured.width, configured.height).center());
+                && !from.contains(
+                    QRect(configured.x, configured.y, configured.width, configured.height).center());
         } else {
             pollfd request {ConnectionNumber(x), POLLIN, 0};
             ::poll(&request, 1, 100);

@@ -55,10 +55,11 @@ void forgetWindowManager(const QByteArray &display);
 std::shared_ptr<void> moveInFrame(const QByteArray &display, unsigned long window, int x, int y);
 
 // Asks the window manager to move `window` to `to` of the screen, as a
-// client does (a full-screen window onto the monitor holding `to`), and returns whether the X server reports the window, or the
-// frame that holds it, standing outside `from` (its centre off it) within
-// `deadline`. The reports wait for this connection to read them, so a window
-// put back at once is still seen moved.
+// client does (a full-screen window onto the monitor holding `to`), and
+// returns whether the X server reports the window, or the frame that holds
+// it, standing outside `from` (its centre off it) within `deadline`. The
+// reports wait for this connection to read them, so a window put back at
+// once is still seen moved.
 bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoint to, const QRect &from,
     std::chrono::milliseconds deadline);
 
