@@ -218,7 +218,7 @@ void runWithTheFrameMoved(const DualXServer &server, int panelDisplay, bool mana
         panelDisplay, 1 - panelDisplay, managed, "after Start"));
 }
 
-// While prompting, the talent's display (the monitor on the right) changes
+// While prompting, the talent's display (the second prompt window's) changes
 // mode, to a smaller one and to a larger one, and the window manager moves
 // the second prompt window onto the operator's display: each time the window
 // comes back covering the talent's display and shows the whole frame fitted
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
                           .panelDisplay = 0,
                           .talentChanges = true},
         Desktop {.name = "openboxPanelOnTheRight", .windowManager = u"openbox"_s, .panelDisplay = 1},
-        Desktop {.name = "xfwm4", .windowManager = u"xfwm4"_s, .panelDisplay = 0},
+        Desktop {.name = "xfwm4", .windowManager = u"xfwm4"_s, .panelDisplay = 0, .talentChanges = true},
         Desktop {.name = "xfwm4PanelOnTheRight", .windowManager = u"xfwm4"_s, .panelDisplay = 1},
         Desktop {.name = "noWindowManager", .windowManager = QString(), .panelDisplay = 0},
         Desktop {.name = "openboxAutoResolution",
@@ -407,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
             .windowManager = u"kwin_x11"_s,
             .panelDisplay = 0,
             .autoResolution = true,
-            .startsAndLeaves = 5},
+            .startsAndLeaves = 5,
+            .talentChanges = true},
         Desktop {.name = "panelFramedAndMovedToTheRight",
             .windowManager = QString(),
             .panelDisplay = 1,

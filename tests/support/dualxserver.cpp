@@ -208,9 +208,10 @@ bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoin
     XSelectInput(x, window, StructureNotifyMask);
     XSync(x, False);
     const ::Window frame = topLevel(x, window);
-    // A window manager that keeps a full-screen window on the monitors it
-    // names (mutter) holds it there against a move: a pager then names
-    // another monitor, the one holding `to` in the server's order.
+    // A full-screen window is held on its monitor against a client's move
+    // (mutter holds it on the monitors it names; xfwm4 and KWin move none):
+    // where the window manager takes the monitors' names, a pager names
+    // another, the one holding `to` in the server's order.
     const int monitor = supports(x, "_NET_WM_FULLSCREEN_MONITORS") ? monitorAt(x, to) : -1;
     if (monitor >= 0) {
         XEvent message {};
