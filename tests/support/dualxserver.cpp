@@ -2,7 +2,10 @@
 // with them.
 #include "dualxserver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <memory>
 
 #include <poll.h>
+#include <signal.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -247,6 +251,23 @@ bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoin
     }
     XCloseDisplay(x);
     return moved;
+}
+
+void endServicesStartedBy(const QString &address)
+{
+    if (address.isEmpty())
+        return;
+    const QByteArray starter = "DBUS_STARTER_ADDRESS=" + address.toUtf8();
+    const QStringList processes = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        bool number = false;
+        const pid_t pid = process.toInt(&number);
+        QFile environment(u"/proc/"_s + process + u"/environ"_s);
+        if (!number || !environment.open(QIODevice::ReadOnly))
+            continue;
+        if (environment.readAll().split('\0').contains(starter))
+            ::kill(pid, SIGTERM);
+    }
 }
 
 bool standsAbove(const QByteArray &display, unsigned long window, unsigned long other)

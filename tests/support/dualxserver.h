@@ -79,6 +79,10 @@ TopPanel openTopPanel(const QByteArray &display, int width, int height);
 // the windows of the screen.
 bool standsAbove(const QByteArray &display, unsigned long window, unsigned long other);
 
+// Ends the programs that the session bus at `address` started for its
+// clients (D-Bus activation names the bus to each in DBUS_STARTER_ADDRESS).
+void endServicesStartedBy(const QString &address);
+
 class DualXServer
 {
 public:
@@ -296,6 +300,9 @@ private:
     {
         stopWindowManager();
         if (m_bus) {
+            // The services it started outlive it: kglobalaccel stays, idle,
+            // with its bus and its X server gone.
+            endServicesStartedBy(m_busAddress);
             m_bus->terminate();
             m_bus->waitForFinished(10000);
             m_bus.reset();
