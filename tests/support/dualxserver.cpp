@@ -7,9 +7,7 @@
 #include <QList>
 #include <QStringList>
 
-#include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <memory>
 
 #include <poll.h>
@@ -18,6 +16,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+
+// After Qt's headers, as it brings in Xlib's.
+#include "xlibsupport.h"
 
 namespace DualXSupport {
 
@@ -43,31 +44,11 @@ namespace {
     }
 }
 
-// The values of the root window's property `name`, of `type`.
-QList<unsigned long> rootProperty(Display *x, const char *name, Atom type)
+// Whether the window manager says it supports `feature` (_NET_SUPPORTED).
+bool supports(Display *x, Atom feature)
 {
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    QList<unsigned long> values;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, name, False), 0, 1024, False, type,
-            &actual, &format, &count, &after, &data)
-            == Success
-        && data) {
-        // Xlib hands 32-bit values over as longs.
-        const auto *longs = reinterpret_cast<const unsigned long *>(data);
-        values = QList<unsigned long>(longs, longs + count);
-        XFree(data);
-    }
-    return values;
-}
-
-// Whether the window manager says it supports `name` (_NET_SUPPORTED).
-bool supports(Display *x, const char *name)
-{
-    return rootProperty(x, "_NET_SUPPORTED", XA_ATOM).contains(XInternAtom(x, name, False));
+    const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
+    return XlibSupport::itemsOf(x, DefaultRootWindow(x), supported, XA_ATOM).contains(feature);
 }
 
 // The number of the monitor holding `point` in the X server's list of them;
@@ -93,7 +74,8 @@ bool windowManagerRunning(const QByteArray &display)
     Display *x = XOpenDisplay(display.constData());
     if (!x)
         return false;
-    const bool running = rootProperty(x, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool running = XlibSupport::itemsOf(x, DefaultRootWindow(x), check, XA_WINDOW).size() == 1;
     XCloseDisplay(x);
     return running;
 }
@@ -216,38 +198,26 @@ bool movedByWindowManager(const QByteArray &display, unsigned long window, QPoin
     // (mutter holds it on the monitors it names; xfwm4 and KWin move none):
     // where the window manager takes the monitors' names, a pager names
     // another, the one holding `to` in the server's order.
-    const int monitor = supports(x, "_NET_WM_FULLSCREEN_MONITORS") ? monitorAt(x, to) : -1;
+    const Atom monitors = XInternAtom(x, "_NET_WM_FULLSCREEN_MONITORS", False);
+    const int monitor = supports(x, monitors) ? monitorAt(x, to) : -1;
     if (monitor >= 0) {
-        XEvent message {};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(x, "_NET_WM_FULLSCREEN_MONITORS", False);
-        message.xclient.format = 32;
         const long pager = 2;
-        const long data[5] = {monitor, monitor, monitor, monitor, pager};
-        std::copy(std::begin(data), std::end(data), message.xclient.data.l);
-        XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+        XlibSupport::askWindowManager(x, window, monitors, {monitor, monitor, monitor, monitor, pager});
     } else {
         XMoveWindow(x, window, to.x(), to.y());
+        XFlush(x);
     }
-    XFlush(x);
     const Clock::time_point end = Clock::now() + deadline;
     bool moved = false;
-    while (!moved && Clock::now() < end) {
-        XEvent event;
-        if (XPending(x) > 0) {
-            XNextEvent(x, &event);
-            const XConfigureEvent &configured = event.xconfigure;
-            const bool reported = event.type == ConfigureNotify
-                && ((configured.event == root && configured.window == frame)
-                    || (configured.window == window && configured.send_event));
-            moved = reported
-                && !from.contains(
-                    QRect(configured.x, configured.y, configured.width, configured.height).center());
-        } else {
-            pollfd request {ConnectionNumber(x), POLLIN, 0};
-            ::poll(&request, 1, 100);
-        }
+    XEvent event;
+    while (!moved && XlibSupport::nextEvent(x, event, end)) {
+        const XConfigureEvent &configured = event.xconfigure;
+        const bool reported = event.type == ConfigureNotify
+            && ((configured.event == root && configured.window == frame)
+                || (configured.window == window && configured.send_event));
+        moved = reported
+            && !from.contains(
+                QRect(configured.x, configured.y, configured.width, configured.height).center());
     }
     XCloseDisplay(x);
     return moved;

@@ -12,11 +12,12 @@
 #include <qwindowdefs.h>
 #include <string>
 
-#include <poll.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+// After Qt's headers, as it brings in Xlib's.
+#include "xlibsupport.h"
 
 namespace XvfbSupport {
 
@@ -41,26 +42,7 @@ bool sendCloseRequest(WId window)
 
 namespace {
 
-// The 32-bit items of a property of `window` of the given type (as Xlib hands
-// them, longs); empty where it has none so.
-QList<unsigned long> itemsOf(Display *display, WId window, Atom property, Atom type)
-{
-    QList<unsigned long> items;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, static_cast<::Window>(window), property, 0, 64, False, type, &actualType,
-            &format, &count, &after, &data)
-            == Success
-        && data) {
-        const auto *longs = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; format == 32 && i < count; ++i)
-            items.append(longs[i]);
-        XFree(data);
-    }
-    return items;
-}
+using XlibSupport::itemsOf;
 
 // The other client's own connection, kept for the windows it shows.
 Display *foreignClient()
@@ -156,20 +138,8 @@ bool windowManagerRunning()
     // The window a window manager names on the root names itself too, while it runs.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     auto named = [&](::Window on) {
-        ::Window found = 0;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(
-                display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            if (count == 1)
-                found = *reinterpret_cast<const ::Window *>(data);
-            XFree(data);
-        }
-        return found;
+        const QList<unsigned long> items = itemsOf(display, on, check, XA_WINDOW);
+        return items.size() == 1 ? ::Window(items.first()) : ::Window(0);
     };
     // An error (a window of a manager that has gone) is not fatal here.
     XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
@@ -311,31 +281,15 @@ bool takeOutOfFullScreen(WId window, int ms)
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     // Selected before the ask, so that no change is missed.
     XSelectInput(display, id, PropertyChangeMask);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = state;
-    event.xclient.format = 32;
     // Remove, as a pager or the desktop's own switch asks.
-    event.xclient.data.l[0] = 0;
-    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-    event.xclient.data.l[3] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-        &event);
-    XFlush(display);
+    XlibSupport::askWindowManager(
+        display, id, state, {0, long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0, 2, 0});
     bool rewritten = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!rewritten && std::chrono::steady_clock::now() < deadline) {
-        if (XPending(display) == 0) {
-            pollfd connection {ConnectionNumber(display), POLLIN, 0};
-            poll(&connection, 1, 50);
-            continue;
-        }
-        XEvent next;
-        XNextEvent(display, &next);
+    XEvent next;
+    while (!rewritten && XlibSupport::nextEvent(display, next, deadline))
         rewritten
             = next.type == PropertyNotify && next.xproperty.window == id && next.xproperty.atom == state;
-    }
     XCloseDisplay(display);
     return rewritten;
 }
