@@ -1,5 +1,7 @@
 #include "platform/bevelbutton.h"
 
+#include "platform/cooperative.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -54,6 +56,7 @@ QSize BevelButton::sizeHint() const
 
 void BevelButton::paintEvent(QPaintEvent *)
 {
+    const PaintGuard painting;
     QPainter painter(this);
     const QRect area = rect();
     const bool pressed = isDown() || isChecked();

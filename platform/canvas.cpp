@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include "platform/controlbase.h"
+#include "platform/cooperative.h"
 #include "platform/devicepixels.h"
 #include "platform/graphics.h"
 
@@ -116,6 +117,7 @@ void Canvas::showAtNextRefresh()
 
 void Canvas::paintEvent(QPaintEvent *event)
 {
+    const PaintGuard painting;
     // A paint that only drawing asked for shows the surface as it is: the
     // handler draws again, and one that draws into another canvas would have
     // that canvas repaint this one, for ever.

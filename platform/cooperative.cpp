@@ -17,6 +17,7 @@
 namespace {
 
 int s_frameDepth = 0;
+int s_paintDepth = 0;
 bool s_yielding = false;
 quint64 s_yieldPasses = 0;
 
@@ -176,7 +177,7 @@ private:
 bool yieldToOthers()
 {
     static QElapsedTimer lastPass;
-    if (s_frameDepth > 0 || s_yielding || !QCoreApplication::instance())
+    if (s_frameDepth > 0 || s_paintDepth > 0 || s_yielding || !QCoreApplication::instance())
         return false;
     if (lastPass.isValid() && lastPass.elapsed() < yieldIntervalMs)
         return false;
@@ -197,11 +198,26 @@ void sleepCooperatively(int ms)
 {
     if (ms <= 0)
         return;
-    if (s_frameDepth > 0 || s_yielding || !QCoreApplication::instance()) {
+    if (s_frameDepth > 0 || s_paintDepth > 0 || s_yielding || !QCoreApplication::instance()) {
         QThread::msleep(ulong(ms));
         return;
     }
     HeldInput::instance().sleep(ms);
+}
+
+PaintGuard::PaintGuard()
+{
+    ++s_paintDepth;
+}
+
+PaintGuard::~PaintGuard()
+{
+    --s_paintDepth;
+}
+
+bool PaintGuard::isPainting()
+{
+    return s_paintDepth > 0;
 }
 
 FrameGuard::FrameGuard()

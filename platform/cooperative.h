@@ -15,7 +15,7 @@
 // and the thread's steps wait until the frame is finished.
 
 // Lets pending events run; long loops call it once per turn. It does nothing
-// inside a frame or a yield, and runs the events at most once every few ms.
+// inside a frame, a paint or a yield, and runs the events at most once every few ms.
 // True when it ran them: only then can the key state have changed for a loop
 // that polls a key (a key held on the X server shows at the next pass).
 bool yieldToOthers();
@@ -23,8 +23,25 @@ bool yieldToOthers();
 // How many times a yield has run the pending events in this process.
 quint64 yieldPasses();
 
-// Sleeps ms milliseconds while events run (inside a frame it only sleeps).
+// Sleeps ms milliseconds while events run (inside a frame or a paint it only sleeps).
 void sleepCooperatively(int ms);
+
+// Marks a paint handler in progress for its lifetime. Inside a paint yields
+// do nothing and sleeps only sleep: pending events run there could paint or
+// move a window in the middle of its own paint, whose painter and surface
+// they would pull away.
+class PaintGuard
+{
+public:
+    PaintGuard();
+    ~PaintGuard();
+
+    // A paint handler is running: nothing may start another paint now.
+    static bool isPainting();
+
+private:
+    Q_DISABLE_COPY_MOVE(PaintGuard)
+};
 
 // Marks a prompt frame in progress for its lifetime; frames may nest.
 class FrameGuard

@@ -185,6 +185,69 @@ void nameFullScreenMonitor(QWindow &window, const QRect &bounds)
 #endif
 }
 
+void placeOnDesktopOf(QWindow &window, const QRect &bounds)
+{
+#ifdef CORVEL_FRAME_FUNCTIONS_X11
+    Display *display = displayOf(window);
+    if (!display)
+        return;
+    const ::Window root = DefaultRootWindow(display);
+    const std::vector<Atom> supported = atomsOf(display, root, "_NET_SUPPORTED");
+    if (!lists(supported, XInternAtom(display, "_NET_WM_DESKTOP", False))
+        || !lists(supported, XInternAtom(display, "_NET_DESKTOP_VIEWPORT", False)))
+        return;
+    const std::vector<unsigned char> bytes
+        = property(display, root, "_NET_DESKTOP_VIEWPORT", XA_CARDINAL, 32);
+    std::vector<QPoint> corners;
+    for (std::size_t i = 0; i + 2 * sizeof(long) <= bytes.size(); i += 2 * sizeof(long)) {
+        long xy[2];
+        memcpy(xy, bytes.data() + i, sizeof xy);
+        corners.emplace_back(int(xy[0]), int(xy[1]));
+    }
+    if (std::all_of(corners.cbegin(), corners.cend(),
+            [&](const QPoint &corner) { return corner == corners.front(); }))
+        return;
+    // The monitor's corner, as the window manager gives desktops' corners
+    // (device pixels).
+    const QPoint centre = (QPointF(bounds.center()) * window.devicePixelRatio()).toPoint();
+    int number = 0;
+    XRRMonitorInfo *list = XRRGetMonitors(display, root, True, &number);
+    std::optional<QPoint> corner;
+    for (int i = 0; list && i < number && !corner; ++i) {
+        if (QRect(list[i].x, list[i].y, list[i].width, list[i].height).contains(centre))
+            corner = QPoint(list[i].x, list[i].y);
+    }
+    if (list)
+        XRRFreeMonitors(list);
+    if (!corner)
+        return;
+    // Of the monitor's desktops the one in view when it has the keys, else the first.
+    const std::vector<unsigned char> current
+        = property(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 32);
+    long currentDesktop = -1;
+    if (current.size() >= sizeof(long))
+        memcpy(&currentDesktop, current.data(), sizeof(long));
+    long desktop = -1;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (corners[i] == *corner && (desktop < 0 || long(i) == currentDesktop))
+            desktop = long(i);
+    }
+    if (desktop < 0)
+        return;
+    const auto id = static_cast<::Window>(window.winId());
+    // Read when the window manager takes the window; a window it already has
+    // moves on the message.
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32,
+        PropModeReplace, reinterpret_cast<unsigned char *>(&desktop), 1);
+    if (window.isVisible())
+        tellWindowManager(display, id, "_NET_WM_DESKTOP", {desktop, 1, 0, 0, 0});
+    XFlush(display);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(bounds);
+#endif
+}
+
 void refuseKeysFromWindowManager(QWindow &window)
 {
 #ifdef CORVEL_FRAME_FUNCTIONS_X11

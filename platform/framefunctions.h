@@ -32,6 +32,14 @@ std::optional<bool> hasX11InputFocus(const QWindow &window);
 // the window manager supports it; nothing elsewhere.
 void nameFullScreenMonitor(QWindow &window, const QRect &bounds);
 
+// Puts the window on the desktop that the X11 window manager shows on the
+// monitor holding the centre of `bounds`, where it keeps a desktop of its own
+// on each monitor (a tiling one: _NET_DESKTOP_VIEWPORT gives its desktops
+// different corners) and would otherwise open the window on the desktop
+// that has the keys, wherever the window was put. Nothing where desktops
+// span the whole screen, or on other platforms. Needs the native window.
+void placeOnDesktopOf(QWindow &window, const QRect &bounds);
+
 // Withdraws the window's offer to take the keys when the X11 window manager
 // hands them over (WM_TAKE_FOCUS): with its input hint off, a window that
 // never takes the keys then gets nothing from the window manager, which

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/controlbase.h"
+#include "platform/cooperative.h"
 #include "platform/framefunctions.h"
 #include "platform/keystate.h"
 #include "platform/screens.h"
@@ -609,6 +610,14 @@ void Window::setVisible(bool visible)
         = westonFullScreen ? Screens::bounds(Screens::indexFor(geometry())) : QRect();
     if (appearing) {
         advertiseFrame();
+        // A tiling window manager opens a window on the display that has the
+        // keys, wherever it was put: the talent's windows belong on the
+        // other, and the operator's on theirs when the keys have strayed.
+        if (isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            create();
+            if (QWindow *handle = windowHandle())
+                placeOnDesktopOf(*handle, geometry());
+        }
         if (westonFullScreen)
             askForFullScreenBeforeWestonMaps();
     }
@@ -917,12 +926,23 @@ bool Window::isContextualClick() const
 
 void Window::paintEvent(QPaintEvent *)
 {
+    const PaintGuard painting;
     QPainter painter(this);
     if (m_backColor)
         painter.fillRect(rect(), m_backColor->toQColor());
     if (m_backdrop)
         painter.drawImage(0, 0, m_backdrop->drawable(devicePixelRatioF()));
     Event_Paint(painter);
+}
+
+void Window::paintNow()
+{
+    // A paint begun inside another would draw through the same backing
+    // store while that one's painter is still active.
+    if (PaintGuard::isPainting())
+        update();
+    else
+        repaint();
 }
 
 void Window::resizeEvent(QResizeEvent *)

@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "prompt/re3_prompt.h"
 #include "prompt/re3_prompt2.h"
+#include "prompt/talentfollow.h"
 
 using namespace VARS;
 
@@ -34,6 +35,12 @@ void placeSecondWindow()
 {
     const RE3_Prompt &prompt = RE3_Prompt::instance();
     RE3_Prompt2 &prompt2 = RE3_Prompt2::instance();
+    // Never on the operator's display: with the talent's gone it waits,
+    // hidden, for a display to come back.
+    if (!talentDisplayPresent()) {
+        prompt2.setVisible(false);
+        return;
+    }
     const QRect s1 = Screens::bounds(CV_Screen1);
     const QRect s2 = Screens::bounds(CV_Screen2);
     prompt2.setFullScreen(false);

@@ -30,7 +30,11 @@ RE3_Prompt2::RE3_Prompt2()
     m_canvas->frameSize = [] {
         return QSize(CV_PrompterWidth, CV_PrompterHeight);
     };
-    followTalentDisplay(*this, &FUNCTIONS::secondWindowBounds, &FUNCTIONS::placeSecondWindow);
+    // Up while the operator prompts.
+    followTalentDisplay(*this, &FUNCTIONS::secondWindowBounds, &FUNCTIONS::placeSecondWindow, [] {
+        const RE3_Prompt *prompt = RE3_Prompt::existing();
+        return prompt && prompt->isVisible();
+    });
 }
 
 RE3_Prompt2 &RE3_Prompt2::instance()

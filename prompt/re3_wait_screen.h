@@ -19,4 +19,13 @@ public:
 
 protected:
     void Event_Paint(QPainter &g) override;
+
+private:
+    // The stand-by picture as the second display's slides are mirrored.
+    PicturePtr mirroredStandBy();
+
+    PicturePtr m_mirrored;
+    PicturePtr m_mirroredFrom;
+    bool m_mirroredH = false;
+    bool m_mirroredV = false;
 };

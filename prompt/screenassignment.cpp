@@ -7,6 +7,7 @@
 #include "platform/screens.h"
 #include "platform/windowplace.h"
 #include "prompt/re3_wait_screen.h"
+#include "prompt/talentfollow.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,14 +69,16 @@ void DetermineScreenPriority()
 void ShowWaitingScreen(bool show)
 {
     RE3_Wait_Screen &waitScreen = RE3_Wait_Screen::instance();
-    if (show && CV_DualScreen) {
+    // Never on the operator's display: with the talent's gone it waits,
+    // hidden, for a display to come back.
+    if (show && CV_DualScreen && talentDisplayPresent()) {
         // Put on the second display before it shows: leaving full screen
         // there would frame a visible window and map it once more.
         waitScreen.setFullScreen(false);
         waitScreen.setBounds(Screens::bounds(CV_Screen2));
         waitScreen.setFullScreen(true);
         waitScreen.setVisible(true);
-        waitScreen.repaint();
+        waitScreen.paintNow();
     } else {
         waitScreen.setVisible(false);
     }

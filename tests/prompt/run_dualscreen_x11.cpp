@@ -8,15 +8,13 @@
 // stands over the panel, with dual-screen mode on and off.
 // With the two outputs mirroring each other they are one display: the
 // program runs on it alone, and a mode switch changes both outputs.
-#include "../support/dualxserver.h"
-#include "../support/skips.h"
-#include "dualscreenroad.h"
 #include "core/vars.h"
+#include "dualscreenroad.h"
 #include "platform/displaykit.h"
 #include "platform/screens.h"
+#include "twomonitorcase.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -281,48 +279,21 @@ void changeTheTalentsDisplay(const DualXServer &server, QWidget &prompt, QWidget
     ASSERT_NO_FATAL_FAILURE(expectTheTalentReads(back, "the talent's display back in its mode", false));
 }
 
-class DualScreenOnTwoMonitors : public ::testing::TestWithParam<Desktop>
+class DualScreenOnTwoMonitors : public TwoMonitors::Case<::testing::TestWithParam<Desktop>>
 {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            SKIP_UNLESS_CI("xdotool is not installed");
+        Case::SetUp();
+        if (!ready())
+            return;
         if (GetParam().mirrored && QStandardPaths::findExecutable(u"import"_s).isEmpty())
             SKIP_UNLESS_CI("import (ImageMagick) is not installed");
-        DualXServer *server = DualXServer::instance();
-        if (!server)
-            SKIP_UNLESS_CI(DualXServer::why().toStdString());
-        m_server = server;
-        // Whatever an earlier case left: each case starts from the server's own layout.
-        ASSERT_EQ(server->restoreLayout(), QString());
         if (GetParam().mirrored) {
-            ASSERT_TRUE(server->mirror(GetParam().mirrorMode));
+            ASSERT_TRUE(m_server->mirror(GetParam().mirrorMode));
         }
-        const QString windowManager = GetParam().windowManager;
-        if (windowManager.isEmpty())
-            server->stopWindowManager();
-        else if (const QString failed
-                 = server->startWindowManager(windowManager, GetParam().windowManagerArguments);
-                 !failed.isEmpty())
-            SKIP_UNLESS_CI(failed.toStdString());
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        useWindowManager(GetParam().windowManager, GetParam().windowManagerArguments);
     }
-
-    // A case that failed in the prompt mode, or mirrored, leaves the next
-    // one the monitors as they started.
-    void TearDown() override
-    {
-        if (m_server) {
-            EXPECT_EQ(m_server->restoreLayout(), QString());
-        }
-    }
-
-    DualXServer *m_server = nullptr;
-    QTemporaryDir m_config;
 };
 
 // The road, with a panel along the top of the first display when the desktop has
@@ -383,10 +354,8 @@ TEST_P(DualScreenOnTwoMonitors, OperatorHasTheKeysAndEachWindowItsDisplay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
-    ::testing::Values(Desktop {.name = "openbox",
-                          .windowManager = u"openbox"_s,
-                          .panelDisplay = 0,
-                          .talentChanges = true},
+    ::testing::Values(
+        Desktop {.name = "openbox", .windowManager = u"openbox"_s, .panelDisplay = 0, .talentChanges = true},
         Desktop {.name = "openboxPanelOnTheRight", .windowManager = u"openbox"_s, .panelDisplay = 1},
         Desktop {.name = "xfwm4", .windowManager = u"xfwm4"_s, .panelDisplay = 0, .talentChanges = true},
         Desktop {.name = "xfwm4PanelOnTheRight", .windowManager = u"xfwm4"_s, .panelDisplay = 1},
@@ -413,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
             .windowManager = QString(),
             .panelDisplay = 1,
             .frameMoved = true},
-        Desktop {.name = "openboxMirrored", .windowManager = u"openbox"_s, .panelDisplay = 0, .mirrored = true},
+        Desktop {
+            .name = "openboxMirrored", .windowManager = u"openbox"_s, .panelDisplay = 0, .mirrored = true},
         Desktop {.name = "openboxMirroredAutoResolution",
             .windowManager = u"openbox"_s,
             .panelDisplay = 0,

@@ -129,6 +129,8 @@ TEST_F(ScreenAssignmentTest, StandByWindowCoversTheSecondDisplayOnlyInDualScreen
 {
     CV_DualScreen = true;
     for (int screen : {1, 0}) {
+        // The operator's display is the other one.
+        CV_Screen1 = 1 - screen;
         CV_Screen2 = screen;
         FUNCTIONS::ShowWaitingScreen(true);
         RE3_Wait_Screen *wait = RE3_Wait_Screen::existing();
@@ -211,6 +213,7 @@ TEST_F(ScreenAssignmentTest, StandByPictureIsCentredOnBlack)
             ::testing::Message() << c.picture.width() << " x " << c.picture.height() << " on " << c.screen);
         PictureCatalogue::release();
         g_standBySize = c.picture;
+        CV_Screen1 = 1 - c.screen;
         CV_Screen2 = c.screen;
         FUNCTIONS::ShowWaitingScreen(true);
         const QImage shot = RE3_Wait_Screen::instance().grab().toImage();
@@ -229,13 +232,15 @@ TEST_F(ScreenAssignmentTest, StandByPictureIsCentredOnBlack)
 TEST_F(ScreenAssignmentTest, StandByPictureIsMirroredOnACopy)
 {
     CV_DualScreen = true;
+    CV_Screen1 = 1;
     CV_Screen2 = 0;
     CV_MirrorH = true;
     FUNCTIONS::ShowWaitingScreen(true);
     const QImage shot = RE3_Wait_Screen::instance().grab().toImage();
     EXPECT_EQ(shot.pixel(412, 334), qRgb(0, 0, 255));
     EXPECT_EQ(shot.pixel(611, 433), qRgb(255, 0, 0));
-    // Every paint mirrors a fresh copy: the catalogue's picture never turns.
+    // A copy is mirrored, anew for each mirror setting: the catalogue's
+    // picture never turns.
     RE3_Wait_Screen::instance().grab();
     EXPECT_EQ(StandBy_Pic()->pixel(0, 0), Color(0xFF0000));
     EXPECT_EQ(StandBy_Pic()->pixel(199, 99), Color(0x0000FF));

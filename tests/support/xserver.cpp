@@ -169,6 +169,29 @@ QRect rootGeometry(WId window)
     return geometry;
 }
 
+bool moveWindow(WId window, QPoint at)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XMoveWindow(display, static_cast<::Window>(window), at.x(), at.y());
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool viewable(WId window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes;
+    const bool shown = XGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0
+        && attributes.map_state == IsViewable;
+    XCloseDisplay(display);
+    return shown;
+}
+
 QImage rootImage(const QRect &area)
 {
     Display *display = XOpenDisplay(nullptr);

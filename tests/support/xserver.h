@@ -258,6 +258,11 @@ bool windowManagerRunning();
 // Where the X server shows `window`: its rectangle in root coordinates,
 // whatever frame a window manager put round it; empty when it is unknown.
 QRect rootGeometry(WId window);
+// Moves `window` to `at` of the screen as another client may where no window
+// manager redirects it: the X server moves it, and tells its owner.
+bool moveWindow(WId window, QPoint at);
+// Whether the X server shows `window` (mapped, with every ancestor mapped).
+bool viewable(WId window);
 // The window that `window` is the transient of (WM_TRANSIENT_FOR); 0 for none.
 WId transientFor(WId window);
 // What the X server shows in `area` of the root window, as a display shows
