@@ -90,29 +90,78 @@ struct Decoded
     bool declared = false; // a byte-order mark, and valid in the encoding it names
 };
 
+// The length of the UTF-8 sequence at `i`, its code point in `code`; 0 where no valid sequence
+// starts there: a stray byte, an overlong form (C0 AF for '/'), a surrogate, a code point beyond
+// U+10FFFF, or a sequence cut short by the end of the bytes.
+int utf8SequenceAt(QByteArrayView bytes, qsizetype i, char32_t &code)
+{
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const uchar lead = uchar(bytes[i]);
+    const int length = lead < 0x80     ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
+    if (length == 0 || length > bytes.size() - i)
+        return 0;
+    code = length > 1 ? lead & (0x7F >> length) : lead;
+    for (int k = 1; k < length; ++k) {
+        const uchar next = uchar(bytes[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const bool valid = code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    return valid ? length : 0;
+}
+
+// True when the bytes are UTF-8 throughout. Our own check: Qt's decoder keeps a sequence cut short
+// at the end for more input that never comes, and reports no error.
+bool isUtf8(QByteArrayView bytes)
+{
+    char32_t code = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceAt(bytes, i, code);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// True when the bytes after a UTF-16 mark are UTF-16: whole code units, every surrogate paired.
+bool isUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    const bool little = encoding == QStringConverter::Utf16LE;
+    const auto unit = [&](qsizetype i) {
+        const char16_t a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+        return char16_t(little ? b << 8 | a : a << 8 | b);
+    };
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 2 < bytes.size() && QChar::isLowSurrogate(unit(i + 2)))
+            i += 2;
+        else if (QChar::isSurrogate(u))
+            return false;
+    }
+    return true;
+}
+
 // UTF-8 whose stray bytes, not part of a valid sequence, are read as Windows-1252: a file that says
 // it is UTF-8 keeps its characters, whatever one mistyped byte.
 QString decodeUtf8Leniently(QByteArrayView bytes)
 {
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     QString out;
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {
-        const uchar lead = uchar(bytes[i]);
-        const int length = lead < 0x80     ? 1
-            : lead >= 0xC2 && lead <= 0xDF ? 2
-            : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                           : 0;
-        char32_t code = length > 1 ? lead & (0x7F >> length) : lead;
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const uchar next = uchar(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        valid = valid && code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
+        char32_t code = 0;
+        if (const int length = utf8SequenceAt(bytes, i, code)) {
             out += QString::fromUcs4(&code, 1);
             i += length;
         } else {
@@ -130,18 +179,21 @@ Decoded decodeBytes(QByteArrayView bytes)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         found.encoding = bytes.front() == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
         found.byteOrderMark = true;
+        const QByteArrayView body = bytes.sliced(2);
         QStringDecoder utf16(found.encoding, QStringConverter::Flag::ConvertInitialBom);
-        found.text = utf16.decode(bytes.sliced(2));
-        found.declared = !utf16.hasError();
+        found.text = utf16.decode(body);
+        found.declared = isUtf16(body, found.encoding);
         return found;
     }
     found.byteOrderMark = bytes.startsWith(kUtf8Mark);
     const QByteArrayView body = found.byteOrderMark ? bytes.sliced(3) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    found.text = utf8.decode(body);
-    found.declared = !utf8.hasError() && found.byteOrderMark;
-    if (utf8.hasError())
+    if (isUtf8(body)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        found.text = utf8.decode(body);
+        found.declared = found.byteOrderMark;
+    } else {
         found.text = found.byteOrderMark ? decodeUtf8Leniently(body) : RtfReader::decodeCodePage(body, 1252);
+    }
     return found;
 }
 

@@ -286,6 +286,82 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
     }
 }
 
+// Whether a plain text's bytes are UTF-8 decides how they read: UTF-8 throughout reads as UTF-8,
+// anything else byte by byte as Windows-1252 (after a UTF-8 mark, only the bytes that are no valid
+// sequence). Overlong forms, surrogates, code points beyond U+10FFFF and a sequence cut short (at the
+// end of the file too) are no UTF-8. A byte-order mark declares the file text, however many control
+// codes it holds, only when what follows the mark is valid in the encoding it names.
+TEST_F(StyledTextFile, TheBytesDecideWhetherATextIsUtf8)
+{
+    const QByteArray controls = QByteArray("\x01\x02\x03").repeated(20);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool utf8;
+        QString marked = {}; // read after a UTF-8 mark, when not as without it
+    } cases[] = {
+        {"ASCII", "script", true},
+        {"two bytes", "caf\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC 5", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"overlong slash in two bytes", "a\xC0\xAF", false},
+        {"overlong in two bytes from C1", "a\xC1\xBF", false},
+        {"overlong slash in three bytes", "a\xE0\x80\xAF", false},
+        {"overlong U+07FF in three bytes", "a\xE0\x9F\xBF", false},
+        {"overlong slash in four bytes", "a\xF0\x80\x80\xAF", false},
+        {"overlong U+FFFF in four bytes", "a\xF0\x8F\xBF\xBF", false},
+        {"a surrogate", "a\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80", false},
+        {"a lead byte beyond F4", "a\xF5\x80\x80\x80", false},
+        {"a lone continuation byte", "a\x80", false},
+        {"a Latin-1 letter at the end", "caf\xE9", false},
+        {"cut short at the end after two bytes of four", "ab\xF0\x9F", false},
+        {"cut short at the end after three bytes of four", "ab\xF0\x9F\x98", false},
+        {"cut short before more", "\xE2\x82 ab", false},
+        {"valid, then cut short at the end", "\xC3\xA9\xE2\x82", false, QStringLiteral("\u00E9\u00E2\u201A")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = c.utf8 ? QString::fromUtf8(c.bytes) : RtfReader::decodeCodePage(c.bytes, 1252);
+        EXPECT_EQ(decodePlainText(c.bytes), text);
+        const QByteArray marked = "\xEF\xBB\xBF" + c.bytes;
+        EXPECT_EQ(decodePlainText(marked), c.marked.isEmpty() ? text : c.marked);
+
+        // Control codes throughout, and the bytes at the file's end.
+        QTextDocument doc;
+        EXPECT_EQ(loadStyledText(writeFile("marked.txt", "\xEF\xBB\xBF" + controls + c.bytes), doc), c.utf8);
+    }
+
+    const auto utf16
+        = [&controls](QStringConverter::Encoding encoding, const QByteArray &tail) -> QByteArray {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(QString::fromLatin1(controls))) + tail;
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool declared;
+    } marks[] = {
+        {"UTF-16", utf16(QStringConverter::Utf16LE, QByteArray("x\0", 2)), true},
+        {"UTF-16, big-endian", utf16(QStringConverter::Utf16BE, QByteArray("\0x", 2)), true},
+        {"UTF-16 with a surrogate pair", utf16(QStringConverter::Utf16LE, QByteArray("\x3D\xD8\x00\xDE", 4)),
+            true},
+        {"UTF-16 and one byte more", utf16(QStringConverter::Utf16LE, "x"), false},
+        {"UTF-16, big-endian, and one byte more", utf16(QStringConverter::Utf16BE, "x"), false},
+        {"UTF-16 ending in half a pair", utf16(QStringConverter::Utf16LE, "\x3D\xD8"), false},
+        {"UTF-16 with a lone low surrogate", utf16(QStringConverter::Utf16LE, QByteArray("\x00\xDEx\0", 4)),
+            false},
+    };
+    for (const auto &c : marks) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        EXPECT_EQ(loadStyledText(writeFile("marked.txt", c.bytes), doc), c.declared);
+    }
+}
+
 // Breaks within a paragraph are line ends too; frame marks and objects are no text and stay out.
 TEST_F(StyledTextFile, PlainTextBytesOfAnEditedDocument)
 {
