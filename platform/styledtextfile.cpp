@@ -320,8 +320,11 @@ bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason, Sc
     found.plainText = true;
     found.byteOrderMark = decoded.byteOrderMark;
     found.encoding = decoded.encoding;
-    const qsizetype lineEnd = text.indexOf(u'\n');
-    found.crlf = lineEnd > 0 && text.at(lineEnd - 1) == u'\r';
+    const auto lineEnd
+        = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (lineEnd != text.cend() && *lineEnd == u'\r')
+        found.lineEnd = lineEnd + 1 != text.cend() && lineEnd[1] == u'\n' ? ScriptFileForm::LineEnd::CrLf
+                                                                          : ScriptFileForm::LineEnd::Cr;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.setPlainText(normalised(text));
@@ -339,16 +342,17 @@ bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reas
 QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
 {
     const QString raw = doc.toRawText();
+    const QStringView lineEnd = form.lineEnd == ScriptFileForm::LineEnd::CrLf ? u"\r\n"
+        : form.lineEnd == ScriptFileForm::LineEnd::Cr                         ? u"\r"
+                                                                              : u"\n";
     QString text;
-    text.reserve(raw.size() + (form.crlf ? doc.blockCount() : 0));
+    text.reserve(raw.size() + doc.blockCount() * (lineEnd.size() - 1));
     for (const QChar c : raw) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
         case u'\n':
-            if (form.crlf)
-                text += u'\r';
-            text += u'\n';
+            text += lineEnd;
             break;
         case 0xFDD0: // frame marks
         case 0xFDD1:

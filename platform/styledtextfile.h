@@ -16,7 +16,14 @@ struct ScriptFileForm
 {
     bool plainText = false; // plain text, not RTF
     bool byteOrderMark = false; // plain text that began with a byte-order mark
-    bool crlf = false; // plain text whose lines ended in CR LF
+    // Plain text: how its lines end, as its first line ends.
+    enum class LineEnd : quint8
+    {
+        Lf,
+        CrLf,
+        Cr
+    };
+    LineEnd lineEnd = LineEnd::Lf;
     // Plain text: UTF-16 in its own byte order, else UTF-8 (which Latin-1 becomes).
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     RtfReader::Skipped skipped; // content of the RTF that the document did not take

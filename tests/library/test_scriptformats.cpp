@@ -264,7 +264,7 @@ TEST_F(ScriptFormats, AnRtfsFirstSaveSaysWhatItDropsAndDoesWhatTheOperatorSays)
 }
 
 // Saves that ask nothing: an RTF with nothing skipped saves as RTF, a plain
-// text file (UTF-8, Latin-1, with Windows line ends, a byte-order mark, in
+// text file (UTF-8, Latin-1, with Windows or old Mac line ends, a byte-order mark, in
 // UTF-16, with no extension) as plain text in its own form (UTF-16 stays
 // UTF-16, Latin-1 becomes UTF-8), and a .txt
 // that an earlier version filled with RTF still opens styled and saves as RTF.
@@ -285,6 +285,7 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
         {"notes.txt", "First line\nSecond line\n", "XFirst line\nSecond line\n", {}},
         {"latin1.txt", "Caf\xE9 cr\xE8me \x80 5\n", "XCaf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC 5\n", {}},
         {"windows.txt", "One\r\nTwo\r\n", "XOne\r\nTwo\r\n", {}},
+        {"mac.txt", "One\rTwo\r", "XOne\rTwo\r", {}},
         {"bom.txt", "\xEF\xBB\xBFHi\n", "\xEF\xBB\xBFXHi\n", {}},
         {"utf16.txt", QByteArray("\xFF\xFEH\0i\0\n\0", 8), QByteArray("\xFF\xFEX\0H\0i\0\n\0", 10), {}},
         {"NOTES.TXT", "Upper case name\n", "XUpper case name\n", {}},

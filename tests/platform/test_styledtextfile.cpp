@@ -24,6 +24,8 @@
 
 namespace {
 
+using LineEnd = ScriptFileForm::LineEnd;
+
 class StyledTextFile : public ::testing::Test
 {
 protected:
@@ -109,8 +111,8 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
 }
 
 // A plain-text file is read with the form it was written in, and written back as plain text in that
-// form: its byte-order mark and its line ends stay, UTF-16 stays UTF-16, Latin-1 becomes UTF-8, and
-// the text reads back the same.
+// form: its byte-order mark and its line ends (as its first line ends: LF, CR LF or CR alone) stay, UTF-16
+// stays UTF-16, Latin-1 becomes UTF-8, and the text reads back the same.
 TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
 {
     const struct
@@ -118,21 +120,27 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
         const char *name;
         QByteArray bytes;
         bool byteOrderMark;
-        bool crlf;
+        LineEnd lineEnd;
         QByteArray saved;
     } cases[] = {
-        {"utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\nline two\n", false, false,
+        {"utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\nline two\n", false, LineEnd::Lf,
             "caf\xC3\xA9 \xE2\x82\xAC\nline two\n"},
-        {"latin1.txt", "caf\xE9 \x80 \xFF\nline two\n", false, false,
+        {"latin1.txt", "caf\xE9 \x80 \xFF\nline two\n", false, LineEnd::Lf,
             "caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF\nline two\n"},
-        {"windows.txt", "one\r\ntwo\r\n\r\n", false, true, "one\r\ntwo\r\n\r\n"},
-        {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, false, "\xEF\xBB\xBFone\ntwo"},
-        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, true,
+        {"windows.txt", "one\r\ntwo\r\n\r\n", false, LineEnd::CrLf, "one\r\ntwo\r\n\r\n"},
+        {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, LineEnd::Lf, "\xEF\xBB\xBFone\ntwo"},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, LineEnd::CrLf,
             QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10)},
-        {"mac.txt", "one\rtwo\r", false, false, "one\ntwo\n"},
-        {"no-end.txt", "last line", false, false, "last line"},
-        {"empty.txt", "", false, false, ""},
-        {"tabs and spaces.txt", "\tindented\xC2\xA0\n  \n", false, false, "\tindented\xC2\xA0\n  \n"},
+        {"mac.txt", "one\rtwo\r", false, LineEnd::Cr, "one\rtwo\r"},
+        {"mac, UTF-16", QByteArray("\xFE\xFF\0h\0\r\0i", 8), true, LineEnd::Cr,
+            QByteArray("\xFE\xFF\0h\0\r\0i", 8)},
+        {"CR first, then CR LF and LF", "one\rtwo\r\nthree\nfour", false, LineEnd::Cr,
+            "one\rtwo\rthree\rfour"},
+        {"LF first, then CR", "one\ntwo\rthree", false, LineEnd::Lf, "one\ntwo\nthree"},
+        {"an empty first line ending in CR", "\r\rtext", false, LineEnd::Cr, "\r\rtext"},
+        {"no-end.txt", "last line", false, LineEnd::Lf, "last line"},
+        {"empty.txt", "", false, LineEnd::Lf, ""},
+        {"tabs and spaces.txt", "\tindented\xC2\xA0\n  \n", false, LineEnd::Lf, "\tindented\xC2\xA0\n  \n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +151,7 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
         ASSERT_TRUE(loadStyledText(file, doc, nullptr, &form));
         EXPECT_TRUE(form.plainText);
         EXPECT_EQ(form.byteOrderMark, c.byteOrderMark);
-        EXPECT_EQ(form.crlf, c.crlf);
+        EXPECT_EQ(form.lineEnd, c.lineEnd);
         EXPECT_FALSE(form.skipped);
         const QString text = doc.toPlainText();
 
@@ -215,7 +223,7 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
         {"LF, control codes at the bound", lf, QString::fromLatin1(lf), {}, QStringConverter::Utf8, false},
         {"Latin-1 with CR, control codes at the bound", controlLines(40, "abcdefghijklmnop\xE9", "\r"),
             QString::fromLatin1(controlLines(40, "abcdefghijklmnop\xE9", "\n")),
-            controlLines(40, "abcdefghijklmnop\xC3\xA9", "\n"), QStringConverter::Utf8, false},
+            controlLines(40, "abcdefghijklmnop\xC3\xA9", "\r"), QStringConverter::Utf8, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +257,7 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
     utf16.encoding = QStringConverter::Utf16LE;
     utf16.byteOrderMark = true;
     ScriptFileForm windows;
-    windows.crlf = true;
+    windows.lineEnd = LineEnd::CrLf;
     const struct
     {
         const char *what;
@@ -375,11 +383,14 @@ TEST_F(StyledTextFile, PlainTextBytesOfAnEditedDocument)
     cursor.insertText(QStringLiteral("\U0001F600"));
     EXPECT_EQ(plainTextBytes(doc, {}), QByteArray("bold line\nbreak\n\xF0\x9F\x98\x80"));
     ScriptFileForm windows;
-    windows.crlf = true;
+    windows.lineEnd = LineEnd::CrLf;
     windows.byteOrderMark = true;
     EXPECT_EQ(plainTextBytes(doc, windows),
         QByteArray("\xEF\xBB\xBF"
                    "bold line\r\nbreak\r\n\xF0\x9F\x98\x80"));
+    ScriptFileForm mac;
+    mac.lineEnd = LineEnd::Cr;
+    EXPECT_EQ(plainTextBytes(doc, mac), QByteArray("bold line\rbreak\r\xF0\x9F\x98\x80"));
 }
 
 // A file that holds no text (NUL bytes, or control codes throughout: a picture, a program, a word
