@@ -982,16 +982,29 @@ const QTextCharFormat &Parser::formatFor(const CharState &chars)
     return m_cachedFormat;
 }
 
+// The bytes from where RTF would begin: past a UTF-8 byte-order mark and white space, which some
+// editors write before "{\rtf" in a file that is RTF all the same.
+QByteArrayView pastLeadIn(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    while (!data.isEmpty()
+        && (data.front() == ' ' || data.front() == '\t' || data.front() == '\r' || data.front() == '\n'))
+        data = data.sliced(1);
+    return data;
+}
+
 } // namespace
 
 bool RtfReader::isRtf(QByteArrayView data)
 {
-    return data.startsWith("{\\rtf");
+    return pastLeadIn(data).startsWith("{\\rtf");
 }
 
 bool RtfReader::read(QByteArrayView data, QTextDocument &doc, Skipped *skipped)
 {
-    if (!isRtf(data))
+    data = pastLeadIn(data);
+    if (!data.startsWith("{\\rtf"))
         return false;
 
     const bool undo = doc.isUndoRedoEnabled();

@@ -35,8 +35,8 @@ public:
     };
     Q_DECLARE_FLAGS(Skipped, Skip)
 
-    // True when the bytes start with "{\rtf": a text that begins so after a byte-order mark or in
-    // another encoding is plain text.
+    // True when the bytes start with "{\rtf", after a UTF-8 byte-order mark and white space if any. A
+    // UTF-16 text that begins so is plain text: its own mark tells it apart.
     static bool isRtf(QByteArrayView data);
 
     // Replaces the document's content with the RTF's text and styles; returns false, leaving the

@@ -365,16 +365,21 @@ QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
             text += c;
         }
     }
-    if (form.encoding == QStringConverter::Utf16LE || form.encoding == QStringConverter::Utf16BE) {
-        // UTF-16 stays UTF-16, in its own byte order, which its mark tells.
-        QStringEncoder utf16(form.encoding, QStringConverter::Flag::WriteBom);
-        return utf16.encode(text);
-    }
+    // UTF-16 stays UTF-16, in its own byte order, which its mark tells.
+    const auto utf16 = [&text](QStringConverter::Encoding encoding) -> QByteArray {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    };
+    if (form.encoding == QStringConverter::Utf16LE || form.encoding == QStringConverter::Utf16BE)
+        return utf16(form.encoding);
     QByteArray bytes = text.toUtf8();
-    // What it writes, it opens again as the same text: a mark keeps a text that begins as RTF does,
-    // or that holds control codes beyond a text file's share, plain text.
-    if (form.byteOrderMark || RtfReader::isRtf(bytes) || !isText(text, false))
+    // What it writes, it opens again as the same text: a mark keeps a text that holds control codes
+    // beyond a text file's share plain text. UTF-8 that would begin as RTF does, mark or not, opens
+    // as RTF: such a text is written in UTF-16, which its own mark tells apart.
+    if (form.byteOrderMark || !isText(text, false))
         bytes.prepend(kUtf8Mark);
+    if (RtfReader::isRtf(bytes))
+        return utf16(QStringConverter::Utf16LE);
     return bytes;
 }
 

@@ -266,8 +266,9 @@ TEST_F(ScriptFormats, AnRtfsFirstSaveSaysWhatItDropsAndDoesWhatTheOperatorSays)
 // Saves that ask nothing: an RTF with nothing skipped saves as RTF, a plain
 // text file (UTF-8, Latin-1, with Windows or old Mac line ends, a byte-order mark, in
 // UTF-16, with no extension) as plain text in its own form (UTF-16 stays
-// UTF-16, Latin-1 becomes UTF-8), and a .txt
-// that an earlier version filled with RTF still opens styled and saves as RTF.
+// UTF-16, Latin-1 becomes UTF-8), a .txt that an earlier version filled with
+// RTF, and an RTF after a byte-order mark or white space, still open styled
+// and save as RTF.
 TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
 {
     QTextDocument styled;
@@ -291,6 +292,8 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
         {"NOTES.TXT", "Upper case name\n", "XUpper case name\n", {}},
         {"notes", "No extension\n", "XNo extension\n", {}},
         {"old.txt", "{\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
+        {"marked.rtf", "\xEF\xBB\xBF{\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
+        {"spaced.rtf", "\r\n {\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
         {"ours.rtf", RtfWriter::write(styled), {}, u"XOurs"_s},
     };
     for (const auto &c : cases) {
@@ -320,6 +323,16 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
     m_dialogs->answer(chosen);
     EXPECT_TRUE(FUNCTIONS::SaveScript(false));
     EXPECT_EQ(readBytes(chosen), QByteArray("New\nscript"));
+    EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+
+    // One typed to begin as RTF does is written in UTF-16, and opens again as the text typed.
+    field()->setText(u"{\\rtf1 typed"_s);
+    CV_EditFieldDirty = true;
+    EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+    EXPECT_TRUE(readBytes(chosen).startsWith("\xFF\xFE{\0"));
+    closeEditor();
+    open(chosen);
+    EXPECT_EQ(field()->text(), u"{\\rtf1 typed"_s);
     EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
 }
 

@@ -250,11 +250,38 @@ TEST(RtfRoundTrip, ReadReplacesContentAndClearsHistory)
 
     EXPECT_FALSE(RtfReader::read(QByteArrayLiteral("not rtf {\\rtf1 x}"), doc));
     EXPECT_EQ(blockTexts(doc), QStringLiteral("new")) << "not RTF leaves the document alone";
-    EXPECT_TRUE(RtfReader::isRtf("{\\rtf1}"));
-    // Only the bytes themselves make RTF: a plain text's characters may begin so after its mark.
-    EXPECT_FALSE(RtfReader::isRtf("\xEF\xBB\xBF{\\rtf1}"));
-    EXPECT_FALSE(RtfReader::isRtf(" \r\n{\\rtf1}"));
-    EXPECT_FALSE(RtfReader::isRtf("{\\rt"));
+}
+
+// RTF begins "{\rtf", after a UTF-8 byte-order mark and white space, which some editors write before
+// it; a UTF-16 text that begins so is told apart by its own mark and stays plain text, and so does
+// a UTF-8 text whose first character, after its mark, is a second mark.
+TEST(RtfReader, BeginsAsRtfAfterAMarkAndWhiteSpace)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool rtf;
+    } cases[] = {
+        {"RTF", "{\\rtf1 x}", true},
+        {"a UTF-8 mark first", "\xEF\xBB\xBF{\\rtf1 x}", true},
+        {"white space first", " \r\n\t{\\rtf1 x}", true},
+        {"a mark and white space", "\xEF\xBB\xBF\r\n {\\rtf1 x}", true},
+        {"almost RTF", "{\\rt", false},
+        {"text first", "not rtf {\\rtf1 x}", false},
+        {"white space before a mark", " \xEF\xBB\xBF{\\rtf1 x}", false},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1 x}", false},
+        {"UTF-16", utf16Bytes(QStringLiteral("{\\rtf1 x}"), QStringConverter::Utf16LE), false},
+        {"UTF-16, big-endian", utf16Bytes(QStringLiteral("{\\rtf1 x}"), QStringConverter::Utf16BE), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RtfReader::isRtf(c.bytes), c.rtf);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("before"));
+        EXPECT_EQ(RtfReader::read(c.bytes, doc), c.rtf);
+        EXPECT_EQ(blockTexts(doc), c.rtf ? QStringLiteral("x") : QStringLiteral("before"));
+    }
 }
 
 // --- What other programs write -------------------------------------------------------------------

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -98,8 +97,10 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
         {"not-really.rtf", "{\\rt plain after all", QStringLiteral("{\\rt plain after all")},
         {"really.txt", "{\\rtf1\\ansi styled\\par}", QStringLiteral("styled")},
         {"no-extension", "{\\rtf1 x\\'e9}", QStringLiteral("x\u00E9")},
-        {"white space first", "\n  {\\rtf1 x}", QStringLiteral("\n  {\\rtf1 x}")},
-        {"bom first", "\xEF\xBB\xBF{\\rtf1 x}", QStringLiteral("{\\rtf1 x}")},
+        {"white space first", "\n  {\\rtf1 x}", QStringLiteral("x")},
+        {"bom first", "\xEF\xBB\xBF{\\rtf1 x}", QStringLiteral("x")},
+        {"bom and white space first", "\xEF\xBB\xBF\r\n{\\rtf1 x}", QStringLiteral("x")},
+        {"utf16 beginning as RTF does", QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0", 12), QStringLiteral("{\\rtf")},
         {"empty.txt", "", QString()},
     };
     for (const auto &c : cases) {
@@ -177,10 +178,6 @@ const QByteArray kLetters = "abcdefghijklmnopq";
 // plain text, and a save that changes how lines end never makes the file "not a text file".
 TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
 {
-    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
-        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        return QByteArray(encoder.encode(text));
-    };
     const QString rtfLike = QStringLiteral("{\\rtf1 First word\r\nsecond line\r\n");
     // Opened before as a text whose share of control codes was at the bound, the CRs counted, and
     // refused once saved with one kind of line end.
@@ -205,17 +202,19 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
         {"a UTF-8 mark and Latin-1 throughout", "\xEF\xBB\xBF\xE9t\xE9", QStringLiteral("\u00E9t\u00E9"),
             "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
         {"a UTF-8 mark, then one more", "\xEF\xBB\xBF\xEF\xBB\xBFx", QStringLiteral("\uFEFFx"), {}},
-        {"UTF-8 with its mark, beginning as RTF does", "\xEF\xBB\xBF{\\rtf1 First\nsecond\n",
-            QStringLiteral("{\\rtf1 First\nsecond\n"), {}},
-        {"UTF-16 beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16LE),
+        {"UTF-8 with its mark, beginning as RTF does after a second mark",
+            "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1 First\nsecond\n",
+            QStringLiteral("\uFEFF{\\rtf1 First\nsecond\n"), {}},
+        {"UTF-16 beginning as RTF does", utf16Bytes(rtfLike, QStringConverter::Utf16LE),
             QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16LE},
-        {"UTF-16, big-endian, beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16BE),
+        {"UTF-16, big-endian, beginning as RTF does", utf16Bytes(rtfLike, QStringConverter::Utf16BE),
             QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16BE},
         {"UTF-16 beyond the first plane",
-            utf16(QStringLiteral("\U0001F600 \u00E9\n"), QStringConverter::Utf16LE),
+            utf16Bytes(QStringLiteral("\U0001F600 \u00E9\n"), QStringConverter::Utf16LE),
             QStringLiteral("\U0001F600 \u00E9\n"), {}, QStringConverter::Utf16LE},
-        {"white space before what reads as RTF", " {\\rtf1 x}", QStringLiteral(" {\\rtf1 x}"), {},
-            QStringConverter::Utf8, false},
+        {"UTF-16, white space before what reads as RTF",
+            utf16Bytes(QStringLiteral(" \r\n{\\rtf1 x}"), QStringConverter::Utf16LE),
+            QStringLiteral(" \n{\\rtf1 x}"), {}, QStringConverter::Utf16LE},
         {"mixed line ends, control codes at the bound", mixed, QString::fromLatin1(mixedSaved), mixedSaved,
             QStringConverter::Utf8, false},
         {"CR LF, control codes at the bound", controlLines(40, kLetters, "\r\n"), QString::fromLatin1(lf), {},
@@ -245,9 +244,10 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
 }
 
 // Whatever the editor holds, what a plain-text save writes opens again as plain text with the same
-// characters: a UTF-8 text that would begin "{\rtf", or that holds more control codes than a text
-// file does, is written with a byte-order mark; a NUL, which no text file holds, is written as the
-// replacement character.
+// characters: a UTF-8 text that holds more control codes than a text file does is written with a
+// byte-order mark, one that would begin "{\rtf" (after white space, or its mark) in UTF-16, which
+// its own mark tells apart from RTF; a NUL, which no text file holds, is written as the replacement
+// character.
 TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
 {
     QByteArray manyControls;
@@ -256,8 +256,12 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
     ScriptFileForm utf16;
     utf16.encoding = QStringConverter::Utf16LE;
     utf16.byteOrderMark = true;
+    ScriptFileForm utf16BigEndian = utf16;
+    utf16BigEndian.encoding = QStringConverter::Utf16BE;
     ScriptFileForm windows;
     windows.lineEnd = LineEnd::CrLf;
+    ScriptFileForm marked;
+    marked.byteOrderMark = true;
     const struct
     {
         const char *what;
@@ -267,13 +271,25 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
         QString back = {}; // empty: the text
     } cases[] = {
         {"a new script that begins as RTF does", QStringLiteral("{\\rtf1 typed"), {},
-            "\xEF\xBB\xBF{\\rtf1 typed"},
+            QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0"
+                       "1\0 \0t\0y\0p\0e\0d\0",
+                26)},
+        {"the same after white space", QStringLiteral("\t\n {\\rtf1"), {},
+            utf16Bytes(QStringLiteral("\t\n {\\rtf1"), QStringConverter::Utf16LE)},
         {"the same in a file with Windows line ends", QStringLiteral("{\\rtf\nx"), windows,
-            "\xEF\xBB\xBF{\\rtf\r\nx"},
+            utf16Bytes(QStringLiteral("{\\rtf\r\nx"), QStringConverter::Utf16LE)},
+        {"the same in a file with a byte-order mark", QStringLiteral("{\\rtf1"), marked,
+            utf16Bytes(QStringLiteral("{\\rtf1"), QStringConverter::Utf16LE)},
+        {"the same after a character that is a byte-order mark", QStringLiteral("\uFEFF{\\rtf1"), {},
+            utf16Bytes(QStringLiteral("\uFEFF{\\rtf1"), QStringConverter::Utf16LE)},
+        {"the same after it in a file with a byte-order mark", QStringLiteral("\uFEFF{\\rtf1"), marked,
+            "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1"},
         {"the same in UTF-16", QStringLiteral("{\\rtf1"), utf16,
             QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0"
                        "1\0",
                 14)},
+        {"the same in UTF-16, big-endian", QStringLiteral("{\\rtf1"), utf16BigEndian,
+            utf16Bytes(QStringLiteral("{\\rtf1"), QStringConverter::Utf16BE)},
         {"almost RTF", QStringLiteral("{\\rt"), {}, "{\\rt"},
         {"control codes throughout", QString::fromLatin1(manyControls), {}, "\xEF\xBB\xBF" + manyControls},
         {"a NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), {},
@@ -344,8 +360,7 @@ TEST_F(StyledTextFile, TheBytesDecideWhetherATextIsUtf8)
 
     const auto utf16
         = [&controls](QStringConverter::Encoding encoding, const QByteArray &tail) -> QByteArray {
-        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        return QByteArray(encoder.encode(QString::fromLatin1(controls))) + tail;
+        return utf16Bytes(QString::fromLatin1(controls), encoding) + tail;
     };
     const struct
     {
