@@ -220,7 +220,8 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
             for (const char *word : words)
                 t.emplace(word, KwInfo {Kw::SkipDest, int(kind)});
         };
-        content(RtfReader::Skip::Pictures, {"pict", "shppict", "nonshppict", "shpinst"});
+        // TextEdit refers to an attached picture by its file name, beside the RTF in its bundle.
+        content(RtfReader::Skip::Pictures, {"pict", "shppict", "nonshppict", "shpinst", "NeXTGraphic"});
         content(RtfReader::Skip::Footnotes, {"footnote"});
         content(RtfReader::Skip::Comments, {"annotation", "atnid", "atnauthor"});
         content(RtfReader::Skip::HeadersAndFooters,

@@ -5,6 +5,7 @@
 // bytes on disk checked.
 #include "../support/filebytes.h"
 #include "../support/modalguard.h"
+#include "../support/qstringprinter.h"
 #include "../support/textcolors.h"
 #include "scriptlistfixture.h"
 
@@ -44,19 +45,21 @@ QString skippedContentMessage(const QString &name)
     return u"Save \u201C%1\u201D without the content the editor does not show?"_s.arg(name);
 }
 
-QString skippedContentExplanation(const QString &name)
+// What the word processor's export held: the kinds the question names, one a line.
+const QString wordProcessorKinds = u"\u2022 pictures and drawings\n"
+                                   u"\u2022 tables: their text stays, with tabs between the cells\n"
+                                   u"\u2022 footnotes and endnotes\n"
+                                   u"\u2022 links: their text stays, without the address it leads to\n"
+                                   u"\u2022 bookmarks\n"
+                                   u"\u2022 comments\n"
+                                   u"\u2022 headers and footers"_s;
+
+QString skippedContentExplanation(const QString &name, const QString &kinds = wordProcessorKinds)
 {
     return u"When it was opened, \u201C%1\u201D held content that the editor does not show and a save cannot "
-           u"keep:\n\n"
-           u"\u2022 pictures and drawings\n"
-           u"\u2022 tables: their text stays, with tabs between the cells\n"
-           u"\u2022 footnotes and endnotes\n"
-           u"\u2022 links: their text stays, without the address it leads to\n"
-           u"\u2022 bookmarks\n"
-           u"\u2022 comments\n"
-           u"\u2022 headers and footers\n\n"
+           u"keep:\n\n%2\n\n"
            u"Saving over it drops that content from the file. Save As saves the script under a new name and "
-           u"leaves \u201C%1\u201D as it is."_s.arg(name);
+           u"leaves \u201C%1\u201D as it is."_s.arg(name, kinds);
 }
 
 QString stylesMessage(const QString &name)
@@ -190,6 +193,18 @@ protected:
         EXPECT_EQ(
             m_dialogs->saveRequests.size(), answer == Answer::NewName || answer == Answer::NewNameCancelled);
         return saved;
+    }
+
+    // Saves with Control+S, answering the question before the save with its
+    // action (Save Anyway): the question, which must have come once.
+    Dialogs::Confirmation saveAnyway()
+    {
+        m_dialogs->confirmations.clear();
+        m_dialogs->answer(Dialogs::Button::Action);
+        controlS();
+        EXPECT_EQ(m_dialogs->confirmations.size(), 1);
+        EXPECT_FALSE(CV_EditFieldDirty);
+        return m_dialogs->confirmations.value(0);
     }
 
     // Types at the start and saves again with Control+S: asked again (and
@@ -365,26 +380,55 @@ TEST_F(ScriptFormats, TrackedChangesOpenAcceptedAndTheSaveNamesThem)
         open(script);
         EXPECT_EQ(field()->text(), c.text);
 
-        m_dialogs->confirmations.clear();
-        m_dialogs->answer(Dialogs::Button::Action);
-        controlS();
-        ASSERT_EQ(m_dialogs->confirmations.size(), 1);
-        const Dialogs::Confirmation &q = m_dialogs->confirmations.first();
+        const Dialogs::Confirmation q = saveAnyway();
         EXPECT_EQ(q.message, skippedContentMessage(name));
         EXPECT_TRUE(q.explanation.contains(tracked)) << q.explanation.toStdString();
         EXPECT_EQ(q.explanation.contains(u"\u2022 equations\n"_s), c.equations)
             << q.explanation.toStdString();
-        EXPECT_FALSE(CV_EditFieldDirty);
         EXPECT_EQ(readText(script), c.text);
         for (const char *gone : {"old words", "cut paragraph", "Gone start", "as we say"})
             EXPECT_FALSE(readBytes(script).contains(gone)) << gone;
 
-        m_dialogs->confirmations.clear();
-        caretTo(0);
-        type(u"X"_s);
-        controlS();
-        EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
-        EXPECT_EQ(readText(script), u"X"_s + c.text);
+        saveAgain(true);
+        EXPECT_EQ(readText(script), u"Y"_s + c.text);
+        closeEditor();
+    }
+}
+
+// What a file holds that is no text of the script stays out of the editor, so
+// the talent never reads it, and the first save names it: the file name of a
+// picture TextEdit attached is no text. Save Anyway writes the script as it
+// reads, and the next save asks nothing.
+TEST_F(ScriptFormats, WhatIsNoTextStaysOutAndTheSaveNamesIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QString kinds; // named in the question
+        const char *gone; // in the file before, not after
+    } cases[] = {
+        {"textedit-picture.rtf", readBytes(QStringLiteral(CORVEL_TEST_DATA "/textedit-picture.rtf")),
+            u"Good evening.\n\nThe red light means we are on air."_s, u"\u2022 pictures and drawings"_s,
+            "red.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString script = writeBytes(file(name), c.bytes);
+        ASSERT_TRUE(c.bytes.contains(c.gone));
+        open(script);
+        EXPECT_EQ(field()->text(), c.text);
+
+        const Dialogs::Confirmation q = saveAnyway();
+        EXPECT_EQ(q.message, skippedContentMessage(name));
+        EXPECT_EQ(q.explanation, skippedContentExplanation(name, c.kinds));
+        EXPECT_EQ(readText(script), c.text);
+        EXPECT_FALSE(readBytes(script).contains(c.gone));
+
+        saveAgain(true);
+        EXPECT_EQ(readText(script), u"Y"_s + c.text);
         closeEditor();
     }
 }

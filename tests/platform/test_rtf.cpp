@@ -5,6 +5,7 @@
 #include "platform/rtfwriter.h"
 
 #include "../support/filebytes.h"
+#include "../support/qstringprinter.h"
 
 #include <QSet>
 #include <QTextBlock>
@@ -490,6 +491,12 @@ TEST(RtfReader, TellsWhichContentItSkipped)
             {}, QStringLiteral("Text")},
         {"a picture", "{\\rtf1 a{\\pict\\pngblip 8950}b}", Skip::Pictures, QStringLiteral("ab")},
         {"a picture in its shape", "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 8950}}{\\nonshppict{\\pict 01}}b}",
+            Skip::Pictures, QStringLiteral("ab")},
+        {"a picture TextEdit attached", readBytes(QStringLiteral(CORVEL_TEST_DATA "/textedit-picture.rtf")),
+            Skip::Pictures, QStringLiteral("Good evening.\n\nThe red light means we are on air.")},
+        {"an attachment in a line, its name with spaces",
+            "{\\rtf1 a{{\\NeXTGraphic Pasted Graphic 1.tiff \\width200 \\height100 \\appleattachmentpadding0 "
+            "\\appleembedtype0 \\appleaqc\n}\\uc0\\u65532 }b}",
             Skip::Pictures, QStringLiteral("ab")},
         {"a drawing", "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}}b}", Skip::Pictures,
             QStringLiteral("ab")},
