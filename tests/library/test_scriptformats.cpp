@@ -203,6 +203,8 @@ protected:
         m_dialogs->answer(Dialogs::Button::Action);
         controlS();
         EXPECT_EQ(m_dialogs->confirmations.size(), 1);
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+        m_dialogs->forgetAnswers();
         EXPECT_FALSE(CV_EditFieldDirty);
         return m_dialogs->confirmations.value(0);
     }
@@ -397,8 +399,9 @@ TEST_F(ScriptFormats, TrackedChangesOpenAcceptedAndTheSaveNamesThem)
 
 // What a file holds that is no text of the script stays out of the editor, so
 // the talent never reads it, and the first save names it: the file name of a
-// picture TextEdit attached is no text. Save Anyway writes the script as it
-// reads, and the next save asks nothing.
+// picture TextEdit attached is no text, and text a character style hides in
+// the style sheet is hidden as text hidden inline is. Save Anyway writes the
+// script as it reads, and the next save asks nothing.
 TEST_F(ScriptFormats, WhatIsNoTextStaysOutAndTheSaveNamesIt)
 {
     const struct
@@ -412,6 +415,14 @@ TEST_F(ScriptFormats, WhatIsNoTextStaysOutAndTheSaveNamesIt)
         {"textedit-picture.rtf", readBytes(QStringLiteral(CORVEL_TEST_DATA "/textedit-picture.rtf")),
             u"Good evening.\n\nThe red light means we are on air."_s, u"\u2022 pictures and drawings"_s,
             "red.png"},
+        {"hidden-by-style.rtf",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+            "{\\*\\cs15 \\additive \\v \\sbasedon10 Hidden Note;}}\\pard\\plain Say this. {\\cs15 HIDDEN}Not "
+            "that.\\par}",
+            u"Say this. Not that."_s, u"\u2022 hidden text"_s, "HIDDEN"},
+        {"hidden-inline.rtf",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Say this. {\\v HIDDEN}Not that.\\par}",
+            u"Say this. Not that."_s, u"\u2022 hidden text"_s, "HIDDEN"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
