@@ -125,7 +125,9 @@ enum class Destination : quint8
     Skip,
     FontTable,
     ColorTable,
-    Capture // a field's instruction or a bookmark's name, kept to tell what the document loses
+    Capture, // a field's instruction or a bookmark's name, kept to tell what the document loses
+    StyleSheet,
+    CharStyle // a character style's entry in the style sheet
 };
 
 struct CharState
@@ -165,6 +167,8 @@ enum class Kw : quint8
     Note, // a mark of content that is skipped or flattened; value: its kind
     FontTable,
     ColorTable,
+    StyleSheet,
+    CharStyle,
     Char,
     Par,
     Cell,
@@ -207,20 +211,20 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
     static const std::unordered_map<std::string_view, KwInfo> table = [] {
         std::unordered_map<std::string_view, KwInfo> t;
         // Destinations whose content is not text of the document.
-        for (const char *word :
-            {"stylesheet", "info", "bkmkend", "filetbl", "listtable", "listoverridetable", "revtbl",
-                "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles", "datastore",
-                "xmlnstbl", "pgdsctbl", "template", "docvar", "userprops", "fchars", "lchars", "pnseclvl",
-                "pn", "pntxta", "pntxtb", "objdata", "objclass", "objname", "falt", "panose", "private",
-                "mmathPr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "expandedcolortbl",
-                "operator", "comment", "title", "subject", "author", "keywords", "doccomm"})
+        for (const char *word : {"info", "bkmkend", "filetbl", "listtable", "listoverridetable", "revtbl",
+                 "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles", "datastore",
+                 "xmlnstbl", "pgdsctbl", "template", "docvar", "userprops", "fchars", "lchars", "pnseclvl",
+                 "pn", "pntxta", "pntxtb", "objdata", "objclass", "objname", "falt", "panose", "private",
+                 "mmathPr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "expandedcolortbl",
+                 "operator", "comment", "title", "subject", "author", "keywords", "doccomm"})
             t.emplace(word, KwInfo {Kw::SkipDest});
         // Destinations that hold the document's own content, which it does not take.
         const auto content = [&t](RtfReader::Skip kind, std::initializer_list<const char *> words) {
             for (const char *word : words)
                 t.emplace(word, KwInfo {Kw::SkipDest, int(kind)});
         };
-        content(RtfReader::Skip::Pictures, {"pict", "shppict", "nonshppict", "shpinst"});
+        // TextEdit refers to an attached picture by its file name, beside the RTF in its bundle.
+        content(RtfReader::Skip::Pictures, {"pict", "shppict", "nonshppict", "shpinst", "NeXTGraphic"});
         content(RtfReader::Skip::Footnotes, {"footnote"});
         content(RtfReader::Skip::Comments, {"annotation", "atnid", "atnauthor"});
         content(RtfReader::Skip::HeadersAndFooters,
@@ -235,6 +239,8 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         t.emplace("intbl", KwInfo {Kw::Note, int(RtfReader::Skip::Tables)});
         t.emplace("fonttbl", KwInfo {Kw::FontTable});
         t.emplace("colortbl", KwInfo {Kw::ColorTable});
+        t.emplace("stylesheet", KwInfo {Kw::StyleSheet});
+        t.emplace("cs", KwInfo {Kw::CharStyle});
         const std::pair<const char *, char16_t> chars[] = {
             {"tab", u'\t'},
             {"line", 0x2028},
@@ -378,6 +384,7 @@ private:
     void specialChar(char16_t c);
     void skipBinary(int count);
     bool opensInText(bool starred) const;
+    bool opensStyleEntry(bool starred) const;
     void noteCaptured();
     void noteInText(RtfReader::Skip kind);
 
@@ -413,6 +420,8 @@ private:
     int m_defaultFont = 0;
     QHash<int, Font> m_fonts;
     QSet<QString> m_families; // applied to the document so far
+    QSet<int> m_hiddenStyles; // character styles whose entry in the style sheet hides their text
+    int m_styleNumber = 0; // of the style sheet's entry being read
     int m_entryNumber = 0;
     int m_entryCodePage = 0;
     QString m_fontName;
@@ -486,6 +495,13 @@ void Parser::closeGroup()
         noteCaptured();
     if (m_state.dest == Destination::FontTable && !m_fontName.isEmpty())
         commitFont();
+    if (m_state.dest == Destination::CharStyle && m_overflow == 0 && !m_stack.empty()
+        && m_stack.back().dest == Destination::StyleSheet) {
+        if (m_state.chars.hidden)
+            m_hiddenStyles.insert(m_styleNumber);
+        else
+            m_hiddenStyles.remove(m_styleNumber);
+    }
     m_skip = 0;
     if (m_overflow > 0) {
         --m_overflow;
@@ -603,7 +619,18 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
             break;
         }
     }
+    // A character style's entry: what it sets is read into a state of its own.
+    if (it != table.end() && it->second.kind == Kw::CharStyle && opensStyleEntry(starred)) {
+        m_state.dest = Destination::CharStyle;
+        m_state.chars = CharState();
+        m_styleNumber = param;
+        return;
+    }
     if (it == table.end() || isBin || m_state.dest == Destination::Skip)
+        return;
+    // Of the style sheet, only what hides a character style's text is read.
+    const bool styleSheet = m_state.dest == Destination::StyleSheet || m_state.dest == Destination::CharStyle;
+    if (styleSheet && it->second.kind != Kw::Hidden && it->second.kind != Kw::Plain)
         return;
 
     const KwInfo info = it->second;
@@ -627,6 +654,15 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         m_state.dest = Destination::ColorTable;
         m_hasColor = false;
         m_red = m_green = m_blue = 0;
+        break;
+    case Kw::StyleSheet:
+        m_state.dest = Destination::StyleSheet;
+        break;
+    case Kw::CharStyle:
+        // Writers repeat a style's formatting after it, but not all of them: text its style hides
+        // is hidden as inline \v hides it, and what follows may show it again.
+        if (hasParam && m_hiddenStyles.contains(param))
+            chars.hidden = true;
         break;
     case Kw::Char:
         specialChar(char16_t(info.value));
@@ -744,6 +780,14 @@ bool Parser::opensInText(bool starred) const
         && (starred || m_state.dest == Destination::Normal);
 }
 
+// True when the group being read is an entry of the style sheet, and this is its first word after
+// a \* or it has not named what it is yet.
+bool Parser::opensStyleEntry(bool starred) const
+{
+    return m_overflow == 0 && !m_stack.empty() && m_stack.back().dest == Destination::StyleSheet
+        && (starred || m_state.dest == Destination::StyleSheet);
+}
+
 void Parser::noteInText(RtfReader::Skip kind)
 {
     if (m_state.dest == Destination::Normal)
@@ -774,6 +818,8 @@ void Parser::text(const char *begin, const char *end)
     }
     switch (m_state.dest) {
     case Destination::Skip:
+    case Destination::StyleSheet:
+    case Destination::CharStyle:
         return;
     case Destination::Capture:
         m_captured.append(
@@ -982,16 +1028,29 @@ const QTextCharFormat &Parser::formatFor(const CharState &chars)
     return m_cachedFormat;
 }
 
+// The bytes from where RTF would begin: past a UTF-8 byte-order mark and white space, which some
+// editors write before "{\rtf" in a file that is RTF all the same.
+QByteArrayView pastLeadIn(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    while (!data.isEmpty()
+        && (data.front() == ' ' || data.front() == '\t' || data.front() == '\r' || data.front() == '\n'))
+        data = data.sliced(1);
+    return data;
+}
+
 } // namespace
 
 bool RtfReader::isRtf(QByteArrayView data)
 {
-    return data.startsWith("{\\rtf");
+    return pastLeadIn(data).startsWith("{\\rtf");
 }
 
 bool RtfReader::read(QByteArrayView data, QTextDocument &doc, Skipped *skipped)
 {
-    if (!isRtf(data))
+    data = pastLeadIn(data);
+    if (!data.startsWith("{\\rtf"))
         return false;
 
     const bool undo = doc.isUndoRedoEnabled();

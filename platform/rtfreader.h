@@ -9,8 +9,9 @@ class QTextDocument;
 
 // Reads Rich Text Format as common word processors write it into a QTextDocument: the text with its
 // font, size (half-points become pixels), text and background colour, bold, italic, underline and
-// paragraph alignment. Tracked changes read as accepted: text marked deleted is left out. Everything else
-// (style sheets, pictures, field codes, document info, unknown destinations) is skipped; a read tells which
+// paragraph alignment. Tracked changes read as accepted: text marked deleted is left out. Hidden text is left
+// out, whether hidden inline or by its character style in the style sheet. Everything else (the rest of the
+// style sheet, pictures, field codes, document info, unknown destinations) is skipped; a read tells which
 // kinds of the document's own content it skipped, as a save cannot give them back. Any byte sequence is safe:
 // nesting is bounded, nothing recurses on the input, and memory grows only with the input.
 class RtfReader
@@ -35,8 +36,8 @@ public:
     };
     Q_DECLARE_FLAGS(Skipped, Skip)
 
-    // True when the bytes start with "{\rtf": a text that begins so after a byte-order mark or in
-    // another encoding is plain text.
+    // True when the bytes start with "{\rtf", after a UTF-8 byte-order mark and white space if any. A
+    // UTF-16 text that begins so is plain text: its own mark tells it apart.
     static bool isRtf(QByteArrayView data);
 
     // Replaces the document's content with the RTF's text and styles; returns false, leaving the

@@ -90,29 +90,78 @@ struct Decoded
     bool declared = false; // a byte-order mark, and valid in the encoding it names
 };
 
+// The length of the UTF-8 sequence at `i`, its code point in `code`; 0 where no valid sequence
+// starts there: a stray byte, an overlong form (C0 AF for '/'), a surrogate, a code point beyond
+// U+10FFFF, or a sequence cut short by the end of the bytes.
+int utf8SequenceAt(QByteArrayView bytes, qsizetype i, char32_t &code)
+{
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const uchar lead = uchar(bytes[i]);
+    const int length = lead < 0x80     ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
+    if (length == 0 || length > bytes.size() - i)
+        return 0;
+    code = length > 1 ? lead & (0x7F >> length) : lead;
+    for (int k = 1; k < length; ++k) {
+        const uchar next = uchar(bytes[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const bool valid = code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    return valid ? length : 0;
+}
+
+// True when the bytes are UTF-8 throughout. Our own check: Qt's decoder keeps a sequence cut short
+// at the end for more input that never comes, and reports no error.
+bool isUtf8(QByteArrayView bytes)
+{
+    char32_t code = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceAt(bytes, i, code);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// True when the bytes after a UTF-16 mark are UTF-16: whole code units, every surrogate paired.
+bool isUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    const bool little = encoding == QStringConverter::Utf16LE;
+    const auto unit = [&](qsizetype i) {
+        const char16_t a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+        return char16_t(little ? b << 8 | a : a << 8 | b);
+    };
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 2 < bytes.size() && QChar::isLowSurrogate(unit(i + 2)))
+            i += 2;
+        else if (QChar::isSurrogate(u))
+            return false;
+    }
+    return true;
+}
+
 // UTF-8 whose stray bytes, not part of a valid sequence, are read as Windows-1252: a file that says
 // it is UTF-8 keeps its characters, whatever one mistyped byte.
 QString decodeUtf8Leniently(QByteArrayView bytes)
 {
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     QString out;
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {
-        const uchar lead = uchar(bytes[i]);
-        const int length = lead < 0x80     ? 1
-            : lead >= 0xC2 && lead <= 0xDF ? 2
-            : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                           : 0;
-        char32_t code = length > 1 ? lead & (0x7F >> length) : lead;
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const uchar next = uchar(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        valid = valid && code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
+        char32_t code = 0;
+        if (const int length = utf8SequenceAt(bytes, i, code)) {
             out += QString::fromUcs4(&code, 1);
             i += length;
         } else {
@@ -130,18 +179,21 @@ Decoded decodeBytes(QByteArrayView bytes)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         found.encoding = bytes.front() == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
         found.byteOrderMark = true;
+        const QByteArrayView body = bytes.sliced(2);
         QStringDecoder utf16(found.encoding, QStringConverter::Flag::ConvertInitialBom);
-        found.text = utf16.decode(bytes.sliced(2));
-        found.declared = !utf16.hasError();
+        found.text = utf16.decode(body);
+        found.declared = isUtf16(body, found.encoding);
         return found;
     }
     found.byteOrderMark = bytes.startsWith(kUtf8Mark);
     const QByteArrayView body = found.byteOrderMark ? bytes.sliced(3) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    found.text = utf8.decode(body);
-    found.declared = !utf8.hasError() && found.byteOrderMark;
-    if (utf8.hasError())
+    if (isUtf8(body)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        found.text = utf8.decode(body);
+        found.declared = found.byteOrderMark;
+    } else {
         found.text = found.byteOrderMark ? decodeUtf8Leniently(body) : RtfReader::decodeCodePage(body, 1252);
+    }
     return found;
 }
 
@@ -268,8 +320,11 @@ bool loadStyledText(const QString &path, QTextDocument &doc, QString *reason, Sc
     found.plainText = true;
     found.byteOrderMark = decoded.byteOrderMark;
     found.encoding = decoded.encoding;
-    const qsizetype lineEnd = text.indexOf(u'\n');
-    found.crlf = lineEnd > 0 && text.at(lineEnd - 1) == u'\r';
+    const auto lineEnd
+        = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (lineEnd != text.cend() && *lineEnd == u'\r')
+        found.lineEnd = lineEnd + 1 != text.cend() && lineEnd[1] == u'\n' ? ScriptFileForm::LineEnd::CrLf
+                                                                          : ScriptFileForm::LineEnd::Cr;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.setPlainText(normalised(text));
@@ -287,16 +342,17 @@ bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reas
 QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
 {
     const QString raw = doc.toRawText();
+    const QStringView lineEnd = form.lineEnd == ScriptFileForm::LineEnd::CrLf ? u"\r\n"
+        : form.lineEnd == ScriptFileForm::LineEnd::Cr                         ? u"\r"
+                                                                              : u"\n";
     QString text;
-    text.reserve(raw.size() + (form.crlf ? doc.blockCount() : 0));
+    text.reserve(raw.size() + doc.blockCount() * (lineEnd.size() - 1));
     for (const QChar c : raw) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
         case u'\n':
-            if (form.crlf)
-                text += u'\r';
-            text += u'\n';
+            text += lineEnd;
             break;
         case 0xFDD0: // frame marks
         case 0xFDD1:
@@ -309,16 +365,21 @@ QByteArray plainTextBytes(const QTextDocument &doc, const ScriptFileForm &form)
             text += c;
         }
     }
-    if (form.encoding == QStringConverter::Utf16LE || form.encoding == QStringConverter::Utf16BE) {
-        // UTF-16 stays UTF-16, in its own byte order, which its mark tells.
-        QStringEncoder utf16(form.encoding, QStringConverter::Flag::WriteBom);
-        return utf16.encode(text);
-    }
+    // UTF-16 stays UTF-16, in its own byte order, which its mark tells.
+    const auto utf16 = [&text](QStringConverter::Encoding encoding) -> QByteArray {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    };
+    if (form.encoding == QStringConverter::Utf16LE || form.encoding == QStringConverter::Utf16BE)
+        return utf16(form.encoding);
     QByteArray bytes = text.toUtf8();
-    // What it writes, it opens again as the same text: a mark keeps a text that begins as RTF does,
-    // or that holds control codes beyond a text file's share, plain text.
-    if (form.byteOrderMark || RtfReader::isRtf(bytes) || !isText(text, false))
+    // What it writes, it opens again as the same text: a mark keeps a text that holds control codes
+    // beyond a text file's share plain text. UTF-8 that would begin as RTF does, mark or not, opens
+    // as RTF: such a text is written in UTF-16, which its own mark tells apart.
+    if (form.byteOrderMark || !isText(text, false))
         bytes.prepend(kUtf8Mark);
+    if (RtfReader::isRtf(bytes))
+        return utf16(QStringConverter::Utf16LE);
     return bytes;
 }
 

@@ -16,19 +16,26 @@ struct ScriptFileForm
 {
     bool plainText = false; // plain text, not RTF
     bool byteOrderMark = false; // plain text that began with a byte-order mark
-    bool crlf = false; // plain text whose lines ended in CR LF
+    // Plain text: how its lines end, as its first line ends.
+    enum class LineEnd : quint8
+    {
+        Lf,
+        CrLf,
+        Cr
+    };
+    LineEnd lineEnd = LineEnd::Lf;
     // Plain text: UTF-16 in its own byte order, else UTF-8 (which Latin-1 becomes).
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     RtfReader::Skipped skipped; // content of the RTF that the document did not take
 };
 
 // Loads a file into the document, replacing its content. RTF when the file's bytes start with
-// "{\rtf", whatever its name; otherwise plain text (UTF-16 with a byte-order mark, UTF-8 when valid
-// or after its byte-order mark, else Windows-1252; the mark is never text). Returns false, leaving the
-// document untouched, when the file cannot be read or is not text (NUL bytes, control codes throughout), with
-// the reason in `reason` when given, as a sentence for the operator; `form`, when given, gets how the file
-// was written. Only a regular file is read: a folder, a pipe, a socket or a device is refused without waiting
-// on it.
+// "{\rtf" (after a UTF-8 byte-order mark and white space, if any), whatever its name; otherwise plain text
+// (UTF-16 with a byte-order mark, UTF-8 when valid or after its byte-order mark, else Windows-1252; the mark
+// is never text). Returns false, leaving the document untouched, when the file cannot be read or is not text
+// (NUL bytes, control codes throughout), with the reason in `reason` when given, as a sentence for the
+// operator; `form`, when given, gets how the file was written. Only a regular file is read: a folder, a pipe,
+// a socket or a device is refused without waiting on it.
 bool loadStyledText(
     const QString &path, QTextDocument &doc, QString *reason = nullptr, ScriptFileForm *form = nullptr);
 
@@ -39,8 +46,9 @@ bool saveStyledText(const QString &path, const QTextDocument &doc, QString *reas
 
 // Writes the document's text as plain text, whole, in the encoding, byte-order mark and line ends of
 // `form`; no style is written. What it writes opens again as plain text with the same characters:
-// a UTF-8 text that would begin "{\rtf", or hold more control codes than a text file does, gets a
-// byte-order mark. Returns false as saveStyledText does.
+// a UTF-8 text that would hold more control codes than a text file does gets a byte-order mark, one
+// that would begin "{\rtf" (after white space, if any) is written in UTF-16 with its mark. Returns
+// false as saveStyledText does.
 bool savePlainText(
     const QString &path, const QTextDocument &doc, const ScriptFileForm &form, QString *reason = nullptr);
 

@@ -5,6 +5,7 @@
 // bytes on disk checked.
 #include "../support/filebytes.h"
 #include "../support/modalguard.h"
+#include "../support/qstringprinter.h"
 #include "../support/textcolors.h"
 #include "scriptlistfixture.h"
 
@@ -44,19 +45,21 @@ QString skippedContentMessage(const QString &name)
     return u"Save \u201C%1\u201D without the content the editor does not show?"_s.arg(name);
 }
 
-QString skippedContentExplanation(const QString &name)
+// What the word processor's export held: the kinds the question names, one a line.
+const QString wordProcessorKinds = u"\u2022 pictures and drawings\n"
+                                   u"\u2022 tables: their text stays, with tabs between the cells\n"
+                                   u"\u2022 footnotes and endnotes\n"
+                                   u"\u2022 links: their text stays, without the address it leads to\n"
+                                   u"\u2022 bookmarks\n"
+                                   u"\u2022 comments\n"
+                                   u"\u2022 headers and footers"_s;
+
+QString skippedContentExplanation(const QString &name, const QString &kinds = wordProcessorKinds)
 {
     return u"When it was opened, \u201C%1\u201D held content that the editor does not show and a save cannot "
-           u"keep:\n\n"
-           u"\u2022 pictures and drawings\n"
-           u"\u2022 tables: their text stays, with tabs between the cells\n"
-           u"\u2022 footnotes and endnotes\n"
-           u"\u2022 links: their text stays, without the address it leads to\n"
-           u"\u2022 bookmarks\n"
-           u"\u2022 comments\n"
-           u"\u2022 headers and footers\n\n"
+           u"keep:\n\n%2\n\n"
            u"Saving over it drops that content from the file. Save As saves the script under a new name and "
-           u"leaves \u201C%1\u201D as it is."_s.arg(name);
+           u"leaves \u201C%1\u201D as it is."_s.arg(name, kinds);
 }
 
 QString stylesMessage(const QString &name)
@@ -192,6 +195,20 @@ protected:
         return saved;
     }
 
+    // Saves with Control+S, answering the question before the save with its
+    // action (Save Anyway): the question, which must have come once.
+    Dialogs::Confirmation saveAnyway()
+    {
+        m_dialogs->confirmations.clear();
+        m_dialogs->answer(Dialogs::Button::Action);
+        controlS();
+        EXPECT_EQ(m_dialogs->confirmations.size(), 1);
+        EXPECT_EQ(m_dialogs->pendingAnswers(), 0);
+        m_dialogs->forgetAnswers();
+        EXPECT_FALSE(CV_EditFieldDirty);
+        return m_dialogs->confirmations.value(0);
+    }
+
     // Types at the start and saves again with Control+S: asked again (and
     // cancelled) only when the last save did not happen.
     void saveAgain(bool saved)
@@ -264,10 +281,11 @@ TEST_F(ScriptFormats, AnRtfsFirstSaveSaysWhatItDropsAndDoesWhatTheOperatorSays)
 }
 
 // Saves that ask nothing: an RTF with nothing skipped saves as RTF, a plain
-// text file (UTF-8, Latin-1, with Windows line ends, a byte-order mark, in
+// text file (UTF-8, Latin-1, with Windows or old Mac line ends, a byte-order mark, in
 // UTF-16, with no extension) as plain text in its own form (UTF-16 stays
-// UTF-16, Latin-1 becomes UTF-8), and a .txt
-// that an earlier version filled with RTF still opens styled and saves as RTF.
+// UTF-16, Latin-1 becomes UTF-8), a .txt that an earlier version filled with
+// RTF, and an RTF after a byte-order mark or white space, still open styled
+// and save as RTF.
 TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
 {
     QTextDocument styled;
@@ -285,11 +303,14 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
         {"notes.txt", "First line\nSecond line\n", "XFirst line\nSecond line\n", {}},
         {"latin1.txt", "Caf\xE9 cr\xE8me \x80 5\n", "XCaf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC 5\n", {}},
         {"windows.txt", "One\r\nTwo\r\n", "XOne\r\nTwo\r\n", {}},
+        {"mac.txt", "One\rTwo\r", "XOne\rTwo\r", {}},
         {"bom.txt", "\xEF\xBB\xBFHi\n", "\xEF\xBB\xBFXHi\n", {}},
         {"utf16.txt", QByteArray("\xFF\xFEH\0i\0\n\0", 8), QByteArray("\xFF\xFEX\0H\0i\0\n\0", 10), {}},
         {"NOTES.TXT", "Upper case name\n", "XUpper case name\n", {}},
         {"notes", "No extension\n", "XNo extension\n", {}},
         {"old.txt", "{\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
+        {"marked.rtf", "\xEF\xBB\xBF{\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
+        {"spaced.rtf", "\r\n {\\rtf1\\ansi {\\b Styled}\\par}", {}, u"XStyled"_s},
         {"ours.rtf", RtfWriter::write(styled), {}, u"XOurs"_s},
     };
     for (const auto &c : cases) {
@@ -319,6 +340,16 @@ TEST_F(ScriptFormats, SavesThatAskNothingKeepTheFilesKind)
     m_dialogs->answer(chosen);
     EXPECT_TRUE(FUNCTIONS::SaveScript(false));
     EXPECT_EQ(readBytes(chosen), QByteArray("New\nscript"));
+    EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
+
+    // One typed to begin as RTF does is written in UTF-16, and opens again as the text typed.
+    field()->setText(u"{\\rtf1 typed"_s);
+    CV_EditFieldDirty = true;
+    EXPECT_TRUE(FUNCTIONS::SaveScript(false));
+    EXPECT_TRUE(readBytes(chosen).startsWith("\xFF\xFE{\0"));
+    closeEditor();
+    open(chosen);
+    EXPECT_EQ(field()->text(), u"{\\rtf1 typed"_s);
     EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
 }
 
@@ -351,26 +382,64 @@ TEST_F(ScriptFormats, TrackedChangesOpenAcceptedAndTheSaveNamesThem)
         open(script);
         EXPECT_EQ(field()->text(), c.text);
 
-        m_dialogs->confirmations.clear();
-        m_dialogs->answer(Dialogs::Button::Action);
-        controlS();
-        ASSERT_EQ(m_dialogs->confirmations.size(), 1);
-        const Dialogs::Confirmation &q = m_dialogs->confirmations.first();
+        const Dialogs::Confirmation q = saveAnyway();
         EXPECT_EQ(q.message, skippedContentMessage(name));
         EXPECT_TRUE(q.explanation.contains(tracked)) << q.explanation.toStdString();
         EXPECT_EQ(q.explanation.contains(u"\u2022 equations\n"_s), c.equations)
             << q.explanation.toStdString();
-        EXPECT_FALSE(CV_EditFieldDirty);
         EXPECT_EQ(readText(script), c.text);
         for (const char *gone : {"old words", "cut paragraph", "Gone start", "as we say"})
             EXPECT_FALSE(readBytes(script).contains(gone)) << gone;
 
-        m_dialogs->confirmations.clear();
-        caretTo(0);
-        type(u"X"_s);
-        controlS();
-        EXPECT_TRUE(m_dialogs->confirmations.isEmpty());
-        EXPECT_EQ(readText(script), u"X"_s + c.text);
+        saveAgain(true);
+        EXPECT_EQ(readText(script), u"Y"_s + c.text);
+        closeEditor();
+    }
+}
+
+// What a file holds that is no text of the script stays out of the editor, so
+// the talent never reads it, and the first save names it: the file name of a
+// picture TextEdit attached is no text, and text a character style hides in
+// the style sheet is hidden as text hidden inline is. Save Anyway writes the
+// script as it reads, and the next save asks nothing.
+TEST_F(ScriptFormats, WhatIsNoTextStaysOutAndTheSaveNamesIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QString kinds; // named in the question
+        const char *gone; // in the file before, not after
+    } cases[] = {
+        {"textedit-picture.rtf", readBytes(QStringLiteral(CORVEL_TEST_DATA "/textedit-picture.rtf")),
+            u"Good evening.\n\nThe red light means we are on air."_s, u"\u2022 pictures and drawings"_s,
+            "red.png"},
+        {"hidden-by-style.rtf",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+            "{\\*\\cs15 \\additive \\v \\sbasedon10 Hidden Note;}}\\pard\\plain Say this. {\\cs15 HIDDEN}Not "
+            "that.\\par}",
+            u"Say this. Not that."_s, u"\u2022 hidden text"_s, "HIDDEN"},
+        {"hidden-inline.rtf",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Say this. {\\v HIDDEN}Not that.\\par}",
+            u"Say this. Not that."_s, u"\u2022 hidden text"_s, "HIDDEN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString script = writeBytes(file(name), c.bytes);
+        ASSERT_TRUE(c.bytes.contains(c.gone));
+        open(script);
+        EXPECT_EQ(field()->text(), c.text);
+
+        const Dialogs::Confirmation q = saveAnyway();
+        EXPECT_EQ(q.message, skippedContentMessage(name));
+        EXPECT_EQ(q.explanation, skippedContentExplanation(name, c.kinds));
+        EXPECT_EQ(readText(script), c.text);
+        EXPECT_FALSE(readBytes(script).contains(c.gone));
+
+        saveAgain(true);
+        EXPECT_EQ(readText(script), u"Y"_s + c.text);
         closeEditor();
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/rtfwriter.h"
 
 #include "../support/filebytes.h"
+#include "../support/qstringprinter.h"
 
 #include <QSet>
 #include <QTextBlock>
@@ -250,11 +251,38 @@ TEST(RtfRoundTrip, ReadReplacesContentAndClearsHistory)
 
     EXPECT_FALSE(RtfReader::read(QByteArrayLiteral("not rtf {\\rtf1 x}"), doc));
     EXPECT_EQ(blockTexts(doc), QStringLiteral("new")) << "not RTF leaves the document alone";
-    EXPECT_TRUE(RtfReader::isRtf("{\\rtf1}"));
-    // Only the bytes themselves make RTF: a plain text's characters may begin so after its mark.
-    EXPECT_FALSE(RtfReader::isRtf("\xEF\xBB\xBF{\\rtf1}"));
-    EXPECT_FALSE(RtfReader::isRtf(" \r\n{\\rtf1}"));
-    EXPECT_FALSE(RtfReader::isRtf("{\\rt"));
+}
+
+// RTF begins "{\rtf", after a UTF-8 byte-order mark and white space, which some editors write before
+// it; a UTF-16 text that begins so is told apart by its own mark and stays plain text, and so does
+// a UTF-8 text whose first character, after its mark, is a second mark.
+TEST(RtfReader, BeginsAsRtfAfterAMarkAndWhiteSpace)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool rtf;
+    } cases[] = {
+        {"RTF", "{\\rtf1 x}", true},
+        {"a UTF-8 mark first", "\xEF\xBB\xBF{\\rtf1 x}", true},
+        {"white space first", " \r\n\t{\\rtf1 x}", true},
+        {"a mark and white space", "\xEF\xBB\xBF\r\n {\\rtf1 x}", true},
+        {"almost RTF", "{\\rt", false},
+        {"text first", "not rtf {\\rtf1 x}", false},
+        {"white space before a mark", " \xEF\xBB\xBF{\\rtf1 x}", false},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1 x}", false},
+        {"UTF-16", utf16Bytes(QStringLiteral("{\\rtf1 x}"), QStringConverter::Utf16LE), false},
+        {"UTF-16, big-endian", utf16Bytes(QStringLiteral("{\\rtf1 x}"), QStringConverter::Utf16BE), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RtfReader::isRtf(c.bytes), c.rtf);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("before"));
+        EXPECT_EQ(RtfReader::read(c.bytes, doc), c.rtf);
+        EXPECT_EQ(blockTexts(doc), c.rtf ? QStringLiteral("x") : QStringLiteral("before"));
+    }
 }
 
 // --- What other programs write -------------------------------------------------------------------
@@ -464,6 +492,12 @@ TEST(RtfReader, TellsWhichContentItSkipped)
         {"a picture", "{\\rtf1 a{\\pict\\pngblip 8950}b}", Skip::Pictures, QStringLiteral("ab")},
         {"a picture in its shape", "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 8950}}{\\nonshppict{\\pict 01}}b}",
             Skip::Pictures, QStringLiteral("ab")},
+        {"a picture TextEdit attached", readBytes(QStringLiteral(CORVEL_TEST_DATA "/textedit-picture.rtf")),
+            Skip::Pictures, QStringLiteral("Good evening.\n\nThe red light means we are on air.")},
+        {"an attachment in a line, its name with spaces",
+            "{\\rtf1 a{{\\NeXTGraphic Pasted Graphic 1.tiff \\width200 \\height100 \\appleattachmentpadding0 "
+            "\\appleembedtype0 \\appleaqc\n}\\uc0\\u65532 }b}",
+            Skip::Pictures, QStringLiteral("ab")},
         {"a drawing", "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}}b}", Skip::Pictures,
             QStringLiteral("ab")},
         {"an embedded object and its picture",
@@ -503,6 +537,18 @@ TEST(RtfReader, TellsWhichContentItSkipped)
             Skip::Footnotes, QStringLiteral("a")},
         {"hidden text", "{\\rtf1 a{\\v hidden}b}", Skip::HiddenText, QStringLiteral("ab")},
         {"hidden Unicode", "{\\rtf1 a{\\v\\u233?}b}", Skip::HiddenText, QStringLiteral("ab")},
+        {"text a character style hides",
+            "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive \\v \\sbasedon10 Hidden;}}"
+            "a{\\cs15 hidden}b}",
+            Skip::HiddenText, QStringLiteral("ab")},
+        {"a character style that hides nothing",
+            "{\\rtf1{\\stylesheet{\\*\\cs15 \\additive \\v0 \\b Strong;}}a{\\cs15 b}c}", {},
+            QStringLiteral("abc")},
+        {"a character style shown again inline",
+            "{\\rtf1{\\stylesheet{\\*\\cs15 \\v Hidden;}}a{\\cs15\\v0 b}c}", {}, QStringLiteral("abc")},
+        {"a paragraph style numbered as the character style",
+            "{\\rtf1{\\stylesheet{\\s15 \\v Hidden paragraph;}{\\*\\cs16 \\b Strong;}}a{\\cs15 b}c}", {},
+            QStringLiteral("abc")},
         {"hidden spaces", "{\\rtf1 a{\\v   }b}", {}, QStringLiteral("ab")},
         {"index and contents entries", "{\\rtf1 a{\\xe {\\v term}}{\\tc Chapter}b}", Skip::IndexEntries,
             QStringLiteral("ab")},

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,6 +22,8 @@
 #include <unistd.h>
 
 namespace {
+
+using LineEnd = ScriptFileForm::LineEnd;
 
 class StyledTextFile : public ::testing::Test
 {
@@ -96,8 +97,10 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
         {"not-really.rtf", "{\\rt plain after all", QStringLiteral("{\\rt plain after all")},
         {"really.txt", "{\\rtf1\\ansi styled\\par}", QStringLiteral("styled")},
         {"no-extension", "{\\rtf1 x\\'e9}", QStringLiteral("x\u00E9")},
-        {"white space first", "\n  {\\rtf1 x}", QStringLiteral("\n  {\\rtf1 x}")},
-        {"bom first", "\xEF\xBB\xBF{\\rtf1 x}", QStringLiteral("{\\rtf1 x}")},
+        {"white space first", "\n  {\\rtf1 x}", QStringLiteral("x")},
+        {"bom first", "\xEF\xBB\xBF{\\rtf1 x}", QStringLiteral("x")},
+        {"bom and white space first", "\xEF\xBB\xBF\r\n{\\rtf1 x}", QStringLiteral("x")},
+        {"utf16 beginning as RTF does", QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0", 12), QStringLiteral("{\\rtf")},
         {"empty.txt", "", QString()},
     };
     for (const auto &c : cases) {
@@ -109,8 +112,8 @@ TEST_F(StyledTextFile, ContentDecidesBetweenRtfAndPlainText)
 }
 
 // A plain-text file is read with the form it was written in, and written back as plain text in that
-// form: its byte-order mark and its line ends stay, UTF-16 stays UTF-16, Latin-1 becomes UTF-8, and
-// the text reads back the same.
+// form: its byte-order mark and its line ends (as its first line ends: LF, CR LF or CR alone) stay, UTF-16
+// stays UTF-16, Latin-1 becomes UTF-8, and the text reads back the same.
 TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
 {
     const struct
@@ -118,21 +121,27 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
         const char *name;
         QByteArray bytes;
         bool byteOrderMark;
-        bool crlf;
+        LineEnd lineEnd;
         QByteArray saved;
     } cases[] = {
-        {"utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\nline two\n", false, false,
+        {"utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\nline two\n", false, LineEnd::Lf,
             "caf\xC3\xA9 \xE2\x82\xAC\nline two\n"},
-        {"latin1.txt", "caf\xE9 \x80 \xFF\nline two\n", false, false,
+        {"latin1.txt", "caf\xE9 \x80 \xFF\nline two\n", false, LineEnd::Lf,
             "caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF\nline two\n"},
-        {"windows.txt", "one\r\ntwo\r\n\r\n", false, true, "one\r\ntwo\r\n\r\n"},
-        {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, false, "\xEF\xBB\xBFone\ntwo"},
-        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, true,
+        {"windows.txt", "one\r\ntwo\r\n\r\n", false, LineEnd::CrLf, "one\r\ntwo\r\n\r\n"},
+        {"bom.txt", "\xEF\xBB\xBFone\ntwo", true, LineEnd::Lf, "\xEF\xBB\xBFone\ntwo"},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), true, LineEnd::CrLf,
             QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10)},
-        {"mac.txt", "one\rtwo\r", false, false, "one\ntwo\n"},
-        {"no-end.txt", "last line", false, false, "last line"},
-        {"empty.txt", "", false, false, ""},
-        {"tabs and spaces.txt", "\tindented\xC2\xA0\n  \n", false, false, "\tindented\xC2\xA0\n  \n"},
+        {"mac.txt", "one\rtwo\r", false, LineEnd::Cr, "one\rtwo\r"},
+        {"mac, UTF-16", QByteArray("\xFE\xFF\0h\0\r\0i", 8), true, LineEnd::Cr,
+            QByteArray("\xFE\xFF\0h\0\r\0i", 8)},
+        {"CR first, then CR LF and LF", "one\rtwo\r\nthree\nfour", false, LineEnd::Cr,
+            "one\rtwo\rthree\rfour"},
+        {"LF first, then CR", "one\ntwo\rthree", false, LineEnd::Lf, "one\ntwo\nthree"},
+        {"an empty first line ending in CR", "\r\rtext", false, LineEnd::Cr, "\r\rtext"},
+        {"no-end.txt", "last line", false, LineEnd::Lf, "last line"},
+        {"empty.txt", "", false, LineEnd::Lf, ""},
+        {"tabs and spaces.txt", "\tindented\xC2\xA0\n  \n", false, LineEnd::Lf, "\tindented\xC2\xA0\n  \n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +152,7 @@ TEST_F(StyledTextFile, PlainTextSavesAsUtf8InItsOwnForm)
         ASSERT_TRUE(loadStyledText(file, doc, nullptr, &form));
         EXPECT_TRUE(form.plainText);
         EXPECT_EQ(form.byteOrderMark, c.byteOrderMark);
-        EXPECT_EQ(form.crlf, c.crlf);
+        EXPECT_EQ(form.lineEnd, c.lineEnd);
         EXPECT_FALSE(form.skipped);
         const QString text = doc.toPlainText();
 
@@ -169,10 +178,6 @@ const QByteArray kLetters = "abcdefghijklmnopq";
 // plain text, and a save that changes how lines end never makes the file "not a text file".
 TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
 {
-    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
-        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        return QByteArray(encoder.encode(text));
-    };
     const QString rtfLike = QStringLiteral("{\\rtf1 First word\r\nsecond line\r\n");
     // Opened before as a text whose share of control codes was at the bound, the CRs counted, and
     // refused once saved with one kind of line end.
@@ -197,17 +202,19 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
         {"a UTF-8 mark and Latin-1 throughout", "\xEF\xBB\xBF\xE9t\xE9", QStringLiteral("\u00E9t\u00E9"),
             "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
         {"a UTF-8 mark, then one more", "\xEF\xBB\xBF\xEF\xBB\xBFx", QStringLiteral("\uFEFFx"), {}},
-        {"UTF-8 with its mark, beginning as RTF does", "\xEF\xBB\xBF{\\rtf1 First\nsecond\n",
-            QStringLiteral("{\\rtf1 First\nsecond\n"), {}},
-        {"UTF-16 beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16LE),
+        {"UTF-8 with its mark, beginning as RTF does after a second mark",
+            "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1 First\nsecond\n",
+            QStringLiteral("\uFEFF{\\rtf1 First\nsecond\n"), {}},
+        {"UTF-16 beginning as RTF does", utf16Bytes(rtfLike, QStringConverter::Utf16LE),
             QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16LE},
-        {"UTF-16, big-endian, beginning as RTF does", utf16(rtfLike, QStringConverter::Utf16BE),
+        {"UTF-16, big-endian, beginning as RTF does", utf16Bytes(rtfLike, QStringConverter::Utf16BE),
             QStringLiteral("{\\rtf1 First word\nsecond line\n"), {}, QStringConverter::Utf16BE},
         {"UTF-16 beyond the first plane",
-            utf16(QStringLiteral("\U0001F600 \u00E9\n"), QStringConverter::Utf16LE),
+            utf16Bytes(QStringLiteral("\U0001F600 \u00E9\n"), QStringConverter::Utf16LE),
             QStringLiteral("\U0001F600 \u00E9\n"), {}, QStringConverter::Utf16LE},
-        {"white space before what reads as RTF", " {\\rtf1 x}", QStringLiteral(" {\\rtf1 x}"), {},
-            QStringConverter::Utf8, false},
+        {"UTF-16, white space before what reads as RTF",
+            utf16Bytes(QStringLiteral(" \r\n{\\rtf1 x}"), QStringConverter::Utf16LE),
+            QStringLiteral(" \n{\\rtf1 x}"), {}, QStringConverter::Utf16LE},
         {"mixed line ends, control codes at the bound", mixed, QString::fromLatin1(mixedSaved), mixedSaved,
             QStringConverter::Utf8, false},
         {"CR LF, control codes at the bound", controlLines(40, kLetters, "\r\n"), QString::fromLatin1(lf), {},
@@ -215,7 +222,7 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
         {"LF, control codes at the bound", lf, QString::fromLatin1(lf), {}, QStringConverter::Utf8, false},
         {"Latin-1 with CR, control codes at the bound", controlLines(40, "abcdefghijklmnop\xE9", "\r"),
             QString::fromLatin1(controlLines(40, "abcdefghijklmnop\xE9", "\n")),
-            controlLines(40, "abcdefghijklmnop\xC3\xA9", "\n"), QStringConverter::Utf8, false},
+            controlLines(40, "abcdefghijklmnop\xC3\xA9", "\r"), QStringConverter::Utf8, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,9 +244,10 @@ TEST_F(StyledTextFile, PlainTextOpensSavesAndOpensAgainTheSame)
 }
 
 // Whatever the editor holds, what a plain-text save writes opens again as plain text with the same
-// characters: a UTF-8 text that would begin "{\rtf", or that holds more control codes than a text
-// file does, is written with a byte-order mark; a NUL, which no text file holds, is written as the
-// replacement character.
+// characters: a UTF-8 text that holds more control codes than a text file does is written with a
+// byte-order mark, one that would begin "{\rtf" (after white space, or its mark) in UTF-16, which
+// its own mark tells apart from RTF; a NUL, which no text file holds, is written as the replacement
+// character.
 TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
 {
     QByteArray manyControls;
@@ -248,8 +256,12 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
     ScriptFileForm utf16;
     utf16.encoding = QStringConverter::Utf16LE;
     utf16.byteOrderMark = true;
+    ScriptFileForm utf16BigEndian = utf16;
+    utf16BigEndian.encoding = QStringConverter::Utf16BE;
     ScriptFileForm windows;
-    windows.crlf = true;
+    windows.lineEnd = LineEnd::CrLf;
+    ScriptFileForm marked;
+    marked.byteOrderMark = true;
     const struct
     {
         const char *what;
@@ -259,13 +271,25 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
         QString back = {}; // empty: the text
     } cases[] = {
         {"a new script that begins as RTF does", QStringLiteral("{\\rtf1 typed"), {},
-            "\xEF\xBB\xBF{\\rtf1 typed"},
+            QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0"
+                       "1\0 \0t\0y\0p\0e\0d\0",
+                26)},
+        {"the same after white space", QStringLiteral("\t\n {\\rtf1"), {},
+            utf16Bytes(QStringLiteral("\t\n {\\rtf1"), QStringConverter::Utf16LE)},
         {"the same in a file with Windows line ends", QStringLiteral("{\\rtf\nx"), windows,
-            "\xEF\xBB\xBF{\\rtf\r\nx"},
+            utf16Bytes(QStringLiteral("{\\rtf\r\nx"), QStringConverter::Utf16LE)},
+        {"the same in a file with a byte-order mark", QStringLiteral("{\\rtf1"), marked,
+            utf16Bytes(QStringLiteral("{\\rtf1"), QStringConverter::Utf16LE)},
+        {"the same after a character that is a byte-order mark", QStringLiteral("\uFEFF{\\rtf1"), {},
+            utf16Bytes(QStringLiteral("\uFEFF{\\rtf1"), QStringConverter::Utf16LE)},
+        {"the same after it in a file with a byte-order mark", QStringLiteral("\uFEFF{\\rtf1"), marked,
+            "\xEF\xBB\xBF\xEF\xBB\xBF{\\rtf1"},
         {"the same in UTF-16", QStringLiteral("{\\rtf1"), utf16,
             QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0"
                        "1\0",
                 14)},
+        {"the same in UTF-16, big-endian", QStringLiteral("{\\rtf1"), utf16BigEndian,
+            utf16Bytes(QStringLiteral("{\\rtf1"), QStringConverter::Utf16BE)},
         {"almost RTF", QStringLiteral("{\\rt"), {}, "{\\rt"},
         {"control codes throughout", QString::fromLatin1(manyControls), {}, "\xEF\xBB\xBF" + manyControls},
         {"a NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), {},
@@ -286,6 +310,81 @@ TEST_F(StyledTextFile, WhatAPlainTextSaveWritesOpensAgain)
     }
 }
 
+// Whether a plain text's bytes are UTF-8 decides how they read: UTF-8 throughout reads as UTF-8,
+// anything else byte by byte as Windows-1252 (after a UTF-8 mark, only the bytes that are no valid
+// sequence). Overlong forms, surrogates, code points beyond U+10FFFF and a sequence cut short (at the
+// end of the file too) are no UTF-8. A byte-order mark declares the file text, however many control
+// codes it holds, only when what follows the mark is valid in the encoding it names.
+TEST_F(StyledTextFile, TheBytesDecideWhetherATextIsUtf8)
+{
+    const QByteArray controls = QByteArray("\x01\x02\x03").repeated(20);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool utf8;
+        QString marked = {}; // read after a UTF-8 mark, when not as without it
+    } cases[] = {
+        {"ASCII", "script", true},
+        {"two bytes", "caf\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC 5", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"overlong slash in two bytes", "a\xC0\xAF", false},
+        {"overlong in two bytes from C1", "a\xC1\xBF", false},
+        {"overlong slash in three bytes", "a\xE0\x80\xAF", false},
+        {"overlong U+07FF in three bytes", "a\xE0\x9F\xBF", false},
+        {"overlong slash in four bytes", "a\xF0\x80\x80\xAF", false},
+        {"overlong U+FFFF in four bytes", "a\xF0\x8F\xBF\xBF", false},
+        {"a surrogate", "a\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80", false},
+        {"a lead byte beyond F4", "a\xF5\x80\x80\x80", false},
+        {"a lone continuation byte", "a\x80", false},
+        {"a Latin-1 letter at the end", "caf\xE9", false},
+        {"cut short at the end after two bytes of four", "ab\xF0\x9F", false},
+        {"cut short at the end after three bytes of four", "ab\xF0\x9F\x98", false},
+        {"cut short before more", "\xE2\x82 ab", false},
+        {"valid, then cut short at the end", "\xC3\xA9\xE2\x82", false, QStringLiteral("\u00E9\u00E2\u201A")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = c.utf8 ? QString::fromUtf8(c.bytes) : RtfReader::decodeCodePage(c.bytes, 1252);
+        EXPECT_EQ(decodePlainText(c.bytes), text);
+        const QByteArray marked = "\xEF\xBB\xBF" + c.bytes;
+        EXPECT_EQ(decodePlainText(marked), c.marked.isEmpty() ? text : c.marked);
+
+        // Control codes throughout, and the bytes at the file's end.
+        QTextDocument doc;
+        EXPECT_EQ(loadStyledText(writeFile("marked.txt", "\xEF\xBB\xBF" + controls + c.bytes), doc), c.utf8);
+    }
+
+    const auto utf16
+        = [&controls](QStringConverter::Encoding encoding, const QByteArray &tail) -> QByteArray {
+        return utf16Bytes(QString::fromLatin1(controls), encoding) + tail;
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool declared;
+    } marks[] = {
+        {"UTF-16", utf16(QStringConverter::Utf16LE, QByteArray("x\0", 2)), true},
+        {"UTF-16, big-endian", utf16(QStringConverter::Utf16BE, QByteArray("\0x", 2)), true},
+        {"UTF-16 with a surrogate pair", utf16(QStringConverter::Utf16LE, QByteArray("\x3D\xD8\x00\xDE", 4)),
+            true},
+        {"UTF-16 and one byte more", utf16(QStringConverter::Utf16LE, "x"), false},
+        {"UTF-16, big-endian, and one byte more", utf16(QStringConverter::Utf16BE, "x"), false},
+        {"UTF-16 ending in half a pair", utf16(QStringConverter::Utf16LE, "\x3D\xD8"), false},
+        {"UTF-16 with a lone low surrogate", utf16(QStringConverter::Utf16LE, QByteArray("\x00\xDEx\0", 4)),
+            false},
+    };
+    for (const auto &c : marks) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        EXPECT_EQ(loadStyledText(writeFile("marked.txt", c.bytes), doc), c.declared);
+    }
+}
+
 // Breaks within a paragraph are line ends too; frame marks and objects are no text and stay out.
 TEST_F(StyledTextFile, PlainTextBytesOfAnEditedDocument)
 {
@@ -299,11 +398,14 @@ TEST_F(StyledTextFile, PlainTextBytesOfAnEditedDocument)
     cursor.insertText(QStringLiteral("\U0001F600"));
     EXPECT_EQ(plainTextBytes(doc, {}), QByteArray("bold line\nbreak\n\xF0\x9F\x98\x80"));
     ScriptFileForm windows;
-    windows.crlf = true;
+    windows.lineEnd = LineEnd::CrLf;
     windows.byteOrderMark = true;
     EXPECT_EQ(plainTextBytes(doc, windows),
         QByteArray("\xEF\xBB\xBF"
                    "bold line\r\nbreak\r\n\xF0\x9F\x98\x80"));
+    ScriptFileForm mac;
+    mac.lineEnd = LineEnd::Cr;
+    EXPECT_EQ(plainTextBytes(doc, mac), QByteArray("bold line\rbreak\r\xF0\x9F\x98\x80"));
 }
 
 // A file that holds no text (NUL bytes, or control codes throughout: a picture, a program, a word

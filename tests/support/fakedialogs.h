@@ -36,6 +36,8 @@ public:
     void answer(Answer answer) { m_answers.push_back(std::move(answer)); }
     void answerOk() { answer(Button::Action); }
     void answerCancel() { answer(Cancelled {}); }
+    // Drops the answers no dialog took, so that they answer nothing that comes later.
+    void forgetAnswers() { m_answers.clear(); }
 
     void messageBox(const QString &text) override;
     Button confirm(const Confirmation &dialog) override;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -20,4 +21,11 @@ inline QString writeBytes(const QString &path, const QByteArray &bytes)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
     return path;
+}
+
+// `text` as a UTF-16 file of that byte order holds it: its byte-order mark, then the text.
+inline QByteArray utf16Bytes(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
