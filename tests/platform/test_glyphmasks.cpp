@@ -1,6 +1,7 @@
 // Large type drawn from glyph masks made once: each line is the picture Qt
 // draws of it, within a quarter of a device pixel of where each glyph stands,
-// at every scale a display gives; lines with what only Qt draws are Qt's own.
+// at every scale a display gives; lines with what only Qt draws (a highlight,
+// an underline) are Qt's own.
 #include "platform/blockprinter.h"
 #include "platform/devicepixels.h"
 #include "platform/glyphmasks.h"
@@ -22,6 +23,14 @@
 
 namespace {
 
+// What a word of the first line has beside its own colour.
+enum class Decoration
+{
+    None,
+    Underline,
+    Highlight
+};
+
 struct Case
 {
     const char *name;
@@ -29,7 +38,7 @@ struct Case
     qreal ratio;
     QRgb text;
     QRgb background;
-    bool underline;
+    Decoration decoration = Decoration::None;
 };
 
 std::unique_ptr<QTextDocument> document(int pixelSize, const QString &text)
@@ -126,13 +135,16 @@ Difference compare(const QImage &a, const QImage &b, QRgb background)
 TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
 {
     const Case cases[] = {
-        {"default size", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
-        {"twice the pixels", 100, 2.0, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
-        {"a portrait talent", 100, 0.5625, qRgb(255, 255, 255), qRgb(0, 0, 0), false},
-        {"two thirds", 100, 2.0 / 3.0, qRgb(250, 220, 40), qRgb(20, 30, 120), false},
-        {"large type", 180, 1.25, qRgb(200, 0, 0), qRgb(255, 255, 240), false},
-        {"small type, Qt's cache", 30, 1.5, qRgb(0, 0, 0), qRgb(255, 255, 255), false},
-        {"underlined", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), true},
+        {"default size", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"twice the pixels", 100, 2.0, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"a portrait talent", 100, 0.5625, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"two thirds", 100, 2.0 / 3.0, qRgb(250, 220, 40), qRgb(20, 30, 120)},
+        {"large type", 180, 1.25, qRgb(200, 0, 0), qRgb(255, 255, 240)},
+        {"small type, Qt's cache", 30, 1.5, qRgb(0, 0, 0), qRgb(255, 255, 255)},
+        {"underlined", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), Decoration::Underline},
+        {"highlighted", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0), Decoration::Highlight},
+        {"highlighted, twice the pixels", 120, 2.0, qRgb(0, 0, 0), qRgb(255, 255, 255),
+            Decoration::Highlight},
     };
     const QString text = QStringLiteral("Line 17: the quick fox, WAVY ffi\n"
                                         "Jumps; 0123456789 (\"@%&\")");
@@ -140,13 +152,15 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
         SCOPED_TRACE(c.name);
         const int width = 3200;
         auto doc = document(c.pixelSize, text);
-        // A word in a colour of its own, and where asked a word underlined.
+        // A word in a colour of its own, and where asked underlined or highlighted.
         QTextCursor cursor(doc.get());
         cursor.setPosition(13);
         cursor.setPosition(18, QTextCursor::KeepAnchor);
         QTextCharFormat format;
         format.setForeground(QColor(40, 200, 90));
-        format.setFontUnderline(c.underline);
+        format.setFontUnderline(c.decoration == Decoration::Underline);
+        if (c.decoration == Decoration::Highlight)
+            format.setBackground(QColor(230, 60, 200));
         cursor.mergeCharFormat(format);
         BlockPrinter printer(*doc, width, QColor::fromRgb(c.text));
         TextLines::setLayoutWidth(*doc, width);
@@ -160,8 +174,8 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
             const QImage qt = qtLine(*doc, width, height, index, c);
             const Difference d = compare(mine, qt, c.background);
             ASSERT_GT(d.ink2, 0);
-            // The underline is on the first line only.
-            if (smallType || (c.underline && index == 0)) {
+            // The decoration is on the first line only.
+            if (smallType || (c.decoration != Decoration::None && index == 0)) {
                 EXPECT_EQ(d.largest, 0);
                 continue;
             }
