@@ -1,5 +1,6 @@
 #include "platform/glyphmasks.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,6 +63,25 @@ size_t GlyphMasks::KeyHash::operator()(const Key &key) const
     size_t seed = qHash(key.font);
     seed = qHashMulti(seed, key.glyph, key.scale, key.x, key.y);
     return seed;
+}
+
+size_t GlyphMasks::FontHash::operator()(const QRawFont &font) const
+{
+    return qHash(font);
+}
+
+bool GlyphMasks::isQtOnly(const QRawFont &font)
+{
+    const auto [found, added] = m_qtOnlyFonts.try_emplace(font, false);
+    if (added) {
+        // Colour layers, colour bitmaps (CBLC locates CBDT's, and is far
+        // smaller), Apple's bitmaps and SVG glyphs; and fonts of bitmaps only.
+        bool qtOnly = !QFontDatabase::isSmoothlyScalable(font.familyName(), font.styleName());
+        for (const char *table : {"COLR", "CBLC", "sbix", "SVG "})
+            qtOnly = qtOnly || !font.fontTable(table).isEmpty();
+        found->second = qtOnly;
+    }
+    return found->second;
 }
 
 const GlyphMasks::Mask &GlyphMasks::mask(const Key &key)
@@ -133,9 +153,11 @@ bool GlyphMasks::draw(QPainter &painter, const QTextBlock &block, const QTextLin
         if (!colour.isValid())
             return false;
         for (const QGlyphRun &run : line.glyphRuns(from - block.position(), to - from)) {
+            // A colour font's glyphs are not even asked for their outlines:
+            // asking leaves Qt's own copy of them blank.
             if (run.overline() || run.underline() || run.strikeOut() || !run.rawFont().isValid()
                 || run.rawFont().pixelSize() * scale <= QtCachedEm
-                || run.rawFont().pixelSize() * scale > MaxEm)
+                || run.rawFont().pixelSize() * scale > MaxEm || isQtOnly(run.rawFont()))
                 return false;
             runs.emplace_back(run, colour);
         }

@@ -34,8 +34,9 @@ public:
     // Draws `line` of `block`, the layout's origin at `origin` (logical), clipped
     // to `clip` (logical), in `textColor` where a character has no colour of
     // its own. False, having drawn nothing, when the line holds what only Qt
-    // draws (decorations, backgrounds, outlines, objects) or the painter is not
-    // plain, or its type small enough for Qt's own cache: then Qt draws it.
+    // draws (decorations, backgrounds, outlines, objects, glyphs of colour or
+    // bitmap fonts) or the painter is not plain, or its type small enough for
+    // Qt's own cache: then Qt draws it.
     bool draw(QPainter &painter, const QTextBlock &block, const QTextLine &line, const QPointF &origin,
         const QRect &clip, const QColor &textColor);
 
@@ -55,6 +56,10 @@ private:
     {
         size_t operator()(const Key &key) const;
     };
+    struct FontHash
+    {
+        size_t operator()(const QRawFont &font) const;
+    };
     struct Mask
     {
         QImage coverage; // Format_Alpha8; null for a glyph with no ink
@@ -62,7 +67,11 @@ private:
     };
 
     const Mask &mask(const Key &key);
+    // Whether Qt draws the font's glyphs from pictures, not outlines (colour
+    // glyphs, bitmap fonts); asked once per font.
+    bool isQtOnly(const QRawFont &font);
 
     std::unordered_map<Key, Mask, KeyHash> m_masks;
     qsizetype m_bytes = 0;
+    std::unordered_map<QRawFont, bool, FontHash> m_qtOnlyFonts;
 };

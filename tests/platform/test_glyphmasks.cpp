@@ -1,12 +1,13 @@
 // Large type drawn from glyph masks made once: each line is the picture Qt
 // draws of it, within a quarter of a device pixel of where each glyph stands,
 // at every scale a display gives; lines with what only Qt draws (a highlight,
-// an underline) are Qt's own.
+// an underline, a colour glyph with no outline) are Qt's own.
 #include "platform/blockprinter.h"
 #include "platform/devicepixels.h"
 #include "platform/glyphmasks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -188,5 +189,57 @@ TEST(GlyphMasks, LinesAreQtsPictureAtEveryScale)
         }
         // Large type was drawn from the masks, not by Qt alike.
         EXPECT_EQ(printer.glyphMaskBytes() > 0, !smallType);
+    }
+}
+
+namespace {
+
+// A pixel of a colour glyph, not of grey text on a grey background.
+bool isColoured(QRgb p)
+{
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
+}
+
+int colouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isColoured(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A colour emoji's glyph is a picture with no outline to make a mask of: a
+// line holding one is Qt's own picture, the emoji drawn in its colours and
+// the words after it where Qt puts them, at every size the masks take.
+TEST(GlyphMasks, ColourGlyphsAreDrawnAsQtDrawsThem)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "no colour emoji font (fonts-noto-color-emoji) is installed";
+    const Case cases[] = {
+        {"default size", 100, 1.0, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"twice the pixels", 100, 2.0, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"large type at a fractional scale", 150, 1.6, qRgb(0, 0, 0), qRgb(255, 255, 255)},
+    };
+    const QString text = QStringLiteral("Hello \U0001F44D world \u2705 ok");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = 3200;
+        auto doc = document(c.pixelSize, text);
+        BlockPrinter printer(*doc, width, QColor::fromRgb(c.text));
+        TextLines::setLayoutWidth(*doc, width);
+        TextLines::ensureLaidOut(*doc);
+        ASSERT_EQ(printer.blockCount(), 1);
+        const int height = printer.blockHeight(0);
+        // Qt's picture first: the printer's drawing must not change it.
+        const QImage qt = qtLine(*doc, width, height, 0, c);
+        const QImage mine = printedLine(printer, width, height, 0, c);
+        const int colours = colouredPixels(qt);
+        ASSERT_GT(colours, c.pixelSize * c.ratio)
+            << "Qt draws no colour emoji here, or its copy of the glyph was left blank";
+        EXPECT_EQ(colouredPixels(mine), colours);
+        EXPECT_EQ(compare(mine, qt, c.background).largest, 0);
     }
 }
