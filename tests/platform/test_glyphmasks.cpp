@@ -1,7 +1,8 @@
 // Large type drawn from glyph masks made once: each line is the picture Qt
 // draws of it, within a quarter of a device pixel of where each glyph stands,
 // at every scale a display gives; lines with what only Qt draws (a highlight,
-// an underline, a colour glyph with no outline) are Qt's own.
+// an underline, a colour glyph with no outline) are Qt's own. The masks held
+// stay within their bound.
 #include "platform/blockprinter.h"
 #include "platform/devicepixels.h"
 #include "platform/glyphmasks.h"
@@ -242,4 +243,40 @@ TEST(GlyphMasks, ColourGlyphsAreDrawnAsQtDrawsThem)
         EXPECT_EQ(colouredPixels(mine), colours);
         EXPECT_EQ(compare(mine, qt, c.background).largest, 0);
     }
+}
+
+// Large glyphs at ever more scales, each a mask of its own: the masks held
+// come up to their bound and stay within it, the least recently used let go
+// as new ones come rather than all of them at once.
+TEST(GlyphMasks, MasksHeldStayWithinTheirBound)
+{
+    const int pixelSize = 300;
+    auto doc = document(pixelSize, QStringLiteral("WMQBGHKNRD"));
+    const int width = 3200;
+    BlockPrinter printer(*doc, width, Qt::white);
+    ASSERT_EQ(printer.blockCount(), 1);
+    const int height = printer.blockHeight(0);
+    const qreal largest = 1.65;
+    ASSERT_LE(pixelSize * largest, GlyphMasks::MaxEm);
+    QImage image(int(width * largest) + 1, int(height * largest) + 1, QImage::Format_RGB32);
+    qsizetype most = 0;
+    bool reached = false;
+    for (int step = 0; step <= 65; ++step) {
+        const qreal scale = 1.0 + step / 100.0;
+        SCOPED_TRACE(scale);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        printer.drawBlock(painter, 0, 0, 0, height);
+        painter.end();
+        const qsizetype bytes = printer.glyphMaskBytes();
+        ASSERT_GT(bytes, 0);
+        ASSERT_LE(bytes, GlyphMasks::MaxBytes);
+        most = std::max(most, bytes);
+        reached = reached || bytes > GlyphMasks::MaxBytes * 9 / 10;
+        if (reached) {
+            ASSERT_GT(bytes, GlyphMasks::MaxBytes / 2) << "the masks were let go all at once";
+        }
+    }
+    EXPECT_TRUE(reached) << "the masks never came near their bound: " << most << " bytes";
 }
