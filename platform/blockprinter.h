@@ -85,7 +85,7 @@ public:
     int width() const { return m_width; }
     // Number of blocks; 0 for an empty text, else the number of wrapped lines.
     int blockCount() const { return int(m_lines.size()); }
-    // The bytes of the glyph masks made so far for large type.
+    // The bytes of the glyph masks held for large type (at most GlyphMasks::MaxBytes).
     qsizetype glyphMaskBytes() const;
     // Height in pixels of block `index` as laid out (its tallest run decides), rounded up.
     int blockHeight(int index) const;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
           libpugixml-dev libx11-dev libxrandr-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 fonts-dejavu-core fonts-urw-base35 xvfb xauth xdotool imagemagick
+          fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-noto-color-emoji xvfb xauth xdotool imagemagick
           qt6-wayland weston xwayland mutter dbus-daemon openbox xfwm4 kwin-x11 xserver-xorg-core xserver-xorg-video-dummy
           x11-xserver-utils x11-xkb-utils i3-wm)
 missing=()
