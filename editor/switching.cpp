@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace VARS;
@@ -43,6 +44,12 @@ bool inPromptMode = false;
 // control panel is shown.
 bool modeGivenBack = false;
 
+// Where the control panel stood when the editor hid it, as Qt had it while it
+// was shown. Not where Qt has it once hidden: mutter gives a window it no
+// longer manages back to the root at its frame's corner, above the panel's
+// own by its title bar, and places it again as it shows it.
+std::optional<QPoint> panelStood;
+
 // Keeps the control panel where it stood while the window manager settles
 // after the display's mode was given back. One that had not yet taken the
 // mode when the panel showed fits the panel into the prompt mode's smaller
@@ -53,10 +60,10 @@ bool modeGivenBack = false;
 class PanelKeeper : public QObject
 {
 public:
-    static void keep(RE3_UI &ui)
+    static void keep(RE3_UI &ui, QPoint stood)
     {
         delete s_keeper.data();
-        s_keeper = new PanelKeeper(ui);
+        s_keeper = new PanelKeeper(ui, stood);
     }
 
 protected:
@@ -78,10 +85,10 @@ protected:
     }
 
 private:
-    explicit PanelKeeper(RE3_UI &ui)
+    PanelKeeper(RE3_UI &ui, QPoint stood)
         : QObject(&ui)
         , m_ui(ui)
-        , m_stood(ui.geometry().topLeft())
+        , m_stood(stood)
     {
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(QuietTime);
@@ -143,7 +150,10 @@ void ShowEdit()
     // A selection change: the toggles follow the text.
     edit.Prompt_Edit()->setSelectionStart(edit.Prompt_Edit()->selectionStart());
 
-    RE3_UI::instance().setVisible(false);
+    RE3_UI &ui = RE3_UI::instance();
+    if (ui.isVisible())
+        panelStood = ui.geometry().topLeft();
+    ui.setVisible(false);
     RE3_Prompt::instance().setVisible(false);
     RE3_Prompt2::instance().setVisible(false);
     edit.setBackColor(CV_BGColor);
@@ -215,7 +225,7 @@ void ShowControlPanel()
     RE3_UI &ui = RE3_UI::instance();
     // Only where a window manager can move it (not on the offscreen platform).
     if (std::exchange(modeGivenBack, false) && QGuiApplication::platformName() == QLatin1String("xcb"))
-        PanelKeeper::keep(ui);
+        PanelKeeper::keep(ui, panelStood.value_or(ui.geometry().topLeft()));
     showInFront(ui);
 }
 

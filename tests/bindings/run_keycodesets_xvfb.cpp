@@ -3,9 +3,10 @@
 // other systems have. The same key has another number in each (Down is 116
 // in one, 104 in the other, where 104 is Keypad Enter in the first): every
 // binding's default key held, the key capture and the prompt work alike.
-// A server whose key names are none known here has its keys found by their
-// symbols. The set is switched with setxkbmap while the program runs, so the
-// program also follows a change of the server's keyboard.
+// Keys a set names only through an alias are found by the alias. A server
+// whose key names are none known here has its keys found by their symbols.
+// The set is switched with setxkbmap while the program runs, so the program
+// also follows a change of the server's keyboard.
 #include "../support/fakedialogs.h"
 #include "../support/xserver.h"
 #include "bindings/re3_controls.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -146,22 +148,38 @@ void switchTo(const KeycodeSet &set)
     ASSERT_EQ(keycodeOf("Down"), set.downKeycode) << "the X server did not take the keycode set " << set.name;
 }
 
+// Gives the keys to a window of another client: the key state is the server's.
+void focus(const ForeignWindow &foreign)
+{
+    ASSERT_NE(foreign.id(), 0u);
+    ASSERT_TRUE(xdotool({u"windowfocus"_s, QString::number(foreign.id())}));
+    ASSERT_TRUE(waitFor([&] { return inputFocus() == foreign.id(); }));
+}
+
+// Holds a key on the server (named as xdotool names it: a keysym, or a key
+// code): while it is down the key state has the key with code `mac` down and
+// no other, and `whileHeld` runs; once it is up, no key.
+void hold(const QString &key, int mac, const std::function<void()> &whileHeld = {})
+{
+    SCOPED_TRACE(key.toStdString());
+    ASSERT_TRUE(xdotool({u"keydown"_s, key}));
+    EXPECT_TRUE(waitFor([&] { return keysDown() == QSet<int> {mac}; }, 10000))
+        << "held: " << described(keysDown());
+    if (whileHeld)
+        whileHeld();
+    ASSERT_TRUE(xdotool({u"keyup"_s, key}));
+    EXPECT_TRUE(waitFor([] { return keysDown().isEmpty(); }, 10000));
+}
+
 // Each default key held on the server, its key events going to a window of
 // another client: the key state by code and the prompt's choice of action.
 void keysHeldScenario()
 {
     const ForeignWindow foreign;
-    ASSERT_NE(foreign.id(), 0u);
-    ASSERT_TRUE(xdotool({u"windowfocus"_s, QString::number(foreign.id())}));
-    ASSERT_TRUE(waitFor([&] { return inputFocus() == foreign.id(); }));
+    ASSERT_NO_FATAL_FAILURE(focus(foreign));
     for (const DefaultKey &key : defaultKeys) {
-        SCOPED_TRACE(key.keysym);
-        ASSERT_TRUE(xdotool({u"keydown"_s, QString::fromLatin1(key.keysym)}));
-        EXPECT_TRUE(waitFor([&] { return keysDown() == QSet<int> {key.mac}; }, 10000))
-            << "held: " << described(keysDown());
-        EXPECT_EQ(PromptInput::keyAction(), std::optional(key.action));
-        ASSERT_TRUE(xdotool({u"keyup"_s, QString::fromLatin1(key.keysym)}));
-        EXPECT_TRUE(waitFor([] { return keysDown().isEmpty(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(hold(QString::fromLatin1(key.keysym), key.mac,
+            [&] { EXPECT_EQ(PromptInput::keyAction(), std::optional(key.action)); }));
     }
     // Command is the Control key.
     ASSERT_TRUE(xdotool({u"keydown"_s, u"Control_L"_s}));
@@ -223,13 +241,14 @@ void promptScenario()
     EXPECT_TRUE(waitFor([&] { return editor.isVisible() && !prompt.isVisible(); }));
 }
 
-class KeycodeSetsUnderXvfb : public ProgramUnderXvfb, public ::testing::WithParamInterface<KeycodeSet>
+template<typename Param>
+class KeyboardUnderXvfb : public ProgramUnderXvfb, public ::testing::WithParamInterface<Param>
 {
 protected:
     void SetUp() override
     {
         ProgramUnderXvfb::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         if (QStandardPaths::findExecutable(u"setxkbmap"_s).isEmpty())
             SKIP_UNLESS_CI("setxkbmap is not installed");
@@ -241,15 +260,15 @@ protected:
     // ended whatever the scenario's outcome. The switch is made while the
     // program is connected: Xvfb goes back to its first keymap whenever its
     // last client leaves.
-    void run(void (*scenario)())
+    void runOn(const KeycodeSet &set, const std::function<void()> &scenario)
     {
         bool ran = false;
-        EXPECT_EQ(runProgram([&] {
+        EXPECT_EQ(this->runProgram([&] {
             FakeDialogs::Installed dialogs;
             // The program has known the keyboard as it was before the switch.
             Keyboard::isKeyDown(MacKey::Space);
-            switchTo(GetParam());
-            if (!HasFatalFailure())
+            switchTo(set);
+            if (!this->HasFatalFailure())
                 scenario();
             ran = true;
             QApplication::quit();
@@ -257,6 +276,12 @@ protected:
             0);
         EXPECT_TRUE(ran);
     }
+};
+
+class KeycodeSetsUnderXvfb : public KeyboardUnderXvfb<KeycodeSet>
+{
+protected:
+    void run(void (*scenario)()) { runOn(GetParam(), scenario); }
 };
 
 TEST_P(KeycodeSetsUnderXvfb, EveryDefaultKeyHeldIsItsKeyAndChoosesItsAction)
@@ -276,5 +301,54 @@ TEST_P(KeycodeSetsUnderXvfb, ControlPPromptsAndDownScrollsTheScript)
 
 INSTANTIATE_TEST_SUITE_P(KeycodeSets, KeycodeSetsUnderXvfb, ::testing::ValuesIn(keycodeSets),
     [](const ::testing::TestParamInfo<KeycodeSet> &info) { return std::string(info.param.name); });
+
+// Keys a keycode set names only through an alias of their name: the name it
+// gives them is none known here, and their symbol on the US layout is none
+// (xfree86 gives Mute and the volume keys none) or another key's (evdev's
+// keypad comma gives the keypad's decimal point). The alias alone finds them.
+struct AliasNamedKey
+{
+    int keycode;
+    const char *name; // the server's name of the key
+    int mac;
+};
+
+struct AliasNamedKeys
+{
+    KeycodeSet set;
+    QList<AliasNamedKey> keys;
+};
+
+void PrintTo(const AliasNamedKeys &keys, std::ostream *out)
+{
+    *out << keys.set.name;
+}
+
+const AliasNamedKeys aliasNamedKeys[] = {
+    {keycodeSets[0], {{129, "I129", MacKey::JisKeypadComma}}},
+    {keycodeSets[1],
+        {{141, "I0D", MacKey::Mute}, {142, "I0E", MacKey::VolumeDown}, {143, "I0F", MacKey::VolumeUp}}},
+};
+
+using AliasNamedKeysUnderXvfb = KeyboardUnderXvfb<AliasNamedKeys>;
+
+TEST_P(AliasNamedKeysUnderXvfb, HeldKeyIsFoundThroughTheAliasOfItsName)
+{
+    const AliasNamedKeys &param = GetParam();
+    runOn(param.set, [&] {
+        const ForeignWindow foreign;
+        ASSERT_NO_FATAL_FAILURE(focus(foreign));
+        for (const AliasNamedKey &key : param.keys) {
+            // Neither the name nor the symbol tells the key.
+            ASSERT_EQ(keyNameOf(key.keycode), QByteArray(key.name));
+            ASSERT_EQ(MacKey::fromXkbName(key.name), MacKey::None);
+            ASSERT_NE(MacKey::fromKeysym(keysymOf(key.keycode)), key.mac);
+            ASSERT_NO_FATAL_FAILURE(hold(QString::number(key.keycode), key.mac));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(KeycodeSets, AliasNamedKeysUnderXvfb, ::testing::ValuesIn(aliasNamedKeys),
+    [](const ::testing::TestParamInfo<AliasNamedKeys> &info) { return std::string(info.param.set.name); });
 
 } // namespace

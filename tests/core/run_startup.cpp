@@ -650,11 +650,27 @@ TEST_F(StartupTest, StuckLoopStillEndsOnTerminationSignalsWithTheDisplayModeBack
 // A first start asks for the screen defaults in a modal dialog over the hidden
 // control panel; OK stores them and the splash stands 2.5 s over the panel's
 // place before the panel appears with the focus. The next start asks nothing.
+// The splash's time is the program's: from the start of its own countdown,
+// which ran for a while before the test first sees the splash (long, on a
+// busy machine), to its hand-over to the panel.
 TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel)
 {
     m_answerStartup = false;
-    QElapsedTimer sinceSplash;
+    constexpr int splashTime = 2500;
+    QElapsedTimer sinceSeen;
+    qint64 ranBeforeSeen = 0;
     qint64 splashStood = -1;
+    // Started with the splash's countdown, due at twice its time: a splash
+    // that is still up when it fires stood far too long. Timers that are
+    // both due fire in the order of their deadlines, so a busy machine that
+    // holds both back still closes the splash first.
+    QTimer outstayed;
+    outstayed.setSingleShot(true);
+    outstayed.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&outstayed, &QTimer::timeout, &outstayed, [] {
+        const RE3_SplashScreen *splash = RE3_SplashScreen::existing();
+        EXPECT_FALSE(splash && splash->isVisible()) << "the splash stood more than twice its time";
+    });
     bool asked = false;
     const ModalGuard::Expected<RE3_Screen_Settings> screenSettings([&](RE3_Screen_Settings &dialog) {
         asked = true;
@@ -681,10 +697,17 @@ TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel
             EXPECT_EQ(splash->left() - ui.left(), 134);
             EXPECT_EQ(splash->top() - ui.top(), 117);
             EXPECT_EQ(splash->backdrop(), Splash_CV());
-            EXPECT_EQ(splash->Splash_Timer()->mode(), int(Timer::Single));
-            sinceSplash.start();
+            const Timer &timer = *splash->Splash_Timer();
+            EXPECT_EQ(timer.mode(), int(Timer::Single));
+            EXPECT_EQ(timer.period(), splashTime);
+            const int remaining = timer.remainingTime();
+            sinceSeen.start();
+            ASSERT_GE(remaining, 0);
+            ranBeforeSeen = timer.period() - remaining;
+            outstayed.start(int(std::max<qint64>(0, 2 * splashTime - ranBeforeSeen)));
         } else if (step == u"control panel shown"_s) {
-            splashStood = sinceSplash.elapsed();
+            splashStood = ranBeforeSeen + sinceSeen.elapsed();
+            outstayed.stop();
             QTimer::singleShot(0, qApp, [] {
                 EXPECT_EQ(RE3_SplashScreen::existing(), nullptr);
                 EXPECT_TRUE(RE3_UI::instance().isVisible());
@@ -695,7 +718,8 @@ TEST_F(StartupTest, FirstStartAsksForScreenDefaultsThenSplashesThenShowsThePanel
     };
     EXPECT_EQ(runProgram([] {}, atStep), 0);
     EXPECT_TRUE(asked);
-    EXPECT_GE(splashStood, 2400);
+    // Both clocks count whole milliseconds: each may lose one.
+    EXPECT_GE(splashStood, splashTime - 2);
     XMLPreferences::InitPrefFile(u"Reruri3.pref"_s);
     EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultScreenSettingsSet"_s, false));
     EXPECT_TRUE(XMLPreferences::GetPrefBoolean(u"DefaultAutoResolution"_s, false));

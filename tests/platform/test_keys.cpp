@@ -249,6 +249,13 @@ TEST(KeyCodes, KeyIsFoundByItsNameElseByAnAliasOfItElseByItsSymbol)
         {"I121", {}, XF86XK_AudioMute, MacKey::Mute},
         {"COMP", {"MENU", "I135"}, XK_Menu, MacKey::ContextMenu},
         {"I129", {"KPPT"}, XK_KP_Separator, MacKey::JisKeypadComma},
+        // Named only through an alias, as these sets name them with the US
+        // layout: xfree86 gives Mute and the volume keys no symbol, evdev the
+        // keypad comma the keypad's decimal point. The alias alone finds them.
+        {"I0D", {"MUTE"}, 0, MacKey::Mute},
+        {"I0E", {"VOL-"}, 0, MacKey::VolumeDown},
+        {"I0F", {"VOL+"}, 0, MacKey::VolumeUp},
+        {"I129", {"KPPT"}, XK_KP_Decimal, MacKey::JisKeypadComma},
         // Names of no key here: the symbol tells.
         {"", {}, XK_Down, MacKey::DownArrow},
         {"K042", {"K043"}, XK_bracketleft, MacKey::LeftBracket},

@@ -2,10 +2,10 @@
 // openbox, under xfwm4 and with no window manager at all: the editor and the
 // main prompt have the keys on the control panel's display, the stand-by
 // window and the second prompt window stand full screen on the other one;
-// under KWin too, and after Control+Q the control panel stands where it
-// stood. Under mutter, with a panel along the top of the first display that
-// reserves its strip as GNOME's top bar does, every full-screen window
-// stands over the panel, with dual-screen mode on and off.
+// under KWin and mutter too, and after Control+Q the control panel stands
+// where it stood. Under mutter, with a panel along the top of the first
+// display that reserves its strip as GNOME's top bar does, every full-screen
+// window stands over the panel, with dual-screen mode on and off.
 // With the two outputs mirroring each other they are one display: the
 // program runs on it alone, and a mode switch changes both outputs.
 #include "core/vars.h"
@@ -400,6 +400,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DualScreenOnTwoMonitors,
             .panelDisplay = 0,
             .autoResolution = true,
             .mirrored = true},
+        // Mutter gives a hidden window back at its frame's corner: the
+        // control panel comes back where it stood all the same.
+        Desktop {.name = "mutterAutoResolution",
+            .windowManager = u"mutter"_s,
+            .panelDisplay = 0,
+            .autoResolution = true,
+            .startsAndLeaves = 2,
+            .windowManagerArguments = {u"--x11"_s, u"--replace"_s, u"--sm-disable"_s}},
         // The operator's display has the top bar, then the talent's.
         Desktop {.name = "mutterTopPanel",
             .windowManager = u"mutter"_s,

@@ -2,6 +2,7 @@
 // with them.
 #include "fakewestonwm.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -12,6 +13,7 @@
 #include <qwindowdefs.h>
 #include <string>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -128,6 +130,34 @@ int keycodeOf(const char *keysym)
     const int keycode = XKeysymToKeycode(display, XStringToKeysym(keysym));
     XCloseDisplay(display);
     return keycode;
+}
+
+QByteArray keyNameOf(int keycode)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QByteArray name;
+    if (XkbDescPtr xkb = XkbGetMap(display, 0, XkbUseCoreKbd)) {
+        if (XkbGetNames(display, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys
+            && keycode >= xkb->min_key_code && keycode <= xkb->max_key_code) {
+            const char *text = xkb->names->keys[keycode].name;
+            name = QByteArray(text, qsizetype(strnlen(text, XkbKeyNameLength)));
+        }
+        XkbFreeKeyboard(xkb, 0, True);
+    }
+    XCloseDisplay(display);
+    return name;
+}
+
+quint32 keysymOf(int keycode)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const KeySym symbol = XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0);
+    XCloseDisplay(display);
+    return quint32(symbol);
 }
 
 bool windowManagerRunning()

@@ -252,6 +252,10 @@ WId inputFocus();
 // The key code by which the X server's keyboard gives this keysym (named as
 // xdotool names it), 0 for none.
 int keycodeOf(const char *keysym);
+// The X server's XKB name of the key with this key code ("DOWN", "I0D"), empty for none.
+QByteArray keyNameOf(int keycode);
+// The symbol the key with this key code gives with no modifier held, 0 for none.
+quint32 keysymOf(int keycode);
 // True while a window manager runs on the display (it names its check window
 // on the root, and that window names itself).
 bool windowManagerRunning();
