@@ -22,8 +22,6 @@ for p in Xorg xrandr; do
 done
 ls /usr/lib/xorg/modules/drivers/dummy_drv.so >/dev/null 2>&1 \
   || { echo "the Xorg dummy driver (xserver-xorg-video-dummy) is not installed" >&2; exit 1; }
-n=; for i in $(seq 40 99); do [ -e /tmp/.X11-unix/X$i ] || [ -e /tmp/.X$i-lock ] || { n=$i; break; }; done
-[ -n "$n" ] || { echo "no free display number" >&2; exit 1; }
 dir=$(mktemp -d)
 ht=$((W + 160)); vt=$((H + 45)); clock=$(( (ht * vt * 60 + 500000) / 1000000 ))
 cat > "$dir/xorg.conf" <<CONF
@@ -54,11 +52,20 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
-  </dev/null >/dev/null 2>&1 &
+# The server takes the first free display number itself and says which: two
+# of these started at once (test programs run side by side) would otherwise
+# both find the same number free and share one server.
+Xorg -displayfd 3 -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
+  </dev/null >/dev/null 2>&1 3>"$dir/display" &
 pid=$!
+n=
+for _ in $(seq 100); do
+  # Once its line is whole.
+  [ "$(wc -l < "$dir/display")" -ge 1 ] && { n=$(head -1 "$dir/display" | tr -dc 0-9); break; }
+  kill -0 "$pid" 2>/dev/null || break; sleep 0.2
+done
 up=
-for _ in $(seq 100); do DISPLAY=":$n" xrandr >/dev/null 2>&1 && { up=1; break; }; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+[ -n "$n" ] && for _ in $(seq 100); do DISPLAY=":$n" xrandr >/dev/null 2>&1 && { up=1; break; }; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 [ -n "$up" ] || { echo "Xorg did not start (log: $dir/xorg.log)" >&2; kill "$pid" 2>/dev/null; exit 1; }
 export DISPLAY=":$n"
 # Each monitor is an output of its own (the dummy driver has several; one is
