@@ -26,6 +26,9 @@ struct Desktop
     // The window manager's program; empty for none.
     QString windowManager;
     bool autoResolution = false;
+    // i3, a tiling window manager with a workspace on each monitor, in
+    // place of `windowManager`.
+    bool i3 = false;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out)
@@ -38,9 +41,12 @@ void PrintTo(const Desktop &desktop, std::ostream *out)
 void expectOnlyTheOperators(
     QWidget &operatorWindow, const QWidget &talentWindow, bool managed, const char *when)
 {
-    ASSERT_TRUE(waitFor([&] { return !XvfbSupport::viewable(talentWindow.winId()); }))
-        << when << ": " << describe(&talentWindow) << " is still shown";
-    EXPECT_FALSE(talentWindow.isVisible()) << when << ": " << describe(&talentWindow);
+    // Hidden by the program: a tiling window manager unmaps it itself with
+    // the workspace it moved off the display.
+    ASSERT_TRUE(waitFor([&] {
+        return !XvfbSupport::viewable(talentWindow.winId()) && !talentWindow.isVisible();
+    })) << when
+        << ": " << describe(&talentWindow) << " is still shown";
     ASSERT_TRUE(waitFor([&] {
         return DualScreenRoad::fullScreenOn(operatorWindow, VARS::CV_Screen1, managed)
             && DualScreenRoad::hasTheKeys(operatorWindow);
@@ -54,7 +60,9 @@ protected:
     void SetUp() override
     {
         Case::SetUp();
-        if (ready())
+        if (ready() && GetParam().i3)
+            useI3();
+        else if (ready())
             useWindowManager(GetParam().windowManager);
     }
 
@@ -156,13 +164,14 @@ void TalentDisplayUnplugged::road(bool managed, bool autoResolution)
 TEST_P(TalentDisplayUnplugged, ItsWindowsGoAndComeBackWithIt)
 {
     const Desktop &desktop = GetParam();
-    DualScreenRoad::runProgram([&] { road(!desktop.windowManager.isEmpty(), desktop.autoResolution); });
+    DualScreenRoad::runProgram(
+        [&] { road(desktop.i3 || !desktop.windowManager.isEmpty(), desktop.autoResolution); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TalentDisplayUnplugged,
     ::testing::Values(Desktop {.name = "openbox", .windowManager = u"openbox"_s},
-        Desktop {
-            .name = "noWindowManagerAutoResolution", .windowManager = QString(), .autoResolution = true}),
+        Desktop {.name = "noWindowManagerAutoResolution", .windowManager = QString(), .autoResolution = true},
+        Desktop {.name = "i3", .i3 = true}),
     [](const ::testing::TestParamInfo<Desktop> &info) { return std::string(info.param.name); });
 
 } // namespace

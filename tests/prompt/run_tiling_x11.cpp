@@ -68,13 +68,7 @@ using TilingDesktop = TwoMonitors::Case<>;
 // road as on any desktop, and at rest in the prompt the program idles.
 TEST_F(TilingDesktop, UnderI3EachWindowStandsOnItsDisplayAndTheProgramIdles)
 {
-    if (QStandardPaths::findExecutable(u"i3"_s).isEmpty())
-        SKIP_UNLESS_CI("i3 is not installed");
-    QFile config(m_config.filePath(u"i3.conf"_s));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("workspace 1 output DUMMY0\nworkspace 2 output DUMMY1\nfocus_follows_mouse no\n");
-    config.close();
-    useWindowManager(u"i3"_s, {u"-c"_s, config.fileName()});
+    useI3();
     if (!ready())
         return;
     for (const bool autoResolution : {false, true}) {

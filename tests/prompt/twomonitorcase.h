@@ -49,6 +49,19 @@ protected:
         }
     }
 
+    // Runs i3, a tiling window manager, with a workspace on each monitor;
+    // skipped (failed in CI) where it cannot run.
+    void useI3()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("i3")).isEmpty())
+            SKIP_UNLESS_CI("i3 is not installed");
+        QFile config(m_config.filePath(QStringLiteral("i3.conf")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("workspace 1 output DUMMY0\nworkspace 2 output DUMMY1\nfocus_follows_mouse no\n");
+        config.close();
+        useWindowManager(QStringLiteral("i3"), {QStringLiteral("-c"), config.fileName()});
+    }
+
     // A case that failed in the prompt mode, or mirrored, leaves the next
     // one the monitors as they started.
     void TearDown() override
