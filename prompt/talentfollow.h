@@ -11,12 +11,9 @@ class Window;
 // unplugged and plugged back, an output switched off, or on as a mirror of
 // the operator's): the screen indices of both displays follow the screens
 // the assignment chose, and when the talent's is gone, a display that comes
-// later beside the operator's takes its place. Nothing is moved here.
+// later beside the operator's takes its place. Indices set anew (a new
+// assignment) are taken as they are. Nothing is moved here.
 bool talentDisplayPresent();
-
-// Takes the screens at CV_Screen1 and CV_Screen2 as the operator's and the
-// talent's displays, for talentDisplayPresent to follow.
-void rememberDisplays();
 
 // Keeps a window of the talent's display on it, in dual-screen mode, while
 // `wanted` says the window belongs on screen. A window manager fixes the
