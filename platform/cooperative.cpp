@@ -215,11 +215,6 @@ PaintGuard::~PaintGuard()
     --s_paintDepth;
 }
 
-bool PaintGuard::isPainting()
-{
-    return s_paintDepth > 0;
-}
-
 FrameGuard::FrameGuard()
 {
     ++s_frameDepth;

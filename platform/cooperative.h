@@ -36,8 +36,6 @@ public:
     PaintGuard();
     ~PaintGuard();
 
-    // A paint handler is running: nothing may start another paint now.
-    static bool isPainting();
 
 private:
     Q_DISABLE_COPY_MOVE(PaintGuard)

@@ -104,6 +104,29 @@ void tellWindowManager(Display *display, ::Window id, const char *message, const
         &event);
     XFlush(display);
 }
+
+// The monitor holding the centre of `bounds` (the window's logical pixels)
+// as window managers number and place monitors: its index in the X server's
+// list (Xinerama's order, which is RandR's) and its area in device pixels.
+struct Monitor
+{
+    int index = -1;
+    QRect area;
+};
+Monitor monitorHolding(Display *display, const QWindow &window, const QRect &bounds)
+{
+    const QPoint centre = (QPointF(bounds.center()) * window.devicePixelRatio()).toPoint();
+    int number = 0;
+    XRRMonitorInfo *list = XRRGetMonitors(display, DefaultRootWindow(display), True, &number);
+    Monitor found;
+    for (int i = 0; list && i < number && found.index < 0; ++i) {
+        if (const QRect area(list[i].x, list[i].y, list[i].width, list[i].height); area.contains(centre))
+            found = {i, area};
+    }
+    if (list)
+        XRRFreeMonitors(list);
+    return found;
+}
 #endif
 
 } // namespace
@@ -162,18 +185,7 @@ void nameFullScreenMonitor(QWindow &window, const QRect &bounds)
     if (!lists(atomsOf(display, root, "_NET_SUPPORTED"),
             XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False)))
         return;
-    // The window manager numbers monitors as the X server lists them
-    // (Xinerama's order, which is RandR's), in device pixels.
-    const QPoint centre = (QPointF(bounds.center()) * window.devicePixelRatio()).toPoint();
-    int number = 0;
-    XRRMonitorInfo *list = XRRGetMonitors(display, root, True, &number);
-    int index = -1;
-    for (int i = 0; list && i < number && index < 0; ++i) {
-        if (QRect(list[i].x, list[i].y, list[i].width, list[i].height).contains(centre))
-            index = i;
-    }
-    if (list)
-        XRRFreeMonitors(list);
+    const int index = monitorHolding(display, window, bounds).index;
     if (index < 0)
         return;
     // Sent by a normal application.
@@ -207,20 +219,11 @@ void placeOnDesktopOf(QWindow &window, const QRect &bounds)
     if (std::all_of(corners.cbegin(), corners.cend(),
             [&](const QPoint &corner) { return corner == corners.front(); }))
         return;
-    // The monitor's corner, as the window manager gives desktops' corners
-    // (device pixels).
-    const QPoint centre = (QPointF(bounds.center()) * window.devicePixelRatio()).toPoint();
-    int number = 0;
-    XRRMonitorInfo *list = XRRGetMonitors(display, root, True, &number);
-    std::optional<QPoint> corner;
-    for (int i = 0; list && i < number && !corner; ++i) {
-        if (QRect(list[i].x, list[i].y, list[i].width, list[i].height).contains(centre))
-            corner = QPoint(list[i].x, list[i].y);
-    }
-    if (list)
-        XRRFreeMonitors(list);
-    if (!corner)
+    // The monitor's corner, as the window manager gives desktops' corners.
+    const Monitor monitor = monitorHolding(display, window, bounds);
+    if (monitor.index < 0)
         return;
+    const QPoint corner = monitor.area.topLeft();
     // Of the monitor's desktops the one in view when it has the keys, else the first.
     const std::vector<unsigned char> current
         = property(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 32);
@@ -229,7 +232,7 @@ void placeOnDesktopOf(QWindow &window, const QRect &bounds)
         memcpy(&currentDesktop, current.data(), sizeof(long));
     long desktop = -1;
     for (std::size_t i = 0; i < corners.size(); ++i) {
-        if (corners[i] == *corner && (desktop < 0 || long(i) == currentDesktop))
+        if (corners[i] == corner && (desktop < 0 || long(i) == currentDesktop))
             desktop = long(i);
     }
     if (desktop < 0)

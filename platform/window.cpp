@@ -935,16 +935,6 @@ void Window::paintEvent(QPaintEvent *)
     Event_Paint(painter);
 }
 
-void Window::paintNow()
-{
-    // A paint begun inside another would draw through the same backing
-    // store while that one's painter is still active.
-    if (PaintGuard::isPainting())
-        update();
-    else
-        repaint();
-}
-
 void Window::resizeEvent(QResizeEvent *)
 {
     reportGeometry();

@@ -155,10 +155,6 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Paints the window at once; from inside a paint handler, at the next
-    // pass of the event loop.
-    void paintNow();
-
 protected:
     virtual void Event_Open() { }
     // Return true to refuse the close (the window stays, nothing is destroyed).

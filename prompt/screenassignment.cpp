@@ -78,7 +78,7 @@ void ShowWaitingScreen(bool show)
         waitScreen.setBounds(Screens::bounds(CV_Screen2));
         waitScreen.setFullScreen(true);
         waitScreen.setVisible(true);
-        waitScreen.paintNow();
+        waitScreen.repaint();
     } else {
         waitScreen.setVisible(false);
     }
